@@ -1,0 +1,27 @@
+// One press of "Calculer": the four boxes read in their fixed order, then the scan.
+#pragma once
+
+#include <string>
+
+#include "calculation_state.h"
+#include "input_box.h"
+#include "line_scan.h"
+
+namespace levy {
+
+struct InputBoxes {
+    TextBox& wireVelocityFactor;
+    TextBox& armLength;
+    TextBox& lineVelocityFactor;
+    TextBox& maxLineLength;
+};
+
+// The boxes show their commas turned into points even when a fault follows.
+// Throws CalculationError; the report then holds what was written before it.
+void Calculate(CalculationState& state, InputBoxes boxes, const BandSource& bands,
+               std::string& report);
+
+// A state as the window holds it after loading, with the given threshold.
+CalculationState LoadedState(double threshold = kLowImpedanceThreshold);
+
+}  // namespace levy

@@ -1,0 +1,19 @@
+#include "calculation_error.h"
+
+namespace levy {
+
+const char* FaultMessage(Fault fault) {
+    switch (fault) {
+        case Fault::WireVelocityFactorZero:
+            return "Division par zéro : le coefficient de vélocité du fil d'antenne vaut 0.";
+        case Fault::LineVelocityFactorZero:
+            return "Division par zéro : le coefficient de vélocité de la ligne vaut 0.";
+        case Fault::Overflow:
+            break;
+        case Fault::MaxLineLengthTooLarge:
+            return "Longueur ligne max trop grande : 10000 m au plus.";
+    }
+    return "Dépassement de capacité : une valeur saisie est trop grande.";
+}
+
+}  // namespace levy

@@ -1,0 +1,30 @@
+// The faults a calculation can meet; each carries the French text shown to the user.
+#pragma once
+
+#include <stdexcept>
+
+namespace levy {
+
+enum class Fault {
+    WireVelocityFactorZero,
+    LineVelocityFactorZero,
+    Overflow,
+    MaxLineLengthTooLarge,
+};
+
+// Longer lines make the scan too slow to be useful (and, far enough out,
+// the 0.1 m step no longer moves the running length at all).
+inline constexpr double kMaxAdmittedLineLength = 10000.0;
+
+const char* FaultMessage(Fault fault);
+
+class CalculationError : public std::runtime_error {
+public:
+    explicit CalculationError(Fault fault) : std::runtime_error(FaultMessage(fault)), fault_(fault) {}
+    Fault fault() const noexcept { return fault_; }
+
+private:
+    Fault fault_;
+};
+
+}  // namespace levy

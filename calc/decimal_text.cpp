@@ -1,0 +1,202 @@
+#include "decimal_text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <iterator>
+#include <system_error>
+
+#include "calculation_error.h"
+
+namespace levy {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+std::string WithoutBlanks(std::string_view text) {
+    std::string compact;
+    compact.reserve(text.size());
+    std::copy_if(text.begin(), text.end(), std::back_inserter(compact),
+                 [](char c) { return !IsBlank(c); });
+    return compact;
+}
+
+template <typename Predicate>
+std::size_t SkipWhile(std::string_view text, std::size_t pos, Predicate predicate) {
+    while (pos < text.size() && predicate(text[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+// The leading number's text, split where its size in decimal digits can be told.
+struct DecimalNumber {
+    std::string_view mantissa;  // digits and point, no sign
+    std::string_view exponent;  // "e-12" or empty
+    bool negative = false;
+};
+
+// Returns false when the text does not start with a number.
+bool ScanDecimal(std::string_view text, DecimalNumber& number) {
+    std::size_t pos = 0;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        number.negative = text[pos] == '-';
+        ++pos;
+    }
+    const std::size_t mantissaStart = pos;
+    const std::size_t integerEnd = SkipWhile(text, pos, IsDigit);
+    std::size_t mantissaEnd = integerEnd;
+    if (mantissaEnd < text.size() && text[mantissaEnd] == '.') {
+        mantissaEnd = SkipWhile(text, mantissaEnd + 1, IsDigit);
+    }
+    const bool hasDigits = integerEnd > mantissaStart || mantissaEnd > integerEnd + 1;
+    if (!hasDigits) {
+        return false;
+    }
+    number.mantissa = text.substr(mantissaStart, mantissaEnd - mantissaStart);
+    std::size_t exponentEnd = mantissaEnd;
+    if (exponentEnd < text.size() && (text[exponentEnd] == 'e' || text[exponentEnd] == 'E')) {
+        std::size_t digitsStart = exponentEnd + 1;
+        if (digitsStart < text.size() && (text[digitsStart] == '+' || text[digitsStart] == '-')) {
+            ++digitsStart;
+        }
+        const std::size_t digitsEnd = SkipWhile(text, digitsStart, IsDigit);
+        if (digitsEnd > digitsStart) {
+            exponentEnd = digitsEnd;
+        }
+    }
+    number.exponent = text.substr(mantissaEnd, exponentEnd - mantissaEnd);
+    return true;
+}
+
+// Saturated far beyond any text length, so that the sum below keeps its sign.
+long long ExponentValue(std::string_view exponent) {
+    constexpr long long kSaturation = 1'000'000'000'000'000;
+    if (exponent.empty()) {
+        return 0;
+    }
+    const bool negative = exponent[1] == '-';
+    const std::size_t digitsStart = IsDigit(exponent[1]) ? 1 : 2;
+    long long value = 0;
+    for (std::size_t i = digitsStart; i < exponent.size(); ++i) {
+        value = std::min(value * 10 + (exponent[i] - '0'), kSaturation);
+    }
+    return negative ? -value : value;
+}
+
+// k such that the value lies in [10^(k-1), 10^k): tells an overflow (k > 0)
+// from an underflow when the conversion finds the value out of range.
+long long DecimalMagnitude(const DecimalNumber& number) {
+    const std::string_view mantissa = number.mantissa;
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) {
+        return 0;
+    }
+    const long long position = first < point ? static_cast<long long>(point - first)
+                                             : -static_cast<long long>(first - point - 1);
+    return position + ExponentValue(number.exponent);
+}
+
+double ParseDecimal(std::string_view text) {
+    DecimalNumber number;
+    if (!ScanDecimal(text, number)) {
+        return 0.0;
+    }
+    std::string digits(number.mantissa);
+    digits += number.exponent;
+    double value = 0.0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        if (DecimalMagnitude(number) > 0) {
+            throw CalculationError(Fault::Overflow);
+        }
+        value = 0.0;
+    }
+    return number.negative ? -value : value;
+}
+
+// Octal digits regrouped as hexadecimal ones, so that one exact conversion serves both.
+std::string OctalAsHex(std::string_view octal) {
+    std::string bits;
+    bits.reserve(octal.size() * 3 + 3);
+    for (char c : octal) {
+        const int digit = c - '0';
+        bits += (digit & 4) ? '1' : '0';
+        bits += (digit & 2) ? '1' : '0';
+        bits += (digit & 1) ? '1' : '0';
+    }
+    bits.insert(0, (4 - bits.size() % 4) % 4, '0');
+    std::string hex;
+    hex.reserve(bits.size() / 4);
+    for (std::size_t i = 0; i < bits.size(); i += 4) {
+        const int nibble = (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 +
+                           (bits[i + 3] - '0');
+        hex += "0123456789abcdef"[nibble];
+    }
+    return hex;
+}
+
+double ParseHexDigits(std::string_view hex) {
+    if (hex.empty()) {
+        return 0.0;
+    }
+    double value = 0.0;
+    const auto result =
+        std::from_chars(hex.data(), hex.data() + hex.size(), value, std::chars_format::hex);
+    if (result.ec == std::errc::result_out_of_range) {
+        throw CalculationError(Fault::Overflow);
+    }
+    return value;
+}
+
+double ParseWholeNumber(std::string_view text) {
+    const char radix = text[1];
+    const std::string_view rest = text.substr(2);
+    if (radix == 'h' || radix == 'H') {
+        return ParseHexDigits(rest.substr(0, SkipWhile(rest, 0, IsHexDigit)));
+    }
+    return ParseHexDigits(OctalAsHex(rest.substr(0, SkipWhile(rest, 0, IsOctalDigit))));
+}
+
+bool StartsWholeNumber(std::string_view text) {
+    return text.size() >= 2 && text[0] == '&' &&
+           (text[1] == 'h' || text[1] == 'H' || text[1] == 'o' || text[1] == 'O');
+}
+
+}  // namespace
+
+void ReplaceCommas(CalculationState& state) {
+    // Commas are single bytes in UTF-8 and never part of a longer character.
+    const std::size_t length = state.WorkText.size();
+    for (state.BandIndex = 1; state.BandIndex <= length; ++state.BandIndex) {
+        char& c = state.WorkText[state.BandIndex - 1];
+        if (c == ',') {
+            c = '.';
+        }
+    }
+}
+
+double ParseNumber(std::string_view text) {
+    const std::string compact = WithoutBlanks(text);
+    return StartsWholeNumber(compact) ? ParseWholeNumber(compact) : ParseDecimal(compact);
+}
+
+std::string FormatNumber(double value) {
+    if (value == 0.0) {
+        value = 0.0;  // no minus sign for a negative zero
+    }
+    std::array<char, 32> buffer{};
+    buffer[0] = ' ';
+    char* const first = value < 0.0 ? buffer.data() : buffer.data() + 1;
+    const auto result = std::to_chars(first, buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, 15);
+    return std::string(buffer.data(), result.ptr);
+}
+
+}  // namespace levy

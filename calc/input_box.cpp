@@ -1,0 +1,14 @@
+#include "input_box.h"
+
+#include "decimal_text.h"
+
+namespace levy {
+
+double ReadInputBox(CalculationState& state, TextBox& box) {
+    state.WorkText = box.Text();
+    ReplaceCommas(state);
+    box.SetText(state.WorkText);
+    return ParseNumber(box.Text());
+}
+
+}  // namespace levy
