@@ -1,0 +1,77 @@
+// The program's one window: inputs, band list, impedance choice and report.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "calculation_state.h"
+#include "error_reporter.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace levy::window {
+
+inline constexpr const char* kWindowCaption =
+    "Vendomir. Longueurs de ligne conseillées pour une antenne Lévy.";
+
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Form1(std::unique_ptr<ErrorReporter> errorReporter =
+                       std::make_unique<MessageBoxErrorReporter>(),
+                   QWidget* parent = nullptr);
+
+    const CalculationState& State() const { return state_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateInputs();
+    void CreateReportAndBands();
+    void CreateImpedanceChoice();
+    void CreateLabels();
+    void SetTabOrder();
+    void ConnectHandlers();
+    void ShowReport(const std::string& report);
+    void ShowFault(std::string report, const char* message);
+
+    void Form_Load();
+    void Command1_Click();
+    void Command2_Click();
+    void Option1_Click();
+    void Option2_Click();
+
+    std::unique_ptr<ErrorReporter> errorReporter_;
+    CalculationState state_;
+
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPlainTextEdit* Text3 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QLineEdit* Text5 = nullptr;
+    QListWidget* List1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+};
+
+}  // namespace levy::window
