@@ -1,6 +1,8 @@
 // The per-band test: how strongly one band sees the chosen impedance at one line length.
 #pragma once
 
+#include <cmath>
+
 #include "calculation_state.h"
 
 namespace levy {
@@ -15,8 +17,40 @@ inline bool FactorMatches(const CalculationState& state) {
     return state.Factor >= state.Threshold;
 }
 
+[[noreturn]] void RaiseOverflow();
+
 // Throws the overflow fault unless value is finite: a non-finite result is
 // exactly what the overflow, division-by-zero and invalid conditions leave behind.
-double RequireFinite(double value);
+inline double RequireFinite(double value) {
+    if (!std::isfinite(value)) {
+        RaiseOverflow();
+    }
+    return value;
+}
+
+// The fault a non-finite intermediate of the factor stands for: a zero velocity
+// factor when there is one (the wire's first), an overflow otherwise.
+[[noreturn]] void RaiseFactorFault(const CalculationState& state);
+
+// Inputs are always finite, so only the divisions by a velocity factor, by the
+// wavelength, or an overflowing product can leave a non-finite value here.
+inline void CheckFactorArithmetic(const CalculationState& state, double value) {
+    if (!std::isfinite(value)) {
+        RaiseFactorFault(state);
+    }
+}
+
+// The second half of ComputeFactor, from the phase on; the scan calls it with the
+// length terms it has already formed, in the same order, for every band.
+inline void ComputeFactorOfPhase(CalculationState& state, double phase) {
+    constexpr double kTruncationScale = 100.0;
+    CheckFactorArithmetic(state, phase);
+    state.Factor = std::fabs(std::sin(phase));
+    CheckFactorArithmetic(state, state.Factor);
+    const double scaled = state.Factor * kTruncationScale;
+    CheckFactorArithmetic(state, scaled);
+    state.Factor = std::floor(scaled) / kTruncationScale;
+    CheckFactorArithmetic(state, state.Factor);
+}
 
 }  // namespace levy

@@ -1,5 +1,6 @@
 #include "line_scan.h"
 
+#include <array>
 #include <cmath>
 
 #include "band_factor.h"
@@ -20,19 +21,55 @@ constexpr const char* kRangeFromZero = "0.00  à  ";
 constexpr const char* kRangeJoin = "  à  ";
 constexpr const char* kNoSolution = "Pas de solution\r\n";
 
-// Every item is visited, so each selected band is tested at every length.
-void RunBandPass(CalculationState& state, const BandSource& bands) {
-    for (state.BandIndex = 0; state.BandIndex < kBandCount; ++state.BandIndex) {
-        if (!bands.IsSelected(state.BandIndex)) {
-            continue;
+// The selected bands, read from the list once: it cannot change during a scan.
+struct SelectedBand {
+    std::size_t index = 0;
+    double wavelength = 0.0;  // checked where the scan uses it, as if computed there
+    bool unreadable = false;  // its text is a number too large for a double
+};
+
+class SelectedBands {
+public:
+    explicit SelectedBands(const BandSource& source) {
+        for (std::size_t index = 0; index < kBandCount; ++index) {
+            if (source.IsSelected(index)) {
+                bands_[count_++] = Read(index, source.ItemText(index));
+            }
         }
-        const double frequency = ParseNumber(bands.ItemText(state.BandIndex));
-        state.Wavelength = RequireFinite(kSpeedConstant / frequency);
-        ComputeFactor(state);
+    }
+    const SelectedBand* begin() const { return bands_.data(); }
+    const SelectedBand* end() const { return bands_.data() + count_; }
+
+private:
+    static SelectedBand Read(std::size_t index, const std::string& text) {
+        try {
+            return {index, kSpeedConstant / ParseNumber(text), false};
+        } catch (const CalculationError&) {
+            return {index, 0.0, true};
+        }
+    }
+
+    std::array<SelectedBand, kBandCount> bands_{};
+    std::size_t count_ = 0;
+};
+
+// Every selected band is tested, with no early exit, so that a fault is raised at the
+// first factor that meets it. The length terms are common to all bands and formed once.
+void RunBandPass(CalculationState& state, const SelectedBands& bands, double armTerm) {
+    const double electricalLength = armTerm + state.LineLength / state.LineVelocityFactor;
+    const double scaledLength = electricalLength * (state.PiValue + state.PiValue);
+    for (const SelectedBand& band : bands) {
+        state.BandIndex = band.index;
+        if (band.unreadable) {
+            throw CalculationError(Fault::Overflow);
+        }
+        state.Wavelength = RequireFinite(band.wavelength);
+        ComputeFactorOfPhase(state, scaledLength / state.Wavelength);
         if (!FactorMatches(state)) {
             state.AllBandsMatch = false;
         }
     }
+    state.BandIndex = kBandCount;
 }
 
 void AppendRoundedLength(CalculationState& state, double length, const char* suffix,
@@ -42,9 +79,10 @@ void AppendRoundedLength(CalculationState& state, double length, const char* suf
     report += suffix;
 }
 
-void ScanOneLength(CalculationState& state, const BandSource& bands, std::string& report) {
+void ScanOneLength(CalculationState& state, const SelectedBands& bands, double armTerm,
+                   std::string& report) {
     state.AllBandsMatch = true;
-    RunBandPass(state, bands);
+    RunBandPass(state, bands, armTerm);
     if (state.AllBandsMatch) {
         state.AnyMatch = true;
         if (!state.PreviousMatch) {
@@ -73,9 +111,11 @@ void RunScan(CalculationState& state, const BandSource& bands, std::string& repo
     state.AllBandsMatch = true;
     state.AnyMatch = false;
     report = kHeading;
+    const SelectedBands selected(bands);
+    const double armTerm = state.ArmLength / state.WireVelocityFactor;
 
     // Length 0 is tested once before the loop so that a range from 0 opens with a fixed text.
-    RunBandPass(state, bands);
+    RunBandPass(state, selected, armTerm);
     state.PreviousMatch = state.AllBandsMatch;
     if (state.AllBandsMatch) {
         report += kRangeFromZero;
@@ -86,7 +126,7 @@ void RunScan(CalculationState& state, const BandSource& bands, std::string& repo
     const double end = RequireFinite(state.MaxLineLength + kLineStep);
     state.LineLength = 0.0;
     while (state.LineLength <= end) {
-        ScanOneLength(state, bands, report);
+        ScanOneLength(state, selected, armTerm, report);
     }
 
     state.ReportValue = RoundReport(state.MaxLineLength);
