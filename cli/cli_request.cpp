@@ -10,7 +10,7 @@
 namespace levy::cli {
 namespace {
 
-constexpr std::string_view kVersionText = "levyline-cli 1.00\n";
+constexpr std::string_view kVersionText = "levyline-cli " LEVYLINE_VERSION "\n";
 
 // Options whose value is the next argument, whatever it looks like: a box text
 // may begin with a minus sign or be empty, as a box can.
