@@ -67,8 +67,8 @@ std::vector<double> PhasesOf(const Scenario& scenario) {
     }
     std::vector<double> phases;
     for (double length : lengths) {
-        const double electrical = state.ArmLength / state.WireVelocityFactor +
-                                  length / state.LineVelocityFactor;
+        const double electrical =
+            state.ArmLength / state.WireVelocityFactor + length / state.LineVelocityFactor;
         for (double wavelength : wavelengths) {
             phases.push_back((electrical * (state.PiValue + state.PiValue)) / wavelength);
         }
@@ -98,12 +98,24 @@ void SinesOf(benchmark::State& timing, const Scenario& scenario) {
     timing.counters["factors"] = static_cast<double>(phases.size());
 }
 
-void BM_Scan_7100(benchmark::State& timing) { RunScanOn(timing, kOneBand); }
-void BM_Sines_7100(benchmark::State& timing) { SinesOf(timing, kOneBand); }
-void BM_Scan_3650_7100_14150(benchmark::State& timing) { RunScanOn(timing, kThreeBands); }
-void BM_Sines_3650_7100_14150(benchmark::State& timing) { SinesOf(timing, kThreeBands); }
-void BM_Scan_AllBands_10000m(benchmark::State& timing) { RunScanOn(timing, kLargest); }
-void BM_Sines_AllBands_10000m(benchmark::State& timing) { SinesOf(timing, kLargest); }
+void BM_Scan_7100(benchmark::State& timing) {
+    RunScanOn(timing, kOneBand);
+}
+void BM_Sines_7100(benchmark::State& timing) {
+    SinesOf(timing, kOneBand);
+}
+void BM_Scan_3650_7100_14150(benchmark::State& timing) {
+    RunScanOn(timing, kThreeBands);
+}
+void BM_Sines_3650_7100_14150(benchmark::State& timing) {
+    SinesOf(timing, kThreeBands);
+}
+void BM_Scan_AllBands_10000m(benchmark::State& timing) {
+    RunScanOn(timing, kLargest);
+}
+void BM_Sines_AllBands_10000m(benchmark::State& timing) {
+    SinesOf(timing, kLargest);
+}
 
 BENCHMARK(BM_Scan_7100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sines_7100)->Unit(benchmark::kMicrosecond);

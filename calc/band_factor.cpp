@@ -14,11 +14,13 @@ void RaiseFactorFault(const CalculationState& state) {
     throw CalculationError(Fault::Overflow);
 }
 
-void RaiseOverflow() { throw CalculationError(Fault::Overflow); }
+void RaiseOverflow() {
+    throw CalculationError(Fault::Overflow);
+}
 
 void ComputeFactor(CalculationState& state) {
-    const double electricalLength = state.ArmLength / state.WireVelocityFactor +
-                                    state.LineLength / state.LineVelocityFactor;
+    const double electricalLength =
+        state.ArmLength / state.WireVelocityFactor + state.LineLength / state.LineVelocityFactor;
     ComputeFactorOfPhase(state,
                          (electricalLength * (state.PiValue + state.PiValue)) / state.Wavelength);
 }

@@ -11,12 +11,18 @@
 namespace levy {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsOctalDigit(char c) {
+    return c >= '0' && c <= '7';
+}
 bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 std::string WithoutBlanks(std::string_view text) {
     std::string compact;
@@ -41,11 +47,28 @@ struct DecimalNumber {
     bool negative = false;
 };
 
+bool IsSign(char c) {
+    return c == '+' || c == '-';
+}
+
+// End of an exponent starting at pos, or pos itself when none is complete there.
+std::size_t ScanExponent(std::string_view text, std::size_t pos) {
+    if (pos >= text.size() || (text[pos] != 'e' && text[pos] != 'E')) {
+        return pos;
+    }
+    std::size_t digitsStart = pos + 1;
+    if (digitsStart < text.size() && IsSign(text[digitsStart])) {
+        ++digitsStart;
+    }
+    const std::size_t digitsEnd = SkipWhile(text, digitsStart, IsDigit);
+    return digitsEnd > digitsStart ? digitsEnd : pos;
+}
+
 // Returns false when the text does not start with a number.
 bool ScanDecimal(std::string_view text, DecimalNumber& number) {
     std::size_t pos = 0;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        number.negative = text[pos] == '-';
+    if (!text.empty() && IsSign(text[0])) {
+        number.negative = text[0] == '-';
         ++pos;
     }
     const std::size_t mantissaStart = pos;
@@ -59,18 +82,7 @@ bool ScanDecimal(std::string_view text, DecimalNumber& number) {
         return false;
     }
     number.mantissa = text.substr(mantissaStart, mantissaEnd - mantissaStart);
-    std::size_t exponentEnd = mantissaEnd;
-    if (exponentEnd < text.size() && (text[exponentEnd] == 'e' || text[exponentEnd] == 'E')) {
-        std::size_t digitsStart = exponentEnd + 1;
-        if (digitsStart < text.size() && (text[digitsStart] == '+' || text[digitsStart] == '-')) {
-            ++digitsStart;
-        }
-        const std::size_t digitsEnd = SkipWhile(text, digitsStart, IsDigit);
-        if (digitsEnd > digitsStart) {
-            exponentEnd = digitsEnd;
-        }
-    }
-    number.exponent = text.substr(mantissaEnd, exponentEnd - mantissaEnd);
+    number.exponent = text.substr(mantissaEnd, ScanExponent(text, mantissaEnd) - mantissaEnd);
     return true;
 }
 
@@ -121,23 +133,21 @@ double ParseDecimal(std::string_view text) {
     return number.negative ? -value : value;
 }
 
-// Octal digits regrouped as hexadecimal ones, so that one exact conversion serves both.
+// Octal digits regrouped as hexadecimal ones, so that one exact conversion serves both:
+// four octal digits make twelve bits, that is three hexadecimal digits.
 std::string OctalAsHex(std::string_view octal) {
-    std::string bits;
-    bits.reserve(octal.size() * 3 + 3);
-    for (char c : octal) {
-        const int digit = c - '0';
-        bits += (digit & 4) ? '1' : '0';
-        bits += (digit & 2) ? '1' : '0';
-        bits += (digit & 1) ? '1' : '0';
-    }
-    bits.insert(0, (4 - bits.size() % 4) % 4, '0');
+    std::string padded((4 - octal.size() % 4) % 4, '0');
+    padded += octal;
     std::string hex;
-    hex.reserve(bits.size() / 4);
-    for (std::size_t i = 0; i < bits.size(); i += 4) {
-        const int nibble = (bits[i] - '0') * 8 + (bits[i + 1] - '0') * 4 + (bits[i + 2] - '0') * 2 +
-                           (bits[i + 3] - '0');
-        hex += "0123456789abcdef"[nibble];
+    hex.reserve(padded.size() / 4 * 3);
+    for (std::size_t group = 0; group < padded.size(); group += 4) {
+        int bits = 0;
+        for (std::size_t i = group; i < group + 4; ++i) {
+            bits = bits * 8 + (padded[i] - '0');
+        }
+        for (int shift = 8; shift >= 0; shift -= 4) {
+            hex += "0123456789abcdef"[(bits >> shift) & 0xF];
+        }
     }
     return hex;
 }
@@ -194,8 +204,8 @@ std::string FormatNumber(double value) {
     std::array<char, 32> buffer{};
     buffer[0] = ' ';
     char* const first = value < 0.0 ? buffer.data() : buffer.data() + 1;
-    const auto result = std::to_chars(first, buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 15);
+    const auto result =
+        std::to_chars(first, buffer.data() + buffer.size(), value, std::chars_format::general, 15);
     return std::string(buffer.data(), result.ptr);
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "calculate.h"
 #include "bands.h"
+#include "calculate.h"
 #include "calculation_error.h"
 #include "cli_request.h"
 #include "report_text.h"

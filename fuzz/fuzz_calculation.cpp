@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     levy::PlainTextBox line(texts[2]);
     levy::PlainTextBox max(texts[3]);
     const bool medium = (choices >> kMediumImpedanceBit) & 1U;
-    levy::CalculationState state = levy::LoadedState(medium ? levy::kMediumImpedanceThreshold
-                                                            : levy::kLowImpedanceThreshold);
+    levy::CalculationState state =
+        levy::LoadedState(medium ? levy::kMediumImpedanceThreshold : levy::kLowImpedanceThreshold);
     const levy::BandSelection bands{std::bitset<levy::kBandCount>(choices)};
     std::string report;
     try {

@@ -37,7 +37,8 @@ bool RoundsBeyondLargestDouble(double value) {
 double HalfUnitOfFifteenthDigit(double value) {
     const double magnitude = std::fabs(value);
     const double exponent = std::floor(std::log10(magnitude));
-    const double ulp = std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
+    const double ulp =
+        std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
     return 0.5 * std::pow(10.0, exponent - 14.0) * (1.0 + 1e-9) + ulp;
 }
 

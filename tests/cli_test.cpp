@@ -26,7 +26,9 @@ struct ReportRun {
     std::string out;
 };
 
-void PrintTo(const ReportRun& run, std::ostream* os) { PrintArgs(run.args, os); }
+void PrintTo(const ReportRun& run, std::ostream* os) {
+    PrintArgs(run.args, os);
+}
 
 class CliReport : public testing::TestWithParam<ReportRun> {};
 
@@ -43,16 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReportRun{{"--crlf", "--bande", "7100"},
                   "Longueurs de ligne possibles:\r\n\r\n0.00  à   4.1\r\n 15.5  à   20\r\n"},
         ReportRun{{"--bande", "7100"}, kHeadingLf + "0.00  à   4.1\n 15.5  à   20\n"},
-        ReportRun{{"--impedance", "moyenne", "--bande", "3650", "--bande", "7100", "--bande",
-                   "14150"},
-                  kHeadingLf + " 2.1  à   5.8\n 13.8  à   17.6\n"},
+        ReportRun{
+            {"--impedance", "moyenne", "--bande", "3650", "--bande", "7100", "--bande", "14150"},
+            kHeadingLf + " 2.1  à   5.8\n 13.8  à   17.6\n"},
         ReportRun{{"--toutes-bandes", "--impedance", "basse"}, kHeadingLf + "Pas de solution\n"},
         ReportRun{{}, kHeadingLf + "0.00  à   20\n"},
         // Values read like box texts: a minus sign, a comma, an empty text.
         ReportRun{{"--max", "-0.5"}, kHeadingLf + "0.00  à  -0.5\n"},
         ReportRun{{"--max=15,4", "--bande=7100"}, kHeadingLf + "0.00  à   4.1\n 15.5  à   15.4\n"},
-        ReportRun{{"--coef-fil", "0,95", "--coef-ligne", "0,92", "--bras", "10,0", "--bande", "7100"},
-                  kHeadingLf + "0.00  à   4.1\n 15.5  à   20\n"},
+        ReportRun{
+            {"--coef-fil", "0,95", "--coef-ligne", "0,92", "--bras", "10,0", "--bande", "7100"},
+            kHeadingLf + "0.00  à   4.1\n 15.5  à   20\n"},
         ReportRun{{"--bras", "", "--coef-fil", "", "--max", "0"}, kHeadingLf + "0.00  à   0\n"}));
 
 struct FailedRun {
@@ -61,7 +64,9 @@ struct FailedRun {
     std::string errContains;
 };
 
-void PrintTo(const FailedRun& run, std::ostream* os) { PrintArgs(run.args, os); }
+void PrintTo(const FailedRun& run, std::ostream* os) {
+    PrintArgs(run.args, os);
+}
 
 class CliFailure : public testing::TestWithParam<FailedRun> {};
 
@@ -86,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRun{{"--coef-ligne", "0", "--toutes-bandes"},
                   1,
                   "Division par zéro : le coefficient de vélocité de la ligne vaut 0."},
-        FailedRun{{"--bras", "1e400"}, 1,
-                  "Dépassement de capacité : une valeur saisie est trop grande."},
+        FailedRun{
+            {"--bras", "1e400"}, 1, "Dépassement de capacité : une valeur saisie est trop grande."},
         FailedRun{{"--max", "10001"}, 1, "Longueur ligne max trop grande : 10000 m au plus."},
         FailedRun{{"--inconnue"}, 2, "option inconnue : --inconnue"},
         FailedRun{{"7100"}, 2, "argument inattendu : 7100"},

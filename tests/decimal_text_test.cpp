@@ -15,7 +15,9 @@ struct ParseCase {
     double value;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class ParseNumberReads : public testing::TestWithParam<ParseCase> {};
 
@@ -26,9 +28,8 @@ TEST_P(ParseNumberReads, LongestLeadingNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseNumberReads,
     testing::Values(ParseCase{"10", 10}, ParseCase{"0.95", 0.95}, ParseCase{"-4.5", -4.5},
-                    ParseCase{"+3", 3}, ParseCase{".5", 0.5}, ParseCase{"5.", 5},
-                    ParseCase{"", 0}, ParseCase{"abc", 0}, ParseCase{"-", 0}, ParseCase{".", 0},
-                    ParseCase{"+-1", 0},
+                    ParseCase{"+3", 3}, ParseCase{".5", 0.5}, ParseCase{"5.", 5}, ParseCase{"", 0},
+                    ParseCase{"abc", 0}, ParseCase{"-", 0}, ParseCase{".", 0}, ParseCase{"+-1", 0},
                     // Blanks go first, wherever they stand.
                     ParseCase{"2 45", 245}, ParseCase{" \t1\n2 ", 12}, ParseCase{"- 7", -7},
                     ParseCase{"\r5", 0},
@@ -36,10 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"12m", 12}, ParseCase{"1.2.3", 1.2}, ParseCase{"1,5", 1},
                     ParseCase{"1e3", 1000}, ParseCase{"1E-2", 0.01}, ParseCase{"2e+2x", 200},
                     ParseCase{"1e", 1}, ParseCase{"1e+", 1}, ParseCase{"3ex", 3},
-                    ParseCase{"1e-400", 0}, ParseCase{"0e999999", 0},
-                    ParseCase{"&H1F", 31}, ParseCase{"&h10", 16}, ParseCase{"&O17", 15},
-                    ParseCase{"&o78", 7}, ParseCase{"&H", 0}, ParseCase{"&Hg", 0},
-                    ParseCase{"&X1", 0}, ParseCase{"& H 1 F", 31},
+                    ParseCase{"1e-400", 0}, ParseCase{"0e999999", 0}, ParseCase{"&H1F", 31},
+                    ParseCase{"&h10", 16}, ParseCase{"&O17", 15}, ParseCase{"&o78", 7},
+                    ParseCase{"&H", 0}, ParseCase{"&Hg", 0}, ParseCase{"&X1", 0},
+                    ParseCase{"& H 1 F", 31},
                     ParseCase{"&HFFFFFFFFFFFFFFFF", 18446744073709551615.0},
                     ParseCase{"&O1777777777777777777777", 18446744073709551615.0},
                     ParseCase{"1" + std::string(300, '0'), 1e300}));
@@ -66,7 +67,9 @@ struct FormatCase {
     std::string text;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class FormatNumberWrites : public testing::TestWithParam<FormatCase> {};
 
@@ -80,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{-0.0, " 0"}, FormatCase{0.5, " 0.5"}, FormatCase{-0.5, "-0.5"},
                     FormatCase{-12.25, "-12.25"}, FormatCase{0.1 + 0.2, " 0.3"},
                     FormatCase{20.000000000000004, " 20"},
-                    FormatCase{123456789012345.6, " 123456789012346"},
-                    FormatCase{1e15, " 1e+15"}));
+                    FormatCase{123456789012345.6, " 123456789012346"}, FormatCase{1e15, " 1e+15"}));
 
 TEST(ReplaceCommas, TurnsEveryCommaIntoAPointAndNothingElse) {
     CalculationState state;

@@ -21,7 +21,9 @@ std::string PrintReportCase(const testing::TestParamInfo<ReportCase>& info) {
     return info.param.name;
 }
 
-void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FullReport : public testing::TestWithParam<ReportCase> {};
 
@@ -84,8 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Bands({"7100"}),
                    "0.00  à   1.1\r\n"},
         ReportCase{"DecimalCommasInBoxes",
-                   {.armLength = "10,0", .wireVelocityFactor = "0,95",
-                    .lineVelocityFactor = "0,92", .maxLineLength = "20,0"},
+                   {.armLength = "10,0",
+                    .wireVelocityFactor = "0,95",
+                    .lineVelocityFactor = "0,92",
+                    .maxLineLength = "20,0"},
                    Bands({"7100"}),
                    kSevenMegahertzLow},
         ReportCase{"UnitAfterNumberIgnored",
@@ -106,7 +110,9 @@ std::string PrintFaultCase(const testing::TestParamInfo<FaultCase>& info) {
     return info.param.name;
 }
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScanFault : public testing::TestWithParam<FaultCase> {};
 

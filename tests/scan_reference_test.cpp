@@ -81,8 +81,8 @@ TEST(ScanAgainstReference, SameReportForEveryInputOfAGrid) {
                         state.LineVelocityFactor = ParseNumber(line);
                         state.MaxLineLength = ParseNumber(max);
                         ASSERT_EQ(outcome.report, ReferenceScan(state, bands))
-                            << arm << " " << wire << " " << line << " " << max << " "
-                            << threshold << " " << selection;
+                            << arm << " " << wire << " " << line << " " << max << " " << threshold
+                            << " " << selection;
                         ++compared;
                     }
                 }

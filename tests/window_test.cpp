@@ -30,7 +30,9 @@ struct RecordingReporter : levy::window::ErrorReporter {
     bool pointerBusyWhenShown = false;
 };
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 // What the window must show for a report of the core.
 QString Shown(const levy::test::Outcome& outcome) {
@@ -42,7 +44,7 @@ QString Shown(const levy::test::Outcome& outcome) {
 class WindowTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<Form1> form;
     RecordingReporter* reporter = nullptr;
 
@@ -73,7 +75,7 @@ private:
         return rows;
     }
 
-private slots:
+  private slots:
     void init() {
         auto recording = std::make_unique<RecordingReporter>();
         reporter = recording.get();
@@ -164,8 +166,8 @@ void WindowTest::windowAndList() {
     for (int row = 0; row < List()->count(); ++row) {
         items << List()->item(row)->text();
     }
-    QCOMPARE(items, QStringList({"1840", "3550", "3650", "3750", "7100", "10120", "14150",
-                                 "18110", "21200", "24930", "28050", "28500", "29200"}));
+    QCOMPARE(items, QStringList({"1840", "3550", "3650", "3750", "7100", "10120", "14150", "18110",
+                                 "21200", "24930", "28050", "28500", "29200"}));
     QVERIFY(SelectedBands().isEmpty());
     QCOMPARE(List()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!List()->isSortingEnabled());
@@ -185,7 +187,7 @@ void WindowTest::windowAndList() {
 
 void WindowTest::labelsNameTheirControls() {
     const std::pair<const char*, const char*> buddies[] = {
-        {"Label2", "Text4"}, {"Label3", "Text5"}, {"Label4", "Text1"},   {"Label5", "Text2"},
+        {"Label2", "Text4"}, {"Label3", "Text5"},   {"Label4", "Text1"},  {"Label5", "Text2"},
         {"Label6", "List1"}, {"Label7", "Option2"}, {"Label8", "Option1"}};
     for (const auto& [label, control] : buddies) {
         QCOMPARE(Control<QLabel>(label)->buddy(), Control<QWidget>(control));
@@ -280,7 +282,8 @@ void WindowTest::ctrlAndShiftClicksSelectBands() {
     ClickBand(3, Qt::ShiftModifier);
     QCOMPARE(SelectedBands(), QList<int>({1, 2, 3}));
     Calculate();
-    QCOMPARE(Report(), Shown(levy::test::Calculate({}, levy::test::Bands({"3550", "3650", "3750"}))));
+    QCOMPARE(Report(),
+             Shown(levy::test::Calculate({}, levy::test::Bands({"3550", "3650", "3750"}))));
 }
 
 void WindowTest::optionButtonsSetTheThresholdAndLabelsDoNot() {
@@ -292,7 +295,8 @@ void WindowTest::optionButtonsSetTheThresholdAndLabelsDoNot() {
 
     ClickBand(4);
     Calculate();
-    QCOMPARE(Report(), Shown(levy::test::Calculate({.threshold = 0.6}, levy::test::Bands({"7100"}))));
+    QCOMPARE(Report(),
+             Shown(levy::test::Calculate({.threshold = 0.6}, levy::test::Bands({"7100"}))));
 
     QTest::mouseClick(Control<QRadioButton>("Option2"), Qt::LeftButton);
     QCOMPARE(form->State().Threshold, 0.8);
@@ -337,27 +341,36 @@ void WindowTest::errorIsShownAndTheWindowGoesOn_data() {
     QTest::addColumn<QString>("shown");
     const QString heading = "Longueurs de ligne possibles:\n\n";
     QTest::newRow("wire factor 0")
-        << "Text1" << "0" << true
-        << heading + QString::fromUtf8("Division par zéro : le coefficient de vélocité du fil "
-                                       "d'antenne vaut 0.");
+        << "Text1"
+        << "0" << true
+        << heading + QString::fromUtf8(
+                         "Division par zéro : le coefficient de vélocité du fil "
+                         "d'antenne vaut 0.");
     QTest::newRow("line factor 0")
-        << "Text2" << "0,0" << true
-        << heading + QString::fromUtf8("Division par zéro : le coefficient de vélocité de la "
-                                       "ligne vaut 0.");
+        << "Text2"
+        << "0,0" << true
+        << heading + QString::fromUtf8(
+                         "Division par zéro : le coefficient de vélocité de la "
+                         "ligne vaut 0.");
     // The range from 0 was opened before rounding the maximum overflowed.
     QTest::newRow("overflow after a range opened")
-        << "Text5" << "-1e307" << false
-        << heading + QString::fromUtf8("0.00  à  \nDépassement de capacité : une valeur saisie "
-                                       "est trop grande.");
+        << "Text5"
+        << "-1e307" << false
+        << heading + QString::fromUtf8(
+                         "0.00  à  \nDépassement de capacité : une valeur saisie "
+                         "est trop grande.");
     QTest::newRow("number too large for a double")
-        << "Text4" << "1e400" << false
+        << "Text4"
+        << "1e400" << false
         << QString::fromUtf8("Dépassement de capacité : une valeur saisie est trop grande.");
     QTest::newRow("maximum above 10000 m")
-        << "Text5" << "20000" << false
+        << "Text5"
+        << "20000" << false
         << QString::fromUtf8("Longueur ligne max trop grande : 10000 m au plus.");
     // The longest text a box takes is still read.
     QTest::newRow("longest box text")
-        << "Text4" << "1" + QString(32766, QChar('0')) << false
+        << "Text4"
+        << "1" + QString(32766, QChar('0')) << false
         << QString::fromUtf8("Dépassement de capacité : une valeur saisie est trop grande.");
 }
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     # build and tests
-    g++ cmake ninja-build libgtest-dev libbenchmark-dev libcli11-dev
+    g++ cmake ninja-build clang-format libgtest-dev libbenchmark-dev libcli11-dev
     # the window, its fonts, and a display for the window tests and screenshots
     qt6-base-dev fonts-liberation xvfb xauth
     # fuzzing

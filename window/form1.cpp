@@ -46,7 +46,7 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, TwipRect where, const char
 
 // Busy from construction to destruction, so that no path out of a calculation leaves it set.
 class BusyPointer {
-public:
+  public:
     BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyPointer() { Restore(); }
     BusyPointer(const BusyPointer&) = delete;
@@ -59,7 +59,7 @@ public:
         }
     }
 
-private:
+  private:
     bool busy_ = true;
 };
 
@@ -198,11 +198,17 @@ void Form1::Command1_Click() {
     ShowReport(report);
 }
 
-void Form1::Command2_Click() { QApplication::quit(); }
+void Form1::Command2_Click() {
+    QApplication::quit();
+}
 
-void Form1::Option1_Click() { state_.Threshold = kMediumImpedanceThreshold; }
+void Form1::Option1_Click() {
+    state_.Threshold = kMediumImpedanceThreshold;
+}
 
-void Form1::Option2_Click() { state_.Threshold = kLowImpedanceThreshold; }
+void Form1::Option2_Click() {
+    state_.Threshold = kLowImpedanceThreshold;
+}
 
 void Form1::ShowReport(const std::string& report) {
     Text3->setPlainText(QString::fromStdString(WithLfLineEnds(report)));
