@@ -20,7 +20,7 @@ std::optional<std::size_t> FindBand(std::string_view text);
 
 // The band list without a window: the fixed texts and a selection.
 class BandSelection : public BandSource {
-  public:
+public:
     BandSelection() = default;
     explicit BandSelection(std::bitset<kBandCount> selected) : selected_(selected) {}
 
@@ -30,7 +30,7 @@ class BandSelection : public BandSource {
     bool IsSelected(std::size_t index) const override { return selected_.test(index); }
     std::string ItemText(std::size_t index) const override;
 
-  private:
+private:
     std::bitset<kBandCount> selected_;
 };
 

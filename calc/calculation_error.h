@@ -19,12 +19,12 @@ inline constexpr double kMaxAdmittedLineLength = 10000.0;
 const char* FaultMessage(Fault fault);
 
 class CalculationError : public std::runtime_error {
-  public:
+public:
     explicit CalculationError(Fault fault)
         : std::runtime_error(FaultMessage(fault)), fault_(fault) {}
     Fault fault() const noexcept { return fault_; }
 
-  private:
+private:
     Fault fault_;
 };
 

@@ -9,7 +9,7 @@
 namespace levy {
 
 class TextBox {
-  public:
+public:
     virtual ~TextBox() = default;
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
@@ -17,12 +17,12 @@ class TextBox {
 
 // A box that is only a text, for front ends without widgets.
 class PlainTextBox : public TextBox {
-  public:
+public:
     explicit PlainTextBox(std::string text = {}) : text_(std::move(text)) {}
     std::string Text() const override { return text_; }
     void SetText(const std::string& text) override { text_ = text; }
 
-  private:
+private:
     std::string text_;
 };
 

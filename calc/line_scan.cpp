@@ -29,7 +29,7 @@ struct SelectedBand {
 };
 
 class SelectedBands {
-  public:
+public:
     explicit SelectedBands(const BandSource& source) {
         for (std::size_t index = 0; index < kBandCount; ++index) {
             if (source.IsSelected(index)) {
@@ -40,7 +40,7 @@ class SelectedBands {
     const SelectedBand* begin() const { return bands_.data(); }
     const SelectedBand* end() const { return bands_.data() + count_; }
 
-  private:
+private:
     static SelectedBand Read(std::size_t index, const std::string& text) {
         try {
             return {index, kSpeedConstant / ParseNumber(text), false};

@@ -12,7 +12,7 @@ inline constexpr std::size_t kBandCount = 13;
 
 // The scan's view of the band list: 13 items, indexed 0 to 12.
 class BandSource {
-  public:
+public:
     virtual ~BandSource() = default;
     virtual bool IsSelected(std::size_t index) const = 0;
     // A frequency in kHz, as the list shows it.

@@ -29,7 +29,7 @@ struct EarlyExit {
 
 // A one-line French description of what is wrong with the arguments.
 class UsageError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 

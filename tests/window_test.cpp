@@ -44,7 +44,7 @@ QString Shown(const levy::test::Outcome& outcome) {
 class WindowTest : public QObject {
     Q_OBJECT
 
-  private:
+private:
     std::unique_ptr<Form1> form;
     RecordingReporter* reporter = nullptr;
 
@@ -75,7 +75,7 @@ class WindowTest : public QObject {
         return rows;
     }
 
-  private slots:
+private slots:
     void init() {
         auto recording = std::make_unique<RecordingReporter>();
         reporter = recording.get();

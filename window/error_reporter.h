@@ -8,14 +8,14 @@ class QWidget;
 namespace levy::window {
 
 class ErrorReporter {
-  public:
+public:
     virtual ~ErrorReporter() = default;
     virtual void ShowError(QWidget* parent, const QString& message) = 0;
 };
 
 // A modal message box, as for any run-time error.
 class MessageBoxErrorReporter : public ErrorReporter {
-  public:
+public:
     void ShowError(QWidget* parent, const QString& message) override;
 };
 

@@ -46,7 +46,7 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, TwipRect where, const char
 
 // Busy from construction to destruction, so that no path out of a calculation leaves it set.
 class BusyPointer {
-  public:
+public:
     BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyPointer() { Restore(); }
     BusyPointer(const BusyPointer&) = delete;
@@ -59,7 +59,7 @@ class BusyPointer {
         }
     }
 
-  private:
+private:
     bool busy_ = true;
 };
 

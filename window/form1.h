@@ -24,17 +24,17 @@ inline constexpr const char* kWindowCaption =
 class Form1 : public QWidget {
     Q_OBJECT
 
-  public:
+public:
     explicit Form1(
         std::unique_ptr<ErrorReporter> errorReporter = std::make_unique<MessageBoxErrorReporter>(),
         QWidget* parent = nullptr);
 
     const CalculationState& State() const { return state_; }
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void CreateControls();
     void CreateInputs();
     void CreateReportAndBands();

@@ -10,24 +10,24 @@
 namespace levy::window {
 
 class LineEditBox : public TextBox {
-  public:
+public:
     explicit LineEditBox(QLineEdit& edit) : edit_(edit) {}
     std::string Text() const override { return edit_.text().toStdString(); }
     void SetText(const std::string& text) override { edit_.setText(QString::fromStdString(text)); }
 
-  private:
+private:
     QLineEdit& edit_;
 };
 
 class ListBandSource : public BandSource {
-  public:
+public:
     explicit ListBandSource(const QListWidget& list) : list_(list) {}
     bool IsSelected(std::size_t index) const override { return Item(index).isSelected(); }
     std::string ItemText(std::size_t index) const override {
         return Item(index).text().toStdString();
     }
 
-  private:
+private:
     const QListWidgetItem& Item(std::size_t index) const {
         return *list_.item(static_cast<int>(index));
     }
