@@ -21,8 +21,8 @@ void RaiseOverflow() {
 void ComputeFactor(CalculationState& state) {
     const double electricalLength =
         state.ArmLength / state.WireVelocityFactor + state.LineLength / state.LineVelocityFactor;
-    ComputeFactorOfPhase(state,
-                         (electricalLength * (state.PiValue + state.PiValue)) / state.Wavelength);
+    state.Factor = TruncatedFactor(
+        state, (electricalLength * (state.PiValue + state.PiValue)) / state.Wavelength);
 }
 
 }  // namespace levy

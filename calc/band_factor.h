@@ -40,17 +40,19 @@ inline void CheckFactorArithmetic(const CalculationState& state, double value) {
     }
 }
 
-// The second half of ComputeFactor, from the phase on; the scan calls it with the
-// length terms it has already formed, in the same order, for every band.
-inline void ComputeFactorOfPhase(CalculationState& state, double phase) {
+// The second half of ComputeFactor, from the phase on: |sin|, truncated to two decimals.
+// The scan calls it with the length terms it has already formed, in the same order, for
+// every band; state is read only to name a fault.
+inline double TruncatedFactor(const CalculationState& state, double phase) {
     constexpr double kTruncationScale = 100.0;
     CheckFactorArithmetic(state, phase);
-    state.Factor = std::fabs(std::sin(phase));
-    CheckFactorArithmetic(state, state.Factor);
-    const double scaled = state.Factor * kTruncationScale;
+    const double magnitude = std::fabs(std::sin(phase));
+    CheckFactorArithmetic(state, magnitude);
+    const double scaled = magnitude * kTruncationScale;
     CheckFactorArithmetic(state, scaled);
-    state.Factor = std::floor(scaled) / kTruncationScale;
-    CheckFactorArithmetic(state, state.Factor);
+    const double factor = std::floor(scaled) / kTruncationScale;
+    CheckFactorArithmetic(state, factor);
+    return factor;
 }
 
 }  // namespace levy

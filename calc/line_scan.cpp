@@ -64,7 +64,7 @@ void RunBandPass(CalculationState& state, const SelectedBands& bands, double arm
             throw CalculationError(Fault::Overflow);
         }
         state.Wavelength = RequireFinite(band.wavelength);
-        ComputeFactorOfPhase(state, scaledLength / state.Wavelength);
+        state.Factor = TruncatedFactor(state, scaledLength / state.Wavelength);
         if (!FactorMatches(state)) {
             state.AllBandsMatch = false;
         }
