@@ -15,6 +15,7 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=$display
 until xwininfo -root >/dev/null 2>&1; do sleep 0.05; done
 
+results=$(mktemp)
 for run in $(seq "$runs"); do
     log=$(mktemp)
     start=$(date +%s%N)
@@ -27,5 +28,9 @@ for run in $(seq "$runs"); do
     rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
     rm -f "$log"
     printf 'run %2d: shown after %4d ms, peak memory %6d KiB\n' "$run" \
-        $(((shown - start) / 1000000)) "$rss"
+        $(((shown - start) / 1000000)) "$rss" | tee -a "$results"
 done
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+echo "median: shown after $(awk '{print $5}' "$results" | median) ms," \
+    "peak memory $(awk '{print $9}' "$results" | median) KiB"
+rm -f "$results"

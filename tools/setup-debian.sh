@@ -6,7 +6,7 @@ packages=(
     # build and tests
     g++ cmake ninja-build clang-format libgtest-dev libbenchmark-dev libcli11-dev
     # the window, its fonts, and a display for the window tests and screenshots
-    qt6-base-dev fonts-liberation xvfb xauth
+    qt6-base-dev fonts-liberation xvfb xauth x11-utils time
     # fuzzing
     clang libclang-rt-14-dev
     # packaging and its checks
