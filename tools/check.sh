@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised build, the
-# same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and both fuzzers.
+# same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the Debian package,
+# and both fuzzers.
 #   tools/check.sh [fuzz seconds per target, default 60]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,4 +9,5 @@ cd "$(dirname "$0")/.."
 tools/setup-debian.sh
 cmake --workflow --preset default
 cmake --workflow --preset asan
+tools/check-package.sh
 tools/fuzz.sh "${1:-60}"
