@@ -80,7 +80,7 @@ std::bitset<kBandCount> SelectedBands(const std::vector<std::string>& bands, boo
 
 void FrenchLabels(CLI::App& app) {
     auto formatter = std::make_shared<CLI::Formatter>();
-    formatter->label("Usage", "Utilisation");
+    formatter->label("Usage", "Utilisation ");  // French puts a blank before the colon
     formatter->label("OPTIONS", "OPTIONS");
     formatter->column_width(30);
     app.formatter(formatter);

@@ -85,6 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{20.000000000000004, " 20"},
                     FormatCase{123456789012345.6, " 123456789012346"}, FormatCase{1e15, " 1e+15"}));
 
+// Values the fuzzer met: a 15-digit text may lie just over half a unit of its last digit
+// from the value once read back, and the largest doubles write a text too large to read.
+TEST(FormatNumber, ReadsBackToFifteenSignificantDigits) {
+    for (double value : {4.1, -0.5, 1.004549228867175e-124, 6.0134700231528552e-154, 5e-324,
+                         1.79769313486231e308}) {
+        const std::string text = FormatNumber(value);
+        const double readBack = ParseNumber(text);
+        EXPECT_EQ(FormatNumber(readBack), text);
+        EXPECT_NEAR(readBack / value, 1.0, 6e-15) << text;
+    }
+    EXPECT_THROW(ParseNumber(FormatNumber(1.7976931348623157e308)), CalculationError);
+}
+
 TEST(ReplaceCommas, TurnsEveryCommaIntoAPointAndNothingElse) {
     CalculationState state;
     state.WorkText = "1,2, é,x,";
