@@ -9,6 +9,12 @@
 
 namespace levy {
 
+// What the input boxes hold when the window opens, and what the command line assumes.
+inline constexpr const char* kInitialArmLength = "10";
+inline constexpr const char* kInitialWireVelocityFactor = "0.95";
+inline constexpr const char* kInitialLineVelocityFactor = "0.92";
+inline constexpr const char* kInitialMaxLineLength = "20";
+
 struct InputBoxes {
     TextBox& wireVelocityFactor;
     TextBox& armLength;

@@ -96,17 +96,14 @@ struct RawOptions {
 void DeclareOptions(CLI::App& app, CliRequest& request, RawOptions& raw) {
     app.set_help_flag("-h,--help", "Affiche cette aide et quitte");
     app.add_flag("--version", raw.version, "Affiche la version et quitte");
-    app.add_option("--bras", request.armLength, "Longueur du bras en m (défaut : 10)")
-        ->type_name("TEXTE");
-    app.add_option("--coef-fil", request.wireVelocityFactor,
-                   "Coefficient de vélocité du fil d'antenne (défaut : 0.95)")
-        ->type_name("TEXTE");
-    app.add_option("--coef-ligne", request.lineVelocityFactor,
-                   "Coefficient de vélocité de la ligne (défaut : 0.92)")
-        ->type_name("TEXTE");
-    app.add_option("--max", request.maxLineLength,
-                   "Longueur de ligne maximale en m, 10000 au plus (défaut : 20)")
-        ->type_name("TEXTE");
+    const auto addBoxText = [&app](const char* name, std::string& text, const std::string& what) {
+        app.add_option(name, text, what + " (défaut : " + text + ")")->type_name("TEXTE");
+    };
+    addBoxText("--bras", request.armLength, "Longueur du bras en m");
+    addBoxText("--coef-fil", request.wireVelocityFactor,
+               "Coefficient de vélocité du fil d'antenne");
+    addBoxText("--coef-ligne", request.lineVelocityFactor, "Coefficient de vélocité de la ligne");
+    addBoxText("--max", request.maxLineLength, "Longueur de ligne maximale en m, 10000 au plus");
     app.add_option("--impedance", raw.impedance,
                    "Impédance voulue au bout de la ligne : basse ou moyenne (défaut : basse)")
         ->type_name("basse|moyenne");

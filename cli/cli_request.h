@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "calculate.h"
 #include "calculation_state.h"
 #include "line_scan.h"
 
 namespace levy::cli {
 
 struct CliRequest {
-    // The window's initial box texts.
-    std::string armLength = "10";
-    std::string wireVelocityFactor = "0.95";
-    std::string lineVelocityFactor = "0.92";
-    std::string maxLineLength = "20";
+    std::string armLength = kInitialArmLength;
+    std::string wireVelocityFactor = kInitialWireVelocityFactor;
+    std::string lineVelocityFactor = kInitialLineVelocityFactor;
+    std::string maxLineLength = kInitialMaxLineLength;
     double threshold = kLowImpedanceThreshold;
     std::bitset<kBandCount> bands;
     bool crlf = false;

@@ -15,10 +15,10 @@ namespace levy::test {
 inline constexpr std::string_view kHeading = "Longueurs de ligne possibles:\r\n\r\n";
 
 struct Inputs {
-    std::string armLength = "10";
-    std::string wireVelocityFactor = "0.95";
-    std::string lineVelocityFactor = "0.92";
-    std::string maxLineLength = "20";
+    std::string armLength = kInitialArmLength;
+    std::string wireVelocityFactor = kInitialWireVelocityFactor;
+    std::string lineVelocityFactor = kInitialLineVelocityFactor;
+    std::string maxLineLength = kInitialMaxLineLength;
     double threshold = kLowImpedanceThreshold;
 };
 

@@ -86,10 +86,10 @@ void Form1::CreateControls() {
 }
 
 void Form1::CreateInputs() {
-    Text1 = PlaceTextBox(this, "Text1", kText1, "0.95");
-    Text2 = PlaceTextBox(this, "Text2", kText2, "0.92");
-    Text4 = PlaceTextBox(this, "Text4", kText4, "10");
-    Text5 = PlaceTextBox(this, "Text5", kText5, "20");
+    Text1 = PlaceTextBox(this, "Text1", kText1, kInitialWireVelocityFactor);
+    Text2 = PlaceTextBox(this, "Text2", kText2, kInitialLineVelocityFactor);
+    Text4 = PlaceTextBox(this, "Text4", kText4, kInitialArmLength);
+    Text5 = PlaceTextBox(this, "Text5", kText5, kInitialMaxLineLength);
     Command1 = Place<QPushButton>(this, "Command1", kCommand1);
     Command1->setText(QStringLiteral("Calculer"));
     Command2 = Place<QPushButton>(this, "Command2", kCommand2);
