@@ -5,12 +5,15 @@ set -euo pipefail
 packages=(
     # build and tests
     g++ cmake ninja-build clang-format libgtest-dev libbenchmark-dev libcli11-dev
-    # the window, its fonts, and a display for the window tests and screenshots
-    qt6-base-dev fonts-liberation xvfb xauth x11-utils time
+    nlohmann-json3-dev
+    # the windows, their charts, SVG export, Qt's French texts, the fonts, and a display
+    # for the window tests and screenshots
+    qt6-base-dev libqcustomplot-dev qt6-svg-dev qt6-translations-l10n fonts-liberation
+    xvfb xauth x11-utils time
     # fuzzing
     clang libclang-rt-14-dev
     # packaging and its checks
-    dpkg-dev file desktop-file-utils appstream
+    dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()
