@@ -40,19 +40,23 @@ inline void CheckFactorArithmetic(const CalculationState& state, double value) {
     }
 }
 
-// The second half of ComputeFactor, from the phase on: |sin|, truncated to two decimals.
-// The scan calls it with the length terms it has already formed, in the same order, for
-// every band; state is read only to name a fault.
-inline double TruncatedFactor(const CalculationState& state, double phase) {
+// |sin| of a phase truncated to two decimals; state is read only to name a fault.
+inline double TruncatedMagnitude(const CalculationState& state, double magnitude) {
     constexpr double kTruncationScale = 100.0;
-    CheckFactorArithmetic(state, phase);
-    const double magnitude = std::fabs(std::sin(phase));
     CheckFactorArithmetic(state, magnitude);
     const double scaled = magnitude * kTruncationScale;
     CheckFactorArithmetic(state, scaled);
     const double factor = std::floor(scaled) / kTruncationScale;
     CheckFactorArithmetic(state, factor);
     return factor;
+}
+
+// The second half of ComputeFactor, from the phase on: |sin|, truncated to two decimals.
+// The scan calls it with the length terms it has already formed, in the same order, for
+// every band; state is read only to name a fault.
+inline double TruncatedFactor(const CalculationState& state, double phase) {
+    CheckFactorArithmetic(state, phase);
+    return TruncatedMagnitude(state, std::fabs(std::sin(phase)));
 }
 
 }  // namespace levy

@@ -28,4 +28,11 @@ private:
     Fault fault_;
 };
 
+// A choice that an analysis cannot be made of (a frequency outside every band of the plan,
+// an uncertainty not below its factor); its text is French and names the user's value.
+class ChoiceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace levy

@@ -6,6 +6,7 @@
 #include "band_factor.h"
 #include "calculation_error.h"
 #include "decimal_text.h"
+#include "report_text.h"
 
 namespace levy {
 namespace {
@@ -15,11 +16,11 @@ constexpr double kRoundingOffset = 0.005;
 constexpr double kRoundingScale = 100.0;
 constexpr double kSpeedConstant = 300000.0;  // metres times kHz
 
-constexpr const char* kLineEnd = "\r\n";
-constexpr const char* kHeading = "Longueurs de ligne possibles:\r\n\r\n";
-constexpr const char* kRangeFromZero = "0.00  à  ";
-constexpr const char* kRangeJoin = "  à  ";
-constexpr const char* kNoSolution = "Pas de solution\r\n";
+constexpr const char* kLineEnd = kReportLineEnd;
+constexpr const char* kHeading = kReportHeading;
+constexpr const char* kRangeFromZero = kReportRangeFromZero;
+constexpr const char* kRangeJoin = kReportRangeJoin;
+constexpr const char* kNoSolution = kReportNoSolution;
 
 // The selected bands, read from the list once: it cannot change during a scan.
 struct SelectedBand {

@@ -1,0 +1,193 @@
+#include "analysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "band_factor.h"
+#include "calculation_error.h"
+#include "decimal_text.h"
+#include "input_box.h"
+#include "line_scan.h"
+#include "report_text.h"
+
+namespace levy {
+namespace {
+
+constexpr double kLineStep = 0.1;
+
+double ReadBox(CalculationState& state, const std::string& text) {
+    PlainTextBox box(text);
+    return ReadInputBox(state, box);
+}
+
+// The running sum the report forms, up to its own end bound; length 0 at least, which the
+// report examines before its loop.
+std::vector<double> ExaminedLengths(double maxLineLength) {
+    const double end = RequireFinite(maxLineLength + kLineStep);
+    std::vector<double> lengths;
+    for (double length = 0.0; length <= end; length = RequireFinite(length + kLineStep)) {
+        lengths.push_back(length);
+    }
+    if (lengths.empty()) {
+        lengths.push_back(0.0);
+    }
+    return lengths;
+}
+
+// N + 1 samples with N = max(0, floor(max * 10 + 1e-6)): every length up to the maximum,
+// which the report may overstep by one step.
+std::size_t SampleCount(double maxLineLength, std::size_t examined) {
+    const double steps = std::floor(maxLineLength * 10.0 + 1e-6);
+    if (!(steps > 0.0)) {
+        return 1;
+    }
+    return std::min(static_cast<std::size_t>(steps) + 1, examined);
+}
+
+void ExtendRuns(std::vector<MatchRun>& runs, std::size_t index) {
+    if (!runs.empty() && runs.back().last + 1 == index) {
+        runs.back().last = index;
+    } else {
+        runs.push_back({index, index});
+    }
+}
+
+void EvaluateEveryFactor(const AnalysisRequest& request, const ColumnFactors& factors,
+                         Analysis& analysis) {
+    const std::size_t columns = factors.ColumnCount();
+    if (request.withFactors) {
+        analysis.factors.reserve(analysis.sampleCount * columns);
+    }
+    for (std::size_t i = 0; i < analysis.lengths.size(); ++i) {
+        const double length = analysis.lengths[i];
+        bool all = true;
+        for (std::size_t column = 0; column < columns; ++column) {
+            const double factor = factors.At(column, length);
+            if (request.withFactors && i < analysis.sampleCount) {
+                analysis.factors.push_back(factor);
+            }
+            if (!(factor >= request.threshold)) {
+                all = false;
+            }
+        }
+        if (all) {
+            ExtendRuns(analysis.runs, i);
+        }
+    }
+}
+
+// The weakest column, the first in list order on a tie.
+void FindWeakest(const ColumnFactors& factors, double length, LineRange& range) {
+    for (std::size_t column = 0; column < factors.ColumnCount(); ++column) {
+        const double factor = factors.At(column, length);
+        if (!range.weakestColumn || factor < range.weakestFactor) {
+            range.weakestColumn = column;
+            range.weakestFactor = factor;
+        }
+    }
+}
+
+LineRange RangeOf(const Analysis& analysis, const ColumnFactors& factors, MatchRun run) {
+    LineRange range;
+    range.first = run.first;
+    range.last = std::min(run.last, analysis.sampleCount - 1);
+    range.centre = range.first + (range.last - range.first) / 2;
+    const double centre = analysis.lengths[range.centre];
+    range.tolerance =
+        std::min(centre - analysis.lengths[range.first], analysis.lengths[range.last] - centre);
+    FindWeakest(factors, centre, range);
+    return range;
+}
+
+void FindRanges(const ColumnFactors& factors, Analysis& analysis) {
+    for (const MatchRun& run : analysis.runs) {
+        if (run.first < analysis.sampleCount) {
+            analysis.ranges.push_back(RangeOf(analysis, factors, run));
+        }
+    }
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < analysis.ranges.size(); ++i) {
+        const LineRange& range = analysis.ranges[i];
+        if (!analysis.recommended || range.last - range.first > longest) {
+            analysis.recommended = i;
+            longest = range.last - range.first;
+        }
+    }
+}
+
+}  // namespace
+
+LineInputs ReadLineInputs(const BoxTexts& texts) {
+    CalculationState state;
+    LineInputs inputs;
+    inputs.wireVelocityFactor = ReadBox(state, texts.wireVelocityFactor);
+    inputs.armLength = ReadBox(state, texts.armLength);
+    inputs.lineVelocityFactor = ReadBox(state, texts.lineVelocityFactor);
+    inputs.maxLineLength = ReadBox(state, texts.maxLineLength);
+    return inputs;
+}
+
+bool Analysis::SampleMatches(std::size_t sample) const {
+    return std::any_of(runs.begin(), runs.end(), [sample](const MatchRun& run) {
+        return run.first <= sample && sample <= run.last;
+    });
+}
+
+Analysis Analyse(const AnalysisRequest& request) {
+    const LineInputs& inputs = request.inputs;
+    if (inputs.maxLineLength > kMaxAdmittedLineLength) {
+        throw CalculationError(Fault::MaxLineLengthTooLarge);
+    }
+    CheckUncertainty(inputs, request.uncertainty);
+    const ColumnFactors factors(inputs, request.uncertainty, request.columns);
+    Analysis analysis;
+    analysis.columns = request.columns;
+    analysis.lengths = ExaminedLengths(inputs.maxLineLength);
+    analysis.sampleCount = SampleCount(inputs.maxLineLength, analysis.lengths.size());
+    EvaluateEveryFactor(request, factors, analysis);
+    // The report rounds its maximum whether or not it prints it, and may overflow there.
+    RoundReport(inputs.maxLineLength);
+    FindRanges(factors, analysis);
+    return analysis;
+}
+
+}  // namespace levy
+
+namespace levy {
+namespace {
+
+void AppendRounded(std::string& report, double length, const char* suffix) {
+    report += FormatNumber(RoundReport(length));
+    report += suffix;
+}
+
+}  // namespace
+
+// The scan's rules: a range from 0 opens with a fixed text, a range opens at its first
+// suitable length and closes at the first that no longer suits, and one still open after
+// the last examined length closes at the maximum.
+std::string AnalysisReport(const Analysis& analysis, double maxLineLength) {
+    std::string report = kReportHeading;
+    const std::size_t lastExamined = analysis.lengths.size() - 1;
+    for (const MatchRun& run : analysis.runs) {
+        if (run.first == 0) {
+            report += kReportRangeFromZero;
+        } else {
+            AppendRounded(report, analysis.lengths[run.first], kReportRangeJoin);
+        }
+        if (run.last < lastExamined) {
+            AppendRounded(report, analysis.lengths[run.last + 1], kReportLineEnd);
+        }
+    }
+    const double roundedMax = RoundReport(maxLineLength);
+    if (!analysis.runs.empty() && analysis.runs.back().last == lastExamined) {
+        report += FormatNumber(roundedMax);
+        report += kReportLineEnd;
+    }
+    if (analysis.runs.empty()) {
+        report += kReportNoSolution;
+    }
+    return report;
+}
+
+}  // namespace levy

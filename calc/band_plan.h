@@ -1,0 +1,29 @@
+// The amateur bands as allotted, so that a chosen frequency can stand for its whole band.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace levy {
+
+enum class BandPlan {
+    France,
+    Iaru1,  // IARU Region 1
+};
+
+struct PlanBand {
+    std::string_view name;  // "40 m"
+    double lowKhz;
+    double highKhz;
+};
+
+std::span<const PlanBand> PlanBands(BandPlan plan);
+
+// The plan's band whose edges hold the frequency, edges included.
+std::optional<PlanBand> FindPlanBand(BandPlan plan, double khz);
+
+// "France", "IARU Région 1": as the user reads it.
+std::string_view PlanTitle(BandPlan plan);
+
+}  // namespace levy
