@@ -1,0 +1,19 @@
+// The analysis as one JSON object: the inputs as read, the threshold, the columns, the
+// ranges with their centre and tolerance, and the recommended length.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "analysis.h"
+#include "band_plan.h"
+
+namespace levy {
+
+std::string AnalysisJson(const AnalysisRequest& request, const Analysis& analysis,
+                         std::optional<BandPlan> wholeBandOf);
+
+// "france", "iaru1": the plan as the command line names it.
+const char* PlanKey(BandPlan plan);
+
+}  // namespace levy

@@ -1,0 +1,22 @@
+#include "fixed_decimals.h"
+
+#include <array>
+#include <charconv>
+
+namespace levy {
+
+std::string FixedDecimals(double value, int decimals) {
+    std::array<char, 400> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, decimals);
+    return std::string(buffer.data(), result.ptr);
+}
+
+double RoundedToDecimals(double value, int decimals) {
+    const std::string text = FixedDecimals(value, decimals);
+    double rounded = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded;
+}
+
+}  // namespace levy
