@@ -1,0 +1,62 @@
+#include "arm_map.h"
+
+#include <algorithm>
+
+namespace levy {
+namespace {
+
+std::vector<MatchRun> SampleRuns(const Analysis& analysis) {
+    std::vector<MatchRun> runs;
+    for (MatchRun run : analysis.runs) {
+        if (run.first < analysis.sampleCount) {
+            run.last = std::min(run.last, analysis.sampleCount - 1);
+            runs.push_back(run);
+        }
+    }
+    return runs;
+}
+
+ArmRow RowOf(const Analysis& analysis, double armLength) {
+    ArmRow row;
+    row.armLength = armLength;
+    row.runs = SampleRuns(analysis);
+    for (const MatchRun& run : row.runs) {
+        row.suitableCount += run.last - run.first + 1;
+    }
+    if (analysis.recommended) {
+        row.recommended = analysis.ranges[*analysis.recommended];
+    }
+    return row;
+}
+
+}  // namespace
+
+std::size_t ArmSweep::ArmCount() const {
+    if (stepCm <= 0 || lastCm < firstCm) {
+        return 0;
+    }
+    return static_cast<std::size_t>((lastCm - firstCm) / stepCm) + 1;
+}
+
+double ArmSweep::ArmLength(std::size_t index) const {
+    const long long centimetres = firstCm + static_cast<long long>(index) * stepCm;
+    return static_cast<double>(centimetres) / 100.0;
+}
+
+ArmMap MapArms(const AnalysisRequest& request, const ArmSweep& sweep) {
+    AnalysisRequest arm = request;
+    arm.withFactors = false;
+    ArmMap map;
+    for (std::size_t index = 0; index < sweep.ArmCount(); ++index) {
+        arm.inputs.armLength = sweep.ArmLength(index);
+        Analysis analysis = Analyse(arm);
+        if (map.lengths.empty()) {
+            analysis.lengths.resize(analysis.sampleCount);
+            map.lengths = std::move(analysis.lengths);
+        }
+        map.rows.push_back(RowOf(analysis, arm.inputs.armLength));
+    }
+    return map;
+}
+
+}  // namespace levy
