@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRun{
             {"--bras", "1e400"}, 1, "Dépassement de capacité : une valeur saisie est trop grande."},
         FailedRun{{"--max", "10001"}, 1, "Longueur ligne max trop grande : 10000 m au plus."},
-        FailedRun{{"--inconnue"}, 2, "option inconnue : --inconnue"},
-        FailedRun{{"7100"}, 2, "argument inattendu : 7100"},
+        FailedRun{{"--inconnue"}, 2, "option inconnue : « --inconnue »"},
+        FailedRun{{"7100"}, 2, "argument inattendu : « 7100 »"},
         FailedRun{{"--max"}, 2, "l'option --max attend une valeur"},
         FailedRun{{"--bande", "--crlf"}, 2, "l'option --bande attend une valeur"},
         FailedRun{{"--bande", "7000"}, 2, "bande inconnue : « 7000 »"},
