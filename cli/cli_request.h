@@ -41,6 +41,7 @@ struct CliRequest {
     double wireFactorUncertainty = 0.0;
     double lineFactorUncertainty = 0.0;
     std::optional<ArmSweep> armSweep;
+    friend bool operator==(const CliRequest&, const CliRequest&) = default;
 };
 
 // Help or version: print text and leave with status 0.
