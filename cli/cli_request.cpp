@@ -39,15 +39,6 @@ struct OptionRule {
     ApplyValue apply;  // given an empty value for a flag
 };
 
-std::string BandList() {
-    std::string list;
-    for (std::string_view band : kBandTexts) {
-        list += list.empty() ? "" : ", ";
-        list += band;
-    }
-    return list;
-}
-
 void SelectBand(Reading& reading, const std::string& text) {
     const auto index = FindBand(text);
     if (!index) {

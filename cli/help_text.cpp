@@ -20,15 +20,6 @@ void FrenchLabels(CLI::App& app) {
     app.formatter(formatter);
 }
 
-std::string BandList() {
-    std::string list;
-    for (std::string_view band : kBandTexts) {
-        list += list.empty() ? "" : ", ";
-        list += band;
-    }
-    return list;
-}
-
 std::string Description() {
     return "Longueurs de ligne conseillées pour une antenne Lévy : les longueurs de ligne "
            "pour lesquelles chaque bande choisie voit l'impédance voulue.\n"
@@ -96,6 +87,15 @@ void AddAnalysis(CLI::App& app) {
 }
 
 }  // namespace
+
+std::string BandList() {
+    std::string list;
+    for (std::string_view band : kBandTexts) {
+        list += list.empty() ? "" : ", ";
+        list += band;
+    }
+    return list;
+}
 
 std::string HelpText() {
     CLI::App app(Description(), "levyline-cli");
