@@ -1,6 +1,9 @@
 #include "arm_map.h"
 
 #include <algorithm>
+#include <string>
+
+#include "decimal_text.h"
 
 namespace levy {
 namespace {
@@ -38,9 +41,14 @@ std::size_t ArmSweep::ArmCount() const {
     return static_cast<std::size_t>((lastCm - firstCm) / stepCm) + 1;
 }
 
+// Read from its text rather than divided, so that it stays the text's double even where the
+// count of centimetres has more digits than a double holds.
 double ArmSweep::ArmLength(std::size_t index) const {
     const long long centimetres = firstCm + static_cast<long long>(index) * stepCm;
-    return static_cast<double>(centimetres) / 100.0;
+    const std::string digits = std::to_string(centimetres);
+    const std::string padded = std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
+    return ParseNumber(padded.substr(0, padded.size() - 2) + "." +
+                       padded.substr(padded.size() - 2));
 }
 
 ArmMap MapArms(const AnalysisRequest& request, const ArmSweep& sweep) {

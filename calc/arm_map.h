@@ -17,7 +17,10 @@ struct ArmSweep {
     long long stepCm = 1;
 
     std::size_t ArmCount() const;
+    // The double that the arm's text in metres, "10.05", reads as.
     double ArmLength(std::size_t index) const;
+
+    friend bool operator==(const ArmSweep&, const ArmSweep&) = default;
 };
 
 inline constexpr std::size_t kMostArms = 10000;

@@ -249,11 +249,11 @@ private:
     Reading reading_;
 };
 
-std::string UsageErrorText(const UsageError& error) {
-    return "levyline-cli : " + std::string(error.what()) + "\nPour l'aide : levyline-cli --help\n";
-}
-
 }  // namespace
+
+std::string UsageErrorText(std::string_view message) {
+    return "levyline-cli : " + std::string(message) + "\nPour l'aide : levyline-cli --help\n";
+}
 
 CliRequest ParseArguments(const std::vector<std::string>& arguments) {
     Reading reading = ArgumentReader(arguments).ReadAll();
@@ -274,7 +274,7 @@ Interpretation InterpretArguments(const std::vector<std::string>& arguments) {
         interpretation.out = exit.text;
     } catch (const UsageError& error) {
         interpretation.status = kExitUsageError;
-        interpretation.err = UsageErrorText(error);
+        interpretation.err = UsageErrorText(error.what());
     }
     return interpretation;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arm_map.h"
 #include "calculate.h"
 #include "calculation_state.h"
 #include "line_scan.h"
@@ -17,13 +18,7 @@ namespace levy::cli {
 enum class OutputFormat { Report, Csv, Json };
 enum class PlanChoice { France, Iaru1 };
 
-// Arm lengths in whole centimetres, from firstCm to at most lastCm by stepCm.
-struct ArmSweep {
-    long long firstCm;
-    long long lastCm;
-    long long stepCm;
-    friend bool operator==(const ArmSweep&, const ArmSweep&) = default;
-};
+using levy::ArmSweep;
 
 // The box texts are kept exactly as typed: reading them is the calculation's business.
 struct CliRequest {
@@ -57,6 +52,9 @@ public:
 
 // Reads the whole list before answering, so that any usage error wins over --help
 // and --version. Throws UsageError or EarlyExit.
+// The two lines of a usage error: the message, then where to find help.
+std::string UsageErrorText(std::string_view message);
+
 CliRequest ParseArguments(const std::vector<std::string>& arguments);
 
 // The arguments' answer as the program gives it: either a request to run, or a status

@@ -1,8 +1,10 @@
-// levyline-cli: prints the report the window would show for the same box texts.
+// levyline-cli: prints the report the window would show for the same box texts, or its
+// analysis as CSV or JSON, or the map of arms.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "analysis_output.h"
 #include "bands.h"
 #include "calculate.h"
 #include "calculation_error.h"
@@ -15,7 +17,24 @@ namespace {
 
 using levy::cli::kExitCalculationError;
 
+int RunAnalysis(const levy::cli::CliRequest& request) {
+    std::string output;
+    try {
+        output = levy::cli::AnalysisOutput(request);
+    } catch (const levy::CalculationError& error) {
+        std::cerr << error.what() << '\n';
+        return kExitCalculationError;
+    } catch (const levy::ChoiceError& error) {
+        std::cerr << levy::cli::UsageErrorText(error.what());
+        return levy::cli::kExitUsageError;
+    }
+    return levy::cli::WriteStandardOutput(output);
+}
+
 int RunRequest(const levy::cli::CliRequest& request) {
+    if (levy::cli::AsksForAnalysis(request)) {
+        return RunAnalysis(request);
+    }
     levy::PlainTextBox wire(request.wireVelocityFactor);
     levy::PlainTextBox arm(request.armLength);
     levy::PlainTextBox line(request.lineVelocityFactor);
