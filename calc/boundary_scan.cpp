@@ -152,8 +152,7 @@ private:
 // decreases. The column matches where |sin u| >= m, m the smallest reaching magnitude,
 // that is on [n pi + a, (n + 1) pi - a] with a = asin(m). Around each boundary lies a zone
 // where every index is computed exactly; between zones the answer is proven constant, and
-// it is still computed at the first and last index of each such stretch, next to the
-// boundaries, as a check on the proof.
+// it is still computed at the indices next to each zone, as a check on the proof.
 class ColumnPass {
 public:
     ColumnPass(const PhaseGrid& grid, double wavelength, double threshold, double smallest,
@@ -201,7 +200,7 @@ private:
     // and n * (pi - kPiHigh - kPiLow) below 2^-60 for |n| < 2^45; all within
     // 2^-48 (|b| + 4), which is the zone's half-width besides the sine's.
     double ZoneHalfWidth(double boundary) const {
-        return std::ldexp(std::fabs(boundary) + 4.0, -48) + sineZone_;
+        return (std::fabs(boundary) + 4.0) * 0x1p-48 + sineZone_;
     }
 
     static double Boundary(double halfTurns, double offset) {
@@ -249,7 +248,10 @@ private:
         if (zoneFirst > cursor) {
             Settle(cursor, zoneFirst - 1, before);
         }
-        const std::size_t zoneEnd = std::max(zoneFirst, FirstBeyond(boundary + halfWidth));
+        // Zones are far narrower than a step: most hold no index, and one look settles it.
+        const bool zoneEmpty = zoneFirst > hi_ || Ordered(zoneFirst) > boundary + halfWidth;
+        const std::size_t zoneEnd =
+            zoneEmpty ? zoneFirst : std::max(zoneFirst, FirstBeyond(boundary + halfWidth));
         for (std::size_t index = zoneFirst; index < zoneEnd; ++index) {
             if (Exact(index)) {
                 matches_.Add(index, index);
@@ -258,8 +260,10 @@ private:
         return zoneEnd;
     }
 
+    // The ends of the stretch that lie next to a boundary (not at the run's own ends)
+    // are computed and must agree.
     void Settle(std::size_t first, std::size_t last, bool matching) {
-        if (Exact(first) != matching || Exact(last) != matching) {
+        if ((first > lo_ && Exact(first) != matching) || (last < hi_ && Exact(last) != matching)) {
             trusted_ = false;
             return;
         }

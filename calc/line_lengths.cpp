@@ -51,19 +51,42 @@ std::vector<Stretch> BuildStretches() {
     return stretches;
 }
 
-const std::vector<Stretch>& Stretches() {
-    static const std::vector<Stretch> stretches = BuildStretches();
-    return stretches;
+// For every block of kBlock indices, the stretch its first index belongs to: a lookup
+// then needs at most a few steps forward.
+constexpr std::size_t kBlockShift = 7;
+
+struct StretchTable {
+    std::vector<Stretch> stretches = BuildStretches();
+    std::vector<std::size_t> blockStart = BlockStarts(stretches);
+
+    static std::vector<std::size_t> BlockStarts(const std::vector<Stretch>& stretches) {
+        std::vector<std::size_t> starts;
+        std::size_t stretch = 0;
+        for (std::size_t index = 0; index < kLineLengthIndexLimit;
+             index += std::size_t{1} << kBlockShift) {
+            while (stretch + 1 < stretches.size() && stretches[stretch + 1].firstIndex <= index) {
+                ++stretch;
+            }
+            starts.push_back(stretch);
+        }
+        return starts;
+    }
+};
+
+const StretchTable& Table() {
+    static const StretchTable table;
+    return table;
 }
 
 }  // namespace
 
 double LineLengthAt(std::size_t index) {
-    const std::vector<Stretch>& stretches = Stretches();
-    const auto after = std::upper_bound(
-        stretches.begin(), stretches.end(), index,
-        [](std::size_t wanted, const Stretch& stretch) { return wanted < stretch.firstIndex; });
-    const Stretch& stretch = *(after - 1);
+    const StretchTable& table = Table();
+    std::size_t found = table.blockStart[index >> kBlockShift];
+    while (found + 1 < table.stretches.size() && table.stretches[found + 1].firstIndex <= index) {
+        ++found;
+    }
+    const Stretch& stretch = table.stretches[found];
     // Both the product and the sum are multiples of the binade's ulp inside it: exact.
     return stretch.firstLength + static_cast<double>(index - stretch.firstIndex) * stretch.step;
 }
