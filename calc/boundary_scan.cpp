@@ -22,8 +22,8 @@ constexpr const char* kRangeFromZero = "0.00  à  ";
 constexpr const char* kRangeJoin = "  à  ";
 constexpr const char* kNoSolution = "Pas de solution\r\n";
 
-// Beyond these magnitudes the phases are too coarse, or too near overflow and underflow,
-// for the bounds below to be worth proving; the exact scan takes over.
+// Inputs beyond these magnitudes come near overflow or underflow, and phases beyond 2^45
+// leave ulps of 1/128 and more; no one needs them, so the exact scan takes them over.
 const double kLargestMagnitude = std::ldexp(1.0, 400);
 const double kSmallestMagnitude = std::ldexp(1.0, -400);
 const double kLargestPhase = std::ldexp(1.0, 45);
@@ -32,8 +32,7 @@ const double kLargestPhase = std::ldexp(1.0, 45);
 constexpr double kPiHigh = 0x1.921fb54442d18p1;
 constexpr double kPiLow = 0x1.1a62633145c07p-53;
 
-// glibc's sin and asin are within one ulp; on results of magnitude below 2 that is at most
-// 2^-52. Both bounds are taken four times larger.
+// glibc's sin is within one ulp, at most 2^-53 on results below 1: taken eight times larger.
 const double kSineError = std::ldexp(1.0, -50);
 
 // The report's own test of one factor, operation for operation, on a finite phase.
@@ -153,6 +152,8 @@ private:
 // that is on [n pi + a, (n + 1) pi - a] with a = asin(m). Around each boundary lies a zone
 // where every index is computed exactly; between zones the answer is proven constant, and
 // it is still computed at the indices next to each zone, as a check on the proof.
+// The zones are placed by comparing the computed phases themselves with the boundaries,
+// so the rounding of the phase needs no bound: only the boundary's and the sine's do.
 class ColumnPass {
 public:
     ColumnPass(const PhaseGrid& grid, double wavelength, double threshold, double smallest,
@@ -195,10 +196,11 @@ private:
         return 2.0 * kSineError / std::sqrt(1.0 - above * above);
     }
 
-    // b = n pi +- a formed as hi(n pi) + (lo(n pi) +- a): three roundings of at most
-    // 2^-53 |b| + 2^-52 each, the product's at most 2^-53 (|b| + 2), the asin's 2^-52,
-    // and n * (pi - kPiHigh - kPiLow) below 2^-60 for |n| < 2^45; all within
-    // 2^-48 (|b| + 4), which is the zone's half-width besides the sine's.
+    // How far the computed boundary b' = fl(fl(n kPiHigh) + fl(fl(n kPiLow) + a')) may lie
+    // from n pi + a: the product n kPiHigh rounds by at most 2^-53 (|b| + 2), the inner
+    // sum by 2^-52, the outer sum by 2^-53 |b'|; asin's a' is within 2^-52 of a; and
+    // n (pi - kPiHigh - kPiLow) stays below 2^-60 for |n| < 2^45. That is under
+    // 2^-52 (|b'| + 4); sixteen times that also covers the rounding of b' +- the width.
     double ZoneHalfWidth(double boundary) const {
         return (std::fabs(boundary) + 4.0) * 0x1p-48 + sineZone_;
     }
