@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "calculation_error.h"
 #include "decimal_text.h"
 
 namespace levy {
@@ -52,15 +53,19 @@ double ArmSweep::ArmLength(std::size_t index) const {
 }
 
 ArmMap MapArms(const AnalysisRequest& request, const ArmSweep& sweep) {
+    if (request.inputs.maxLineLength > kMaxAdmittedLineLength) {
+        throw CalculationError(Fault::MaxLineLengthTooLarge);
+    }
     AnalysisRequest arm = request;
     arm.withFactors = false;
+    const std::vector<double> lengths = ExaminedLengths(request.inputs.maxLineLength);
     ArmMap map;
+    map.rows.reserve(sweep.ArmCount());
     for (std::size_t index = 0; index < sweep.ArmCount(); ++index) {
         arm.inputs.armLength = sweep.ArmLength(index);
-        Analysis analysis = Analyse(arm);
+        const Analysis analysis = Analyse(arm, lengths);
         if (map.lengths.empty()) {
-            analysis.lengths.resize(analysis.sampleCount);
-            map.lengths = std::move(analysis.lengths);
+            map.lengths.assign(lengths.begin(), lengths.begin() + analysis.sampleCount);
         }
         map.rows.push_back(RowOf(analysis, arm.inputs.armLength));
     }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "band_factor.h"
 #include "calculation_error.h"
@@ -15,12 +16,6 @@ namespace {
 
 constexpr double kSpeedConstant = 300000.0;  // metres times kHz, as the band pass divides it
 constexpr double kTruncationScale = 100.0;
-
-constexpr const char* kLineEnd = "\r\n";
-constexpr const char* kHeading = "Longueurs de ligne possibles:\r\n\r\n";
-constexpr const char* kRangeFromZero = "0.00  à  ";
-constexpr const char* kRangeJoin = "  à  ";
-constexpr const char* kNoSolution = "Pas de solution\r\n";
 
 // Inputs beyond these magnitudes come near overflow or underflow, and phases beyond 2^45
 // leave ulps of 1/128 and more; no one needs them, so the exact scan takes them over.
@@ -78,11 +73,16 @@ MagnitudeSplit SplitMagnitudes(double threshold) {
 // The band pass's phases for the examined lengths, formed as the band pass forms them.
 class PhaseGrid {
 public:
-    PhaseGrid(double armTerm, double lineVelocityFactor, double piValue)
-        : armTerm_(armTerm), line_(lineVelocityFactor), twoPi_(piValue + piValue) {}
+    PhaseGrid(double armTerm, double lineVelocityFactor, double piValue,
+              std::span<const double> lengths)
+        : armTerm_(armTerm),
+          line_(lineVelocityFactor),
+          twoPi_(piValue + piValue),
+          lengths_(lengths) {}
 
     double Phase(std::size_t index, double wavelength) const {
-        const double electrical = armTerm_ + LineLengthAt(index) / line_;
+        const double length = lengths_.empty() ? LineLengthAt(index) : lengths_[index];
+        const double electrical = armTerm_ + length / line_;
         const double scaled = electrical * twoPi_;
         return scaled / wavelength;
     }
@@ -98,6 +98,7 @@ private:
     double armTerm_;
     double line_;
     double twoPi_;
+    std::span<const double> lengths_;
 };
 
 bool WithinMagnitudes(double value, double smallest, double largest) {
@@ -105,7 +106,11 @@ bool WithinMagnitudes(double value, double smallest, double largest) {
     return std::isfinite(value) && magnitude >= smallest && magnitude <= largest;
 }
 
-std::optional<PhaseGrid> TrustedGrid(const PointColumnsInputs& inputs, std::size_t count) {
+std::optional<PhaseGrid> TrustedGrid(const PointColumnsInputs& inputs, std::size_t count,
+                                     std::span<const double> lengths) {
+    if (!lengths.empty() && lengths.size() < count) {
+        return std::nullopt;
+    }
     if (!std::isfinite(inputs.armLength) || !std::isfinite(inputs.wireVelocityFactor) ||
         inputs.wireVelocityFactor == 0.0 || !std::isfinite(inputs.piValue) ||
         !WithinMagnitudes(inputs.lineVelocityFactor, kSmallestMagnitude, kLargestMagnitude)) {
@@ -116,7 +121,7 @@ std::optional<PhaseGrid> TrustedGrid(const PointColumnsInputs& inputs, std::size
         !std::isfinite(inputs.piValue + inputs.piValue)) {
         return std::nullopt;
     }
-    const PhaseGrid grid(armTerm, inputs.lineVelocityFactor, inputs.piValue);
+    const PhaseGrid grid(armTerm, inputs.lineVelocityFactor, inputs.piValue, lengths);
     for (const double wavelength : inputs.wavelengths) {
         if (!WithinMagnitudes(wavelength, kSmallestMagnitude, kLargestMagnitude)) {
             return std::nullopt;
@@ -374,37 +379,12 @@ std::optional<std::vector<double>> ReadWavelengths(const BandSource& bands) {
     return wavelengths;
 }
 
-void AppendRoundedLength(CalculationState& state, double length, const char* suffix,
-                         std::string& report) {
-    state.ReportValue = RoundReport(length);
-    report += FormatNumber(state.ReportValue);
-    report += suffix;
-}
-
 // The report RunScan writes for these runs, and the state its last pass leaves.
 void WriteReport(CalculationState& state, const std::vector<MatchRun>& runs, std::size_t count,
                  std::string& report) {
-    report = kHeading;
-    if (!runs.empty() && runs.front().first == 0) {
-        report += kRangeFromZero;
-    }
-    for (const MatchRun& run : runs) {
-        if (run.first > 0) {
-            AppendRoundedLength(state, LineLengthAt(run.first), kRangeJoin, report);
-        }
-        if (run.last + 1 < count) {
-            AppendRoundedLength(state, LineLengthAt(run.last + 1), kLineEnd, report);
-        }
-    }
+    report = ReportOfRuns(runs, count, state.MaxLineLength);
     const bool lastMatches = !runs.empty() && runs.back().last + 1 == count;
     state.ReportValue = RoundReport(state.MaxLineLength);
-    if (lastMatches) {
-        report += FormatNumber(state.ReportValue);
-        report += kLineEnd;
-    }
-    if (runs.empty()) {
-        report += kNoSolution;
-    }
     state.AllBandsMatch = lastMatches;
     state.PreviousMatch = lastMatches;
     state.AnyMatch = !runs.empty();
@@ -428,7 +408,8 @@ void LeaveLastFactor(CalculationState& state, const std::vector<double>& wavelen
 }  // namespace
 
 std::optional<std::vector<MatchRun>> PredictMatchRuns(const PointColumnsInputs& inputs,
-                                                      std::size_t count) {
+                                                      std::size_t count,
+                                                      std::span<const double> lengths) {
     if (count == 0) {
         return std::vector<MatchRun>{};
     }
@@ -439,7 +420,7 @@ std::optional<std::vector<MatchRun>> PredictMatchRuns(const PointColumnsInputs& 
     if (count > kLineLengthIndexLimit) {
         return std::nullopt;
     }
-    const std::optional<PhaseGrid> grid = TrustedGrid(inputs, count);
+    const std::optional<PhaseGrid> grid = TrustedGrid(inputs, count, lengths);
     const MagnitudeSplit split = SplitMagnitudes(inputs.threshold);
     if (!grid || split.smallest > kLargestSplit) {
         return std::nullopt;

@@ -4,18 +4,15 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "calculation_state.h"
 #include "line_scan.h"
+#include "match_runs.h"
 
 namespace levy {
-
-struct MatchRun {
-    std::size_t first;  // inclusive indices into the examined lengths (LineLengthAt)
-    std::size_t last;
-};
 
 // Point-frequency columns: the inputs of the report's band pass, one wavelength per band.
 struct PointColumnsInputs {
@@ -32,9 +29,11 @@ struct PointColumnsInputs {
 // s_i / line; scaled = electrical * (pi + pi); phase = scaled / wavelength; then
 // floor(|sin(phase)| * 100) / 100 >= threshold), reaches the threshold. Without a column
 // every index matches. std::nullopt when the prediction cannot be trusted: the caller then
-// evaluates every factor.
+// evaluates every factor. lengths: the examined lengths when the caller holds them already,
+// which spares forming each again (LineLengthAt otherwise).
 std::optional<std::vector<MatchRun>> PredictMatchRuns(const PointColumnsInputs& inputs,
-                                                      std::size_t count);
+                                                      std::size_t count,
+                                                      std::span<const double> lengths = {});
 
 // RunScan's contract to the byte: the same report, the same fault with the same partial
 // report, and the same state left behind. Falls back to RunScan wherever the prediction
