@@ -49,8 +49,9 @@ constexpr const char* kExamples =
     "Exemples :\n"
     "  levyline-cli --format json --bande 7100             # plages, longueur conseillée 17.7\n"
     "  levyline-cli --format csv --bande 7100              # facteur à chaque longueur\n"
-    "  levyline-cli --bande 7100 --frequence 5360          # avec 60 m, reste 0-4 m\n"
-    "  levyline-cli --bande-entiere --plan iaru1 --bande 1840 --max 100  # 160 m entier\n"
+    "  levyline-cli --bande 7100 --frequence 5360          # avec 60 m : reste 0.00 à 4.1\n"
+    "  levyline-cli --bande-entiere --plan iaru1 --bande 1840 --max 100  # tout le 160 m, "
+    "1810-2000\n"
     "  levyline-cli --ecart-coef-fil 0.02 --ecart-coef-ligne 0.02 --bande 7100  # ± 0,02\n"
     "  levyline-cli --carte-bras 5:15:0.5 --bande 7100     # conseil pour chaque bras de 5 à 15 m";
 
