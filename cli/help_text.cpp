@@ -21,24 +21,39 @@ void FrenchLabels(CLI::App& app) {
 }
 
 std::string Description() {
-    return "Longueurs de ligne conseillées pour une antenne Lévy : les longueurs de ligne "
-           "pour lesquelles chaque bande choisie voit l'impédance voulue.\n"
-           "Les valeurs des cases se lisent comme dans la fenêtre : \"10,5\" vaut 10.5, un "
-           "texte vide vaut 0 ; une valeur vide ou qui commence par un signe moins se donne "
-           "telle quelle (--bras \"\", --max -0.5) ; une valeur qui commence par -- s'écrit "
-           "--option=VALEUR.\n"
-           "Bandes en kHz : " +
+    return "Longueurs de ligne conseillées pour une antenne Lévy : les longueurs de ligne pour\n"
+           "lesquelles chaque bande choisie voit l'impédance voulue.\n"
+           "Les valeurs des cases se lisent comme dans la fenêtre : \"10,5\" vaut 10.5, un texte\n"
+           "vide vaut 0 ; une valeur vide ou qui commence par un signe moins se donne telle "
+           "quelle\n"
+           "(--bras \"\", --max -0.5) ; une valeur qui commence par -- s'écrit --option=VALEUR.\n"
+           "Bandes en kHz :\n  " +
            BandList() + ".";
 }
 
 constexpr const char* kExitStatuses =
     "Codes de retour :\n"
-    "  0  le rapport est écrit sur la sortie standard\n"
+    "  0  le résultat (rapport, CSV, JSON ou carte) est écrit sur la sortie standard\n"
     "  1  le calcul est impossible ; message sur la sortie d'erreur, rien sur la sortie "
     "standard\n"
-    "  2  option ou valeur incorrecte ; message sur la sortie d'erreur\n"
+    "  2  option ou valeur incorrecte, ou choix que l'analyse ne peut pas faire (fréquence "
+    "hors\n"
+    "     de toute bande du plan en mode bande entière, écart pas inférieur à son coefficient) "
+    ";\n"
+    "     message sur la sortie d'erreur\n"
     "  3  la sortie standard n'a pas pu être écrite (disque plein…) ; message sur la sortie "
     "d'erreur";
+
+// Shell comments, so that each line can be copied as it stands.
+constexpr const char* kExamples =
+    "Exemples :\n"
+    "  levyline-cli --format json --bande 7100             # plages, longueur conseillée 17.7\n"
+    "  levyline-cli --format csv --bande 7100              # facteur à chaque longueur\n"
+    "  levyline-cli --bande 7100 --frequence 5360          # avec 60 m : reste 0.00 à 4.1\n"
+    "  levyline-cli --bande-entiere --plan iaru1 --bande 1840 --max 100  # tout le 160 m, "
+    "1810-2000\n"
+    "  levyline-cli --ecart-coef-fil 0.02 --ecart-coef-ligne 0.02 --bande 7100  # ± 0,02\n"
+    "  levyline-cli --carte-bras 5:15:0.5 --bande 7100     # conseil pour chaque bras de 5 à 15 m";
 
 void AddValue(CLI::App& app, const char* name, const char* type, const std::string& what) {
     app.add_option(name)->type_name(type)->description(what);
@@ -63,7 +78,7 @@ void AddBoxTexts(CLI::App& app) {
 
 void AddChoices(CLI::App& app) {
     AddValue(app, "--impedance", "basse|moyenne",
-             "Impédance voulue au bout de la ligne : basse ou moyenne (défaut : basse)");
+             "Impédance au bout de la ligne : basse ou moyenne (défaut : basse)");
     AddValue(app, "--bande", "KHZ", "Bande choisie en kHz ; à répéter pour plusieurs bandes");
     AddFlag(app, "--toutes-bandes", "Choisit les 13 bandes");
     AddFlag(app, "--crlf", "Termine les lignes par CR LF, comme la fenêtre");
@@ -78,12 +93,11 @@ void AddAnalysis(CLI::App& app) {
     AddValue(app, "--plan", "france|iaru1",
              "Plan de bandes du mode bande entière (défaut : france)");
     AddValue(app, "--ecart-coef-fil", "DELTA",
-             "Incertitude sur le coefficient du fil, positive ou nulle (défaut : 0)");
+             "Incertitude du coefficient du fil, ≥ 0 et < lui (défaut : 0)");
     AddValue(app, "--ecart-coef-ligne", "DELTA",
-             "Incertitude sur le coefficient de la ligne, positive ou nulle (défaut : 0)");
+             "Incertitude du coefficient de la ligne, ≥ 0 et < lui (défaut : 0)");
     AddValue(app, "--carte-bras", "MIN:MAX:PAS",
-             "Carte des bras de MIN à MAX par PAS, en m à deux décimales au plus, "
-             "10000 bras au plus");
+             "Carte des bras de MIN à MAX par PAS en m, au cm ; 10000 bras au plus");
 }
 
 }  // namespace
@@ -105,7 +119,7 @@ std::string HelpText() {
     AddBoxTexts(app);
     AddChoices(app);
     AddAnalysis(app);
-    app.footer(kExitStatuses);
+    app.footer(std::string(kExitStatuses) + "\n\n" + kExamples);
     return app.help();
 }
 
