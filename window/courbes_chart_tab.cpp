@@ -84,6 +84,19 @@ QByteArray Svg(QCustomPlot& plot) {
     return bytes;
 }
 
+// Outside the curves, where thirteen bands cannot hide them, and at the top.
+void PlaceLegendBesideTheCurves(QCustomPlot& plot) {
+    auto* column = new QCPLayoutGrid;
+    plot.plotLayout()->addElement(0, 1, column);
+    plot.plotLayout()->setColumnStretchFactor(1, 0.001);
+    column->addElement(0, 0, plot.legend);
+    column->addElement(1, 0, new QCPLayoutElement(&plot));
+    column->setRowStretchFactor(0, 0.001);
+    column->setMargins(QMargins(0, 6, 6, 0));
+    plot.legend->setVisible(true);
+    plot.legend->setBorderPen(QPen(QColor(180, 180, 180)));
+}
+
 QCPItemStraightLine* VerticalLine(QCustomPlot& plot, const QPen& pen) {
     auto* line = new QCPItemStraightLine(&plot);
     line->setPen(pen);
@@ -140,9 +153,8 @@ QWidget* CourbesChartTab::CreateChart() {
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->axisRect()->setRangeDrag(Qt::Horizontal);
     plot_->axisRect()->setRangeZoom(Qt::Horizontal);
-    plot_->legend->setVisible(true);
-    plot_->plotLayout()->addElement(0, 1, plot_->legend);
-    plot_->plotLayout()->setColumnStretchFactor(1, 0.001);
+    PlaceLegendBesideTheCurves(*plot_);
+    plot_->setMouseTracking(true);  // the readout follows the pointer without a button held
     plot_->installEventFilter(this);
 
     recommendedLine_ = VerticalLine(*plot_, QPen(QColor(200, 90, 0), 2, Qt::DashLine));
