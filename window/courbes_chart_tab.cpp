@@ -147,6 +147,9 @@ QWidget* CourbesChartTab::CreateChart() {
     plot_->setAccessibleName(QStringLiteral("Courbes des coefficients"));
     plot_->setMinimumSize(420, 260);
     plot_->setLocale(ChartLocale());
+    // Thirteen bands of thousands of steep segments each: stroked as wide pens they would
+    // take seconds to draw.
+    plot_->setPlottingHint(QCP::phFastPolylines, true);
     plot_->xAxis->setLabel(QStringLiteral("Longueur de ligne (m)"));
     plot_->yAxis->setLabel(QStringLiteral("Coefficient"));
     plot_->yAxis->setRange(0.0, kFactorAxisTop);
@@ -356,8 +359,12 @@ void CourbesChartTab::MarkRecommendation() {
 }
 
 void CourbesChartTab::ShowWholeLine() {
-    plot_->xAxis->setRange(0.0, std::max(result_.maxLength, 1.0));
-    DrawSeries();
+    const QCPRange whole(0.0, std::max(result_.maxLength, 1.0));
+    if (plot_->xAxis->range() == whole) {
+        DrawSeries();
+    } else {
+        plot_->xAxis->setRange(whole);  // and the series are drawn for it
+    }
     plot_->replot();
 }
 
@@ -373,17 +380,31 @@ void CourbesChartTab::KeepLengthAxisWithinLine(double lower, double upper) {
     DrawSeries();
 }
 
+// The plot's width rather than its axis rect's, which is laid out only when drawn.
+std::size_t CourbesChartTab::SeriesBuckets() const {
+    const double pixels = plot_->width() * plot_->devicePixelRatioF();
+    return static_cast<std::size_t>(std::max(pixels, 200.0));
+}
+
 void CourbesChartTab::DrawSeries() {
     if (!result_.analysis) {
         return;
     }
     const QCPRange range = plot_->xAxis->range();
-    // The plot's width rather than its axis rect's, which is laid out only when drawn.
-    const double pixels = plot_->width() * plot_->devicePixelRatioF();
-    const auto buckets = static_cast<std::size_t>(std::max(pixels, 200.0));
+    const std::size_t buckets = SeriesBuckets();
+    const bool whole = range.lower <= 0.0 && range.upper >= result_.maxLength &&
+                       result_.wholeLineBuckets == buckets;
+    // Antialiased lines only where they are few: thousands of steep ones would take long.
+    const bool dense = range.size() * 10.0 > static_cast<double>(buckets);
     for (std::size_t column = 0; column < columnGraphs_.size(); ++column) {
-        SetPoints(*columnGraphs_[column],
-                  ReduceSeries(*result_.analysis, column, range.lower, range.upper, buckets));
+        SetPoints(*columnGraphs_[column], whole ? result_.wholeLine[column]
+                                                : ReduceSeries(*result_.analysis, column,
+                                                               range.lower, range.upper, buckets));
+        QCPGraph& graph = *columnGraphs_[column];
+        graph.setAntialiased(!dense);
+        QPen pen = graph.pen();
+        pen.setWidthF(dense ? 1.0 : 1.6);
+        graph.setPen(pen);
     }
 }
 

@@ -30,6 +30,8 @@ public:
     CourbesChartTab(ErrorReporter& errorReporter, QWidget* parent = nullptr);
 
     void ShowResult(const CourbesResult& result);
+    // How many points across the chart a series needs for its whole line.
+    std::size_t SeriesBuckets() const;
     // As a click on the chart at that length does.
     void CheckLength(double length);
 

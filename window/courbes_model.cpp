@@ -317,7 +317,8 @@ AnalysisRequest CourbesRequest(const MainInputs& inputs, const CourbesOptions& o
     return request;
 }
 
-CourbesResult ComputeCourbes(const MainInputs& inputs, const CourbesOptions& options) {
+CourbesResult ComputeCourbes(const MainInputs& inputs, const CourbesOptions& options,
+                             std::size_t buckets) {
     CourbesResult result;
     result.threshold = inputs.threshold;
     try {
@@ -325,6 +326,11 @@ CourbesResult ComputeCourbes(const MainInputs& inputs, const CourbesOptions& opt
         result.maxLength = analysis->lengths[analysis->sampleCount - 1];
         result.rows = RangeRows(*analysis);
         result.recommendation = RecommendationText(*analysis);
+        for (std::size_t column = 0; column < analysis->columns.size(); ++column) {
+            result.wholeLine.push_back(
+                ReduceSeries(*analysis, column, 0.0, result.maxLength, buckets));
+        }
+        result.wholeLineBuckets = buckets;
         result.analysis = std::move(analysis);
     } catch (const CalculationError& error) {
         result.error = error.what();

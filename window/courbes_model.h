@@ -102,11 +102,15 @@ struct CourbesResult {
     std::vector<RangeRow> rows;
     std::string recommendation;
     std::string error;
+    // Each column reduced over the whole line, for that many buckets.
+    std::vector<std::vector<SeriesPoint>> wholeLine;
+    std::size_t wholeLineBuckets = 0;
 };
 
 AnalysisRequest CourbesRequest(const MainInputs& inputs, const CourbesOptions& options);
 
 // Never throws: the core's errors become the result's message.
-CourbesResult ComputeCourbes(const MainInputs& inputs, const CourbesOptions& options);
+CourbesResult ComputeCourbes(const MainInputs& inputs, const CourbesOptions& options,
+                             std::size_t buckets = 1000);
 
 }  // namespace levy::window

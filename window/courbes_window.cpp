@@ -203,7 +203,9 @@ void CourbesWindow::Recalculate() {
         watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::run(
-        [inputs = inputs_(), options = options_] { return ComputeCourbes(inputs, options); }));
+        [inputs = inputs_(), options = options_, buckets = chartTab_->SeriesBuckets()] {
+            return ComputeCourbes(inputs, options, buckets);
+        }));
 }
 
 void CourbesWindow::Show(const CourbesResult& result, unsigned generation) {
