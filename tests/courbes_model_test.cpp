@@ -171,7 +171,7 @@ TEST(CourbesTexts, NearestSampleStaysWithinTheLine) {
     }
 }
 
-TEST(CourbesChart, ShadeSpansEachRangeHalfAStepBeyondItsSamples) {
+TEST(CourbesChart, ShadeSpansEachRangeAtLeastHalfAStepBeyondItsSamples) {
     const std::vector<SeriesPoint> shade = RangeShade(AnalysisOf(Inputs({k7100})), 1.0);
     const std::vector<std::pair<double, double>> expected = {
         {-0.05, 1.0}, {4.05, 0.0}, {15.45, 1.0}, {20.05, 0.0}};
@@ -180,6 +180,11 @@ TEST(CourbesChart, ShadeSpansEachRangeHalfAStepBeyondItsSamples) {
         EXPECT_NEAR(shade[i].length, expected[i].first, 1e-9) << i;
         EXPECT_EQ(shade[i].factor, expected[i].second) << i;
     }
+    // Wide margins, for a zoomed-out chart, join ranges that would touch.
+    const std::vector<SeriesPoint> wide = RangeShade(AnalysisOf(Inputs({k7100})), 1.0, 6.0);
+    ASSERT_EQ(wide.size(), 2u);
+    EXPECT_NEAR(wide[0].length, -6.0, 1e-9);
+    EXPECT_NEAR(wide[1].length, 26.0, 1e-9);
 }
 
 TEST(CourbesChart, ReducedSeriesKeepsEveryBucketsExtremesInOrder) {

@@ -276,14 +276,14 @@ void CourbesWindowTest::chartDrawsEachBandTheThresholdAndTheRanges() {
     SelectBands({4, 6});
     OpenAndWait();
     QCOMPARE(GraphNames(),
-             QStringList({"Toutes les bandes conviennent", "7100 kHz", "14150 kHz", "Seuil 0,80"}));
+             QStringList({"7100 kHz", "14150 kHz", "Toutes les bandes conviennent", "Seuil 0,80"}));
     QCOMPARE(Chart()->xAxis->range().lower, 0.0);
     QCOMPARE(Chart()->xAxis->range().upper, 20.0);
 
     const levy::window::MainInputs inputs = form->Inputs();
     const levy::Analysis analysis = levy::Analyse(levy::window::CourbesRequest(inputs, {}));
     for (int column = 0; column < 2; ++column) {
-        const QSharedPointer<QCPGraphDataContainer> data = Chart()->graph(1 + column)->data();
+        const QSharedPointer<QCPGraphDataContainer> data = Chart()->graph(column)->data();
         QCOMPARE(data->size(), int(analysis.sampleCount));
         for (int i = 0; i < data->size(); ++i) {
             QCOMPARE(data->at(i)->key, analysis.lengths[std::size_t(i)]);
@@ -295,14 +295,16 @@ void CourbesWindowTest::chartDrawsEachBandTheThresholdAndTheRanges() {
     QCOMPARE(threshold->at(0)->value, 0.8);
     QCOMPARE(threshold->at(1)->key, 20.0);
 
-    // Shaded from half a step before each range's first length to half a step past its last.
+    // Shaded from at least half a step before each range's first length to as far past its last.
     const auto shade = Graph("Toutes les bandes conviennent")->data();
     QCOMPARE(shade->size(), int(2 * analysis.ranges.size()));
     for (std::size_t r = 0; r < analysis.ranges.size(); ++r) {
         const auto start = shade->at(int(2 * r));
         const auto end = shade->at(int(2 * r + 1));
-        QVERIFY(qAbs(start->key - (analysis.lengths[analysis.ranges[r].first] - 0.05)) < 1e-9);
-        QVERIFY(qAbs(end->key - (analysis.lengths[analysis.ranges[r].last] + 0.05)) < 1e-9);
+        const double first = analysis.lengths[analysis.ranges[r].first];
+        const double last = analysis.lengths[analysis.ranges[r].last];
+        QVERIFY(start->key <= first - 0.05 + 1e-9 && start->key > first - 0.2);
+        QVERIFY(end->key >= last + 0.05 - 1e-9 && end->key < last + 0.2);
         QVERIFY(start->value >= 1.0);
         QCOMPARE(end->value, 0.0);
     }
@@ -321,24 +323,24 @@ void CourbesWindowTest::chartDrawsEachBandTheThresholdAndTheRanges() {
 void CourbesWindowTest::optionsSwitchColumnsAndAreRemembered() {
     SelectBands({0, 4});
     OpenAndWait();
-    QCOMPARE(GraphNames().mid(1, 2), QStringList({"1840 kHz", "7100 kHz"}));
+    QCOMPARE(GraphNames().mid(0, 2), QStringList({"1840 kHz", "7100 kHz"}));
 
     In<QCheckBox>(Courbes(), "wholeBand")->click();
     QVERIFY(WaitForResult());
-    QCOMPARE(GraphNames().mid(1, 2), QStringList({"1810-1850 kHz", "7000-7200 kHz"}));
+    QCOMPARE(GraphNames().mid(0, 2), QStringList({"1810-1850 kHz", "7000-7200 kHz"}));
     In<QComboBox>(Courbes(), "plan")->setCurrentIndex(1);
     QVERIFY(WaitForResult());
-    QCOMPARE(GraphNames().mid(1, 2), QStringList({"1810-2000 kHz", "7000-7200 kHz"}));
+    QCOMPARE(GraphNames().mid(0, 2), QStringList({"1810-2000 kHz", "7000-7200 kHz"}));
 
     Option("extraFrequencies")->setText(QStringLiteral("10100"));
     QVERIFY(Courbes()->IsCalculating());  // waits for a pause in the typing
     QVERIFY(WaitForResult());
-    QCOMPARE(GraphNames().mid(1, 3),
+    QCOMPARE(GraphNames().mid(0, 3),
              QStringList({"1810-2000 kHz", "7000-7200 kHz", "10100-10150 kHz"}));
 
     In<QCheckBox>(Courbes(), "wholeBand")->click();
     QVERIFY(WaitForResult());
-    QCOMPARE(GraphNames().mid(1, 3), QStringList({"1840 kHz", "7100 kHz", "10100 kHz"}));
+    QCOMPARE(GraphNames().mid(0, 3), QStringList({"1840 kHz", "7100 kHz", "10100 kHz"}));
 
     // An uncertain factor only narrows the ranges.
     SelectBands({4});
@@ -376,13 +378,13 @@ void CourbesWindowTest::unreadableOptionsShowAHintAndKeepTheLastValue() {
     OpenAndWait();
     Option("extraFrequencies")->setText(QStringLiteral("5360"));
     QVERIFY(WaitForResult());
-    QCOMPARE(GraphNames().mid(1, 2), QStringList({"7100 kHz", "5360 kHz"}));
+    QCOMPARE(GraphNames().mid(0, 2), QStringList({"7100 kHz", "5360 kHz"}));
     QCOMPARE(Shown("extraFrequenciesHint"), QString());
 
     Option("extraFrequencies")->setText(QStringLiteral("5360 abc"));
     QVERIFY(WaitForResult());
     QVERIFY(Shown("extraFrequenciesHint").contains(QString::fromUtf8("« abc »")));
-    QCOMPARE(GraphNames().mid(1, 2), QStringList({"7100 kHz", "5360 kHz"}));
+    QCOMPARE(GraphNames().mid(0, 2), QStringList({"7100 kHz", "5360 kHz"}));
 
     const Rows before = TableRows();
     Option("wireUncertainty")->setText(QStringLiteral("-0,02"));
@@ -481,7 +483,7 @@ void CourbesWindowTest::followsTypingWithoutTouchingTheMainWindow() {
     QVERIFY(WaitForResult());
     QVERIFY(qAbs(Chart()->xAxis->range().upper - 10000.0) < 1e-6);
     // What is drawn is what the pixels can show, not 100 001 points a band.
-    QVERIFY(Chart()->graph(1)->data()->size() < 10000);
+    QVERIFY(Chart()->graph(0)->data()->size() < 10000);
 }
 
 void CourbesWindowTest::savesImagesCsvAndTheReport() {

@@ -319,19 +319,19 @@ void CourbesChartTab::DrawAnalysis() {
     readout_->setVisible(false);
     pointerLine_->setVisible(false);
 
-    shade_ = plot_->addGraph();
-    shade_->setName(QString::fromUtf8("Toutes les bandes conviennent"));
-    shade_->setLineStyle(QCPGraph::lsStepLeft);
-    shade_->setPen(Qt::NoPen);
-    shade_->setBrush(QColor(60, 180, 75, 55));
-    SetPoints(*shade_, RangeShade(analysis, kFactorAxisTop));
-
     for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
         QCPGraph* graph = plot_->addGraph();
         graph->setName(Utf8(ColumnTitle(analysis.columns[column])));
         graph->setPen(QPen(QColor(kColumnColours[column % kColumnColours.size()]), 1.6));
         columnGraphs_.push_back(graph);
     }
+
+    // Over the curves, which at long lines fill the chart.
+    shade_ = plot_->addGraph();
+    shade_->setName(QString::fromUtf8("Toutes les bandes conviennent"));
+    shade_->setLineStyle(QCPGraph::lsStepLeft);
+    shade_->setPen(Qt::NoPen);
+    shade_->setBrush(QColor(60, 180, 75, 70));
 
     threshold_ = plot_->addGraph();
     threshold_->setName(QString::fromUtf8("Seuil ") + Utf8(FrenchDecimal(result_.threshold, 2)));
@@ -356,6 +356,23 @@ void CourbesChartTab::MarkRecommendation() {
     recommendedLabel_->setText(QString::fromUtf8("Conseillée : ") + Utf8(FrenchDecimal(centre, 1)) +
                                QStringLiteral(" m"));
     recommendedLabel_->setVisible(true);
+}
+
+// Beside its line rather than cut by the chart's edge.
+void CourbesChartTab::AlignRecommendationLabel() {
+    const QRect area = plot_->axisRect()->rect();
+    const double x = plot_->xAxis->coordToPixel(recommendedLabel_->position->key());
+    const double room =
+        QFontMetrics(recommendedLabel_->font()).horizontalAdvance(recommendedLabel_->text()) / 2.0 +
+        4.0;
+    Qt::Alignment side = Qt::AlignHCenter;
+    if (x - room < area.left()) {
+        side = Qt::AlignLeft;
+    } else if (x + room > area.right()) {
+        side = Qt::AlignRight;
+    }
+    recommendedLabel_->setPositionAlignment(side | Qt::AlignTop);
+    recommendedLabel_->setPadding(QMargins(4, 0, 4, 0));
 }
 
 void CourbesChartTab::ShowWholeLine() {
@@ -391,6 +408,10 @@ void CourbesChartTab::DrawSeries() {
         return;
     }
     const QCPRange range = plot_->xAxis->range();
+    // A range of one sample still shows, a pixel either side, at any zoom.
+    const double metresPerPixel = range.size() / std::max(plot_->axisRect()->width(), 100);
+    SetPoints(*shade_, RangeShade(*result_.analysis, kFactorAxisTop, metresPerPixel));
+    AlignRecommendationLabel();
     const std::size_t buckets = SeriesBuckets();
     const bool whole = range.lower <= 0.0 && range.upper >= result_.maxLength &&
                        result_.wholeLineBuckets == buckets;

@@ -50,6 +50,7 @@ private:
     void DrawAnalysis();
     void DrawSeries();
     void MarkRecommendation();
+    void AlignRecommendationLabel();
     void KeepLengthAxisWithinLine(double lower, double upper);
     void ShowWholeLine();
     void ShowReadout(QMouseEvent* event);

@@ -292,12 +292,18 @@ std::vector<SeriesPoint> ReduceSeries(const Analysis& analysis, std::size_t colu
     return points;
 }
 
-std::vector<SeriesPoint> RangeShade(const Analysis& analysis, double height) {
-    constexpr double kHalfStep = 0.05;
+std::vector<SeriesPoint> RangeShade(const Analysis& analysis, double height, double margin) {
+    margin = std::max(margin, 0.05);
     std::vector<SeriesPoint> steps;
     for (const SampleRun& run : SampleRuns(analysis)) {
-        steps.push_back({analysis.lengths[run.first] - kHalfStep, height});
-        steps.push_back({analysis.lengths[run.last] + kHalfStep, 0.0});
+        const double start = analysis.lengths[run.first] - margin;
+        const double end = analysis.lengths[run.last] + margin;
+        if (!steps.empty() && start <= steps.back().length) {
+            steps.back().length = end;  // margins that meet make one shade
+        } else {
+            steps.push_back({start, height});
+            steps.push_back({end, 0.0});
+        }
     }
     return steps;
 }

@@ -90,8 +90,9 @@ std::vector<SeriesPoint> ReduceSeries(const Analysis& analysis, std::size_t colu
                                       double fromLength, double toLength, std::size_t buckets);
 
 // The ranges as a step curve for shading: the height over each range, from half a step
-// before its first sample to half a step after its last, and 0 between ranges.
-std::vector<SeriesPoint> RangeShade(const Analysis& analysis, double height);
+// (or the given margin, if wider) before its first sample to as far after its last, and 0
+// between ranges.
+std::vector<SeriesPoint> RangeShade(const Analysis& analysis, double height, double margin = 0.05);
 
 // What one recalculation gives the window: the analysis and everything drawn from it, or
 // the French message of why it cannot be made.
