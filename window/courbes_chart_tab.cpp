@@ -397,10 +397,10 @@ void CourbesChartTab::KeepLengthAxisWithinLine(double lower, double upper) {
     DrawSeries();
 }
 
-// The plot's width rather than its axis rect's, which is laid out only when drawn.
+// The plot's width rather than its axis rect's, which is laid out only when drawn; in
+// device-independent pixels, which at a scale of 2 keeps the drawing within its time.
 std::size_t CourbesChartTab::SeriesBuckets() const {
-    const double pixels = plot_->width() * plot_->devicePixelRatioF();
-    return static_cast<std::size_t>(std::max(pixels, 200.0));
+    return static_cast<std::size_t>(std::max(plot_->width(), 200));
 }
 
 void CourbesChartTab::DrawSeries() {
