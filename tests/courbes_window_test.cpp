@@ -201,13 +201,17 @@ void CourbesWindowTest::opensFromTheListsMenuAndWithCtrlG() {
     QApplication::setActiveWindow(form.get());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
     QVERIFY(Courbes() != nullptr && Courbes()->isVisible());
-    // A second opening shows the same window.
+    // A second opening shows the same window, caught up with what changed while it was closed.
+    QVERIFY(WaitForResult());
     CourbesWindow* first = Courbes();
     Courbes()->close();
+    SelectBands({4});
     ContextMenu(In<QListWidget>(form.get(), "List1"), QString::fromUtf8("Courbes et plages…"));
     QCOMPARE(form->findChildren<CourbesWindow*>().size(), 1);
     QCOMPARE(Courbes(), first);
     QVERIFY(first->isVisible());
+    QVERIFY(WaitForResult());
+    QCOMPARE(GraphNames().first(), QString("7100 kHz"));
 }
 
 void CourbesWindowTest::tableAndRecommendationFollowTheInputs_data() {

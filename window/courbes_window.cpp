@@ -87,7 +87,7 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
             FollowInputs(true);
         });
     }
-    Recalculate();
+    behind_ = true;  // calculated when first shown, at the chart's own width
 }
 
 QWidget* CourbesWindow::CreateOptions() {
@@ -186,11 +186,23 @@ void CourbesWindow::ReadOptionFields() {
 }
 
 void CourbesWindow::FollowInputs(bool typing) {
+    if (!isVisible()) {
+        behind_ = true;  // a closed window does not calculate, and catches up when shown
+        return;
+    }
     pause_->start(typing ? kTypingPauseMs : 0);
 }
 
+void CourbesWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (behind_) {
+        behind_ = false;
+        Recalculate();
+    }
+}
+
 bool CourbesWindow::IsCalculating() const {
-    return pause_->isActive() || shownGeneration_ != generation_;
+    return behind_ || pause_->isActive() || shownGeneration_ != generation_;
 }
 
 // Each calculation runs on the pool with its own copy of the inputs; one that a newer input

@@ -13,6 +13,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QShowEvent;
 class QTimer;
 
 namespace levy::window {
@@ -40,6 +41,9 @@ public:
 signals:
     void resultShown();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* CreateOptions();
     QLineEdit* AddNumberField(QGridLayout& grid, int row, const char* caption, const char* name,
@@ -54,6 +58,7 @@ private:
     CourbesOptions options_;
     unsigned generation_ = 0;
     unsigned shownGeneration_ = 0;
+    bool behind_ = false;
     QTimer* pause_ = nullptr;
 
     QCheckBox* wholeBand_ = nullptr;
