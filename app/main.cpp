@@ -1,12 +1,20 @@
 // levyline: the window for choosing the line length of a Lévy antenna.
 #include <QApplication>
+#include <cstdio>
 
 #include "form1.h"
+#include "french_texts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("levyline"));
     QApplication::setApplicationVersion(QStringLiteral(LEVYLINE_VERSION));
+    if (!levy::window::InstallFrenchTranslations(app)) {
+        std::fputs(
+            "levyline : traductions françaises de Qt introuvables (paquet "
+            "qt6-translations-l10n) ; les menus de Qt restent en anglais.\n",
+            stderr);
+    }
     levy::window::Form1 form;
     form.show();
     return QApplication::exec();

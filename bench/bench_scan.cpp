@@ -1,8 +1,10 @@
-// Time of the scan against the sines it cannot avoid.
+// Time of the scan against the sines it cannot avoid, and of the boundary scan that
+// avoids them.
 //
 // Each scan benchmark has a baseline that evaluates, on the very phases the scan meets,
 // the sine and the truncation of every factor and nothing else; the ratio of the two
-// shows what the scan adds to that unavoidable work.
+// shows what the scan adds to that work. The boundary scan, run on the same inputs,
+// writes the same report while computing only the factors next to each boundary.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "bands.h"
+#include "boundary_scan.h"
 #include "calculate.h"
 #include "decimal_text.h"
 #include "line_scan.h"
@@ -86,6 +89,15 @@ void RunScanOn(benchmark::State& timing, const Scenario& scenario) {
     timing.counters["factors"] = static_cast<double>(PhasesOf(scenario).size());
 }
 
+void RunBoundaryScanOn(benchmark::State& timing, const Scenario& scenario) {
+    levy::CalculationState state = DefaultState(scenario.maxLineLength);
+    std::string report;
+    for (auto _ : timing) {
+        levy::RunBoundaryScan(state, scenario.bands, report);
+        benchmark::DoNotOptimize(report.data());
+    }
+}
+
 void SinesOf(benchmark::State& timing, const Scenario& scenario) {
     const std::vector<double> phases = PhasesOf(scenario);
     for (auto _ : timing) {
@@ -101,11 +113,17 @@ void SinesOf(benchmark::State& timing, const Scenario& scenario) {
 void BM_Scan_7100(benchmark::State& timing) {
     RunScanOn(timing, kOneBand);
 }
+void BM_BoundaryScan_7100(benchmark::State& timing) {
+    RunBoundaryScanOn(timing, kOneBand);
+}
 void BM_Sines_7100(benchmark::State& timing) {
     SinesOf(timing, kOneBand);
 }
 void BM_Scan_3650_7100_14150(benchmark::State& timing) {
     RunScanOn(timing, kThreeBands);
+}
+void BM_BoundaryScan_3650_7100_14150(benchmark::State& timing) {
+    RunBoundaryScanOn(timing, kThreeBands);
 }
 void BM_Sines_3650_7100_14150(benchmark::State& timing) {
     SinesOf(timing, kThreeBands);
@@ -113,15 +131,21 @@ void BM_Sines_3650_7100_14150(benchmark::State& timing) {
 void BM_Scan_AllBands_10000m(benchmark::State& timing) {
     RunScanOn(timing, kLargest);
 }
+void BM_BoundaryScan_AllBands_10000m(benchmark::State& timing) {
+    RunBoundaryScanOn(timing, kLargest);
+}
 void BM_Sines_AllBands_10000m(benchmark::State& timing) {
     SinesOf(timing, kLargest);
 }
 
 BENCHMARK(BM_Scan_7100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoundaryScan_7100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sines_7100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Scan_3650_7100_14150)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoundaryScan_3650_7100_14150)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sines_3650_7100_14150)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Scan_AllBands_10000m)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundaryScan_AllBands_10000m)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sines_AllBands_10000m)->Unit(benchmark::kMillisecond);
 
 }  // namespace

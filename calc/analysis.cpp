@@ -4,35 +4,35 @@
 #include <cmath>
 
 #include "band_factor.h"
+#include "boundary_scan.h"
 #include "calculation_error.h"
 #include "decimal_text.h"
 #include "input_box.h"
+#include "line_lengths.h"
 #include "line_scan.h"
-#include "report_text.h"
 
 namespace levy {
 namespace {
 
-constexpr double kLineStep = 0.1;
+constexpr double kSpeedConstant = 300000.0;  // metres times kHz
 
 double ReadBox(CalculationState& state, const std::string& text) {
     PlainTextBox box(text);
     return ReadInputBox(state, box);
 }
 
-// The running sum the report forms, up to its own end bound; length 0 at least, which the
-// report examines before its loop.
+}  // namespace
+
 std::vector<double> ExaminedLengths(double maxLineLength) {
-    const double end = RequireFinite(maxLineLength + kLineStep);
-    std::vector<double> lengths;
-    for (double length = 0.0; length <= end; length = RequireFinite(length + kLineStep)) {
-        lengths.push_back(length);
-    }
-    if (lengths.empty()) {
-        lengths.push_back(0.0);
+    const std::size_t count = std::max<std::size_t>(ExaminedLengthCount(maxLineLength), 1);
+    std::vector<double> lengths(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        lengths[i] = LineLengthAt(i);
     }
     return lengths;
 }
+
+namespace {
 
 // N + 1 samples with N = max(0, floor(max * 10 + 1e-6)): every length up to the maximum,
 // which the report may overstep by one step.
@@ -50,6 +50,30 @@ void ExtendRuns(std::vector<MatchRun>& runs, std::size_t index) {
     } else {
         runs.push_back({index, index});
     }
+}
+
+bool OnlyExactSingleFrequencies(const AnalysisRequest& request) {
+    return request.uncertainty.wire == 0.0 && request.uncertainty.line == 0.0 &&
+           std::all_of(request.columns.begin(), request.columns.end(),
+                       [](const Column& column) { return column.IsSingleFrequency(); });
+}
+
+// The runs without computing every factor, where the boundary scan can tell them exactly.
+std::optional<std::vector<MatchRun>> PredictedRuns(const AnalysisRequest& request,
+                                                   std::span<const double> lengths) {
+    if (request.withFactors || !OnlyExactSingleFrequencies(request)) {
+        return std::nullopt;
+    }
+    PointColumnsInputs inputs{.armLength = request.inputs.armLength,
+                              .wireVelocityFactor = request.inputs.wireVelocityFactor,
+                              .lineVelocityFactor = request.inputs.lineVelocityFactor,
+                              .piValue = kPiValue,
+                              .threshold = request.threshold,
+                              .wavelengths = {}};
+    for (const Column& column : request.columns) {
+        inputs.wavelengths.push_back(kSpeedConstant / column.lowKhz);
+    }
+    return PredictMatchRuns(inputs, lengths.size(), lengths);
 }
 
 void EvaluateEveryFactor(const AnalysisRequest& request, const ColumnFactors& factors,
@@ -134,6 +158,13 @@ bool Analysis::SampleMatches(std::size_t sample) const {
 }
 
 Analysis Analyse(const AnalysisRequest& request) {
+    if (request.inputs.maxLineLength > kMaxAdmittedLineLength) {
+        throw CalculationError(Fault::MaxLineLengthTooLarge);
+    }
+    return Analyse(request, ExaminedLengths(request.inputs.maxLineLength));
+}
+
+Analysis Analyse(const AnalysisRequest& request, std::vector<double> examinedLengths) {
     const LineInputs& inputs = request.inputs;
     if (inputs.maxLineLength > kMaxAdmittedLineLength) {
         throw CalculationError(Fault::MaxLineLengthTooLarge);
@@ -142,9 +173,13 @@ Analysis Analyse(const AnalysisRequest& request) {
     const ColumnFactors factors(inputs, request.uncertainty, request.columns);
     Analysis analysis;
     analysis.columns = request.columns;
-    analysis.lengths = ExaminedLengths(inputs.maxLineLength);
+    analysis.lengths = std::move(examinedLengths);
     analysis.sampleCount = SampleCount(inputs.maxLineLength, analysis.lengths.size());
-    EvaluateEveryFactor(request, factors, analysis);
+    if (std::optional<std::vector<MatchRun>> runs = PredictedRuns(request, analysis.lengths)) {
+        analysis.runs = std::move(*runs);
+    } else {
+        EvaluateEveryFactor(request, factors, analysis);
+    }
     // The report rounds its maximum whether or not it prints it, and may overflow there.
     RoundReport(inputs.maxLineLength);
     FindRanges(factors, analysis);
@@ -154,40 +189,9 @@ Analysis Analyse(const AnalysisRequest& request) {
 }  // namespace levy
 
 namespace levy {
-namespace {
 
-void AppendRounded(std::string& report, double length, const char* suffix) {
-    report += FormatNumber(RoundReport(length));
-    report += suffix;
-}
-
-}  // namespace
-
-// The scan's rules: a range from 0 opens with a fixed text, a range opens at its first
-// suitable length and closes at the first that no longer suits, and one still open after
-// the last examined length closes at the maximum.
 std::string AnalysisReport(const Analysis& analysis, double maxLineLength) {
-    std::string report = kReportHeading;
-    const std::size_t lastExamined = analysis.lengths.size() - 1;
-    for (const MatchRun& run : analysis.runs) {
-        if (run.first == 0) {
-            report += kReportRangeFromZero;
-        } else {
-            AppendRounded(report, analysis.lengths[run.first], kReportRangeJoin);
-        }
-        if (run.last < lastExamined) {
-            AppendRounded(report, analysis.lengths[run.last + 1], kReportLineEnd);
-        }
-    }
-    const double roundedMax = RoundReport(maxLineLength);
-    if (!analysis.runs.empty() && analysis.runs.back().last == lastExamined) {
-        report += FormatNumber(roundedMax);
-        report += kReportLineEnd;
-    }
-    if (analysis.runs.empty()) {
-        report += kReportNoSolution;
-    }
-    return report;
+    return ReportOfRuns(analysis.runs, analysis.lengths.size(), maxLineLength);
 }
 
 }  // namespace levy

@@ -10,6 +10,7 @@
 #include "analysis_columns.h"
 #include "calculation_state.h"
 #include "column_factor.h"
+#include "match_runs.h"
 
 namespace levy {
 
@@ -31,12 +32,6 @@ struct AnalysisRequest {
     std::vector<Column> columns;
     FactorUncertainty uncertainty;
     bool withFactors = true;  // every factor at every sample, for a table or a chart
-};
-
-// Consecutive examined lengths, by index, where every column reaches the threshold.
-struct MatchRun {
-    std::size_t first = 0;
-    std::size_t last = 0;  // included
 };
 
 struct LineRange {
@@ -69,6 +64,14 @@ struct Analysis {
 // column, an overflow, a maximum above 10000 m) and ChoiceError for an uncertainty that
 // cannot be used.
 Analysis Analyse(const AnalysisRequest& request);
+
+// The lengths the report examines for a maximum (at most 10000 m): 0 at least, which it
+// examines before its loop.
+std::vector<double> ExaminedLengths(double maxLineLength);
+
+// The same, for callers that analyse many inputs of one maximum: examinedLengths must be
+// ExaminedLengths(request.inputs.maxLineLength).
+Analysis Analyse(const AnalysisRequest& request, std::vector<double> examinedLengths);
 
 // The report's text for the analysis' verdicts, in the report's own layout: what the
 // report says for these inputs when the columns are the list items' exact factors.

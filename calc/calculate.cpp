@@ -1,5 +1,7 @@
 #include "calculate.h"
 
+#include "boundary_scan.h"
+
 namespace levy {
 
 void Calculate(CalculationState& state, InputBoxes boxes, const BandSource& bands,
@@ -9,7 +11,7 @@ void Calculate(CalculationState& state, InputBoxes boxes, const BandSource& band
     state.ArmLength = ReadInputBox(state, boxes.armLength);
     state.LineVelocityFactor = ReadInputBox(state, boxes.lineVelocityFactor);
     state.MaxLineLength = ReadInputBox(state, boxes.maxLineLength);
-    RunScan(state, bands, report);
+    RunBoundaryScan(state, bands, report);
 }
 
 CalculationState LoadedState(double threshold) {

@@ -1,165 +1,282 @@
 #include "cli_request.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string_view>
 
 #include "bands.h"
+#include "exit_status.h"
+#include "help_text.h"
+#include "option_values.h"
 
 namespace levy::cli {
 namespace {
 
 constexpr std::string_view kVersionText = "levyline-cli " LEVYLINE_VERSION "\n";
+constexpr double kMaxFrequencyKhz = 1000000.0;
+constexpr long long kMaxArms = 10000;
 
-// Options whose value is the next argument, whatever it looks like: a box text
-// may begin with a minus sign or be empty, as a box can.
-constexpr std::array<std::string_view, 6> kValueOptions = {
-    "--bras", "--coef-fil", "--coef-ligne", "--max", "--impedance", "--bande",
-};
-
-bool TakesValue(std::string_view argument) {
-    return std::find(kValueOptions.begin(), kValueOptions.end(), argument) != kValueOptions.end();
+std::string Quoted(std::string_view text) {
+    return "« " + std::string(text) + " »";
 }
 
-// "--max -0.5" becomes "--max=-0.5", so that CLI11 cannot take the value for an option.
-std::vector<std::string> JoinOptionValues(const std::vector<std::string>& arguments) {
-    std::vector<std::string> joined;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--") {
-            joined.insert(joined.end(), arguments.begin() + static_cast<long>(i), arguments.end());
-            break;
-        }
-        if (!TakesValue(argument)) {
-            joined.push_back(argument);
-            continue;
-        }
-        if (i + 1 == arguments.size() || arguments[i + 1].rfind("--", 0) == 0) {
-            throw UsageError("l'option " + argument + " attend une valeur");
-        }
-        joined.push_back(argument + "=" + arguments[++i]);
-    }
-    return joined;
-}
-
-std::string BandList() {
-    std::string list;
-    for (std::string_view band : kBandTexts) {
-        list += list.empty() ? "" : ", ";
-        list += band;
-    }
-    return list;
-}
-
-double ThresholdFor(const std::string& impedance) {
-    if (impedance == "basse") {
-        return kLowImpedanceThreshold;
-    }
-    if (impedance == "moyenne") {
-        return kMediumImpedanceThreshold;
-    }
-    throw UsageError("impédance inconnue : « " + impedance + " » (basse ou moyenne)");
-}
-
-std::bitset<kBandCount> SelectedBands(const std::vector<std::string>& bands, bool allBands) {
-    std::bitset<kBandCount> selected;
-    if (allBands) {
-        selected.set();
-    }
-    for (const std::string& band : bands) {
-        const auto index = FindBand(band);
-        if (!index) {
-            throw UsageError("bande inconnue : « " + band + " » (bandes en kHz : " + BandList() +
-                             ")");
-        }
-        selected.set(*index);
-    }
-    return selected;
-}
-
-void FrenchLabels(CLI::App& app) {
-    auto formatter = std::make_shared<CLI::Formatter>();
-    formatter->label("Usage", "Utilisation ");  // French puts a blank before the colon
-    formatter->label("OPTIONS", "OPTIONS");
-    formatter->column_width(30);
-    app.formatter(formatter);
-}
-
-struct RawOptions {
-    std::string impedance = "basse";
-    std::vector<std::string> bands;
-    bool allBands = false;
+// Everything read so far; the request is complete once every argument is read.
+struct Reading {
+    CliRequest request;
+    bool help = false;
     bool version = false;
+    std::set<std::string_view> valuesGiven;
 };
 
-void DeclareOptions(CLI::App& app, CliRequest& request, RawOptions& raw) {
-    app.set_help_flag("-h,--help", "Affiche cette aide et quitte");
-    app.add_flag("--version", raw.version, "Affiche la version et quitte");
-    const auto addBoxText = [&app](const char* name, std::string& text, const std::string& what) {
-        app.add_option(name, text, what + " (défaut : " + text + ")")->type_name("TEXTE");
-    };
-    addBoxText("--bras", request.armLength, "Longueur du bras en m");
-    addBoxText("--coef-fil", request.wireVelocityFactor,
-               "Coefficient de vélocité du fil d'antenne");
-    addBoxText("--coef-ligne", request.lineVelocityFactor, "Coefficient de vélocité de la ligne");
-    addBoxText("--max", request.maxLineLength, "Longueur de ligne maximale en m, 10000 au plus");
-    app.add_option("--impedance", raw.impedance,
-                   "Impédance voulue au bout de la ligne : basse ou moyenne (défaut : basse)")
-        ->type_name("basse|moyenne");
-    app.add_option("--bande", raw.bands, "Bande choisie en kHz ; à répéter pour plusieurs bandes")
-        ->type_name("KHZ");
-    app.add_flag("--toutes-bandes", raw.allBands, "Choisit les 13 bandes");
-    app.add_flag("--crlf", request.crlf, "Termine les lignes par CR LF, comme la fenêtre");
-    app.allow_extras();
-}
+using ApplyValue = void (*)(Reading&, const std::string& value);
 
-std::string Description() {
-    return "Longueurs de ligne conseillées pour une antenne Lévy : les longueurs de ligne "
-           "pour lesquelles chaque bande choisie voit l'impédance voulue.\n"
-           "Les valeurs se lisent comme dans la fenêtre : \"10,5\" vaut 10.5, un texte vide "
-           "vaut 0.\n"
-           "Bandes en kHz : " +
-           BandList() + ".";
-}
+enum class OptionKind { Flag, Value, RepeatableValue };
 
-void RejectExtras(const CLI::App& app) {
-    const std::vector<std::string> extras = app.remaining();
-    if (extras.empty()) {
-        return;
+struct OptionRule {
+    std::string_view name;
+    OptionKind kind;
+    ApplyValue apply;  // given an empty value for a flag
+};
+
+void SelectBand(Reading& reading, const std::string& text) {
+    const auto index = FindBand(text);
+    if (!index) {
+        throw UsageError("bande inconnue : " + Quoted(text) + " (bandes en kHz : " + BandList() +
+                         ")");
     }
-    const std::string& first = extras.front();
-    const bool looksLikeOption = first.size() > 1 && first[0] == '-';
-    throw UsageError((looksLikeOption ? "option inconnue : " : "argument inattendu : ") + first);
+    reading.request.bands.set(*index);
 }
 
-void Parse(CLI::App& app, const std::vector<std::string>& arguments) {
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        throw EarlyExit{app.help()};
-    } catch (const CLI::ParseError& error) {
-        throw UsageError("arguments incorrects (" + std::string(error.what()) + ")");
+void SetImpedance(Reading& reading, const std::string& text) {
+    if (text == "basse") {
+        reading.request.threshold = kLowImpedanceThreshold;
+    } else if (text == "moyenne") {
+        reading.request.threshold = kMediumImpedanceThreshold;
+    } else {
+        throw UsageError("impédance inconnue : " + Quoted(text) + " (basse ou moyenne)");
     }
 }
+
+void SetFormat(Reading& reading, const std::string& text) {
+    constexpr std::array<std::pair<std::string_view, OutputFormat>, 3> kFormats = {{
+        {"rapport", OutputFormat::Report},
+        {"csv", OutputFormat::Csv},
+        {"json", OutputFormat::Json},
+    }};
+    const auto found = std::find_if(kFormats.begin(), kFormats.end(),
+                                    [&text](const auto& format) { return format.first == text; });
+    if (found == kFormats.end()) {
+        throw UsageError("format inconnu : " + Quoted(text) + " (rapport, csv ou json)");
+    }
+    reading.request.format = found->second;
+}
+
+void SetPlan(Reading& reading, const std::string& text) {
+    if (text == "france") {
+        reading.request.plan = PlanChoice::France;
+    } else if (text == "iaru1") {
+        reading.request.plan = PlanChoice::Iaru1;
+    } else {
+        throw UsageError("plan de bandes inconnu : " + Quoted(text) + " (france ou iaru1)");
+    }
+}
+
+void AddFrequency(Reading& reading, const std::string& text) {
+    const std::optional<double> kilohertz = ReadStrictNumber(text);
+    if (!kilohertz || !(*kilohertz > 0.0) || *kilohertz > kMaxFrequencyKhz) {
+        throw UsageError("fréquence incorrecte : " + Quoted(text) +
+                         " (un nombre de kHz, plus de 0 et 1000000 au plus)");
+    }
+    reading.request.extraFrequencies.push_back(*kilohertz);
+}
+
+double Uncertainty(std::string_view option, const std::string& text) {
+    const std::optional<double> delta = ReadStrictNumber(text);
+    if (!delta || *delta < 0.0) {
+        throw UsageError("écart incorrect pour " + std::string(option) + " : " + Quoted(text) +
+                         " (un nombre positif ou nul)");
+    }
+    return *delta + 0.0;  // -0 reads as 0
+}
+
+void SetWireUncertainty(Reading& reading, const std::string& text) {
+    reading.request.wireFactorUncertainty = Uncertainty("--ecart-coef-fil", text);
+}
+
+void SetLineUncertainty(Reading& reading, const std::string& text) {
+    reading.request.lineFactorUncertainty = Uncertainty("--ecart-coef-ligne", text);
+}
+
+[[noreturn]] void RejectArmSweep(const std::string& text, std::string_view why) {
+    throw UsageError("carte des bras incorrecte : " + Quoted(text) + " (" + std::string(why) + ")");
+}
+
+void SetArmSweep(Reading& reading, const std::string& text) {
+    const std::size_t first = text.find(':');
+    const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+    if (second == std::string::npos || text.find(':', second + 1) != std::string::npos) {
+        RejectArmSweep(text, "MIN:MAX:PAS attendu");
+    }
+    const std::string_view whole(text);
+    const auto low = ReadCentimetres(whole.substr(0, first));
+    const auto high = ReadCentimetres(whole.substr(first + 1, second - first - 1));
+    const auto step = ReadCentimetres(whole.substr(second + 1));
+    if (!low || !high || !step) {
+        RejectArmSweep(text, "trois longueurs en m, positives, à deux décimales au plus");
+    }
+    if (*low > *high) {
+        RejectArmSweep(text, "MIN dépasse MAX");
+    }
+    if (*step == 0) {
+        RejectArmSweep(text, "le PAS doit dépasser 0");
+    }
+    if ((*high - *low) / *step >= kMaxArms) {
+        RejectArmSweep(text, "10000 bras au plus");
+    }
+    reading.request.armSweep = ArmSweep{*low, *high, *step};
+}
+
+const std::array<OptionRule, 18> kOptionRules = {{
+    {"--bras", OptionKind::Value,
+     [](Reading& r, const std::string& v) { r.request.armLength = v; }},
+    {"--coef-fil", OptionKind::Value,
+     [](Reading& r, const std::string& v) { r.request.wireVelocityFactor = v; }},
+    {"--coef-ligne", OptionKind::Value,
+     [](Reading& r, const std::string& v) { r.request.lineVelocityFactor = v; }},
+    {"--max", OptionKind::Value,
+     [](Reading& r, const std::string& v) { r.request.maxLineLength = v; }},
+    {"--impedance", OptionKind::Value, SetImpedance},
+    {"--bande", OptionKind::RepeatableValue, SelectBand},
+    {"--toutes-bandes", OptionKind::Flag,
+     [](Reading& r, const std::string&) { r.request.bands.set(); }},
+    {"--crlf", OptionKind::Flag, [](Reading& r, const std::string&) { r.request.crlf = true; }},
+    {"--format", OptionKind::Value, SetFormat},
+    {"--frequence", OptionKind::RepeatableValue, AddFrequency},
+    {"--bande-entiere", OptionKind::Flag,
+     [](Reading& r, const std::string&) { r.request.wholeBand = true; }},
+    {"--plan", OptionKind::Value, SetPlan},
+    {"--ecart-coef-fil", OptionKind::Value, SetWireUncertainty},
+    {"--ecart-coef-ligne", OptionKind::Value, SetLineUncertainty},
+    {"--carte-bras", OptionKind::Value, SetArmSweep},
+    {"--help", OptionKind::Flag, [](Reading& r, const std::string&) { r.help = true; }},
+    {"-h", OptionKind::Flag, [](Reading& r, const std::string&) { r.help = true; }},
+    {"--version", OptionKind::Flag, [](Reading& r, const std::string&) { r.version = true; }},
+}};
+
+const OptionRule* FindRule(std::string_view name) {
+    const auto found = std::find_if(kOptionRules.begin(), kOptionRules.end(),
+                                    [name](const OptionRule& rule) { return rule.name == name; });
+    return found == kOptionRules.end() ? nullptr : &*found;
+}
+
+bool LooksLikeOption(std::string_view argument) {
+    return argument.size() > 1 && argument.front() == '-';
+}
+
+[[noreturn]] void RejectPositional(std::string_view argument) {
+    throw UsageError("argument inattendu : " + Quoted(argument));
+}
+
+// Reads the arguments one by one, in order, so that the first fault is the one named.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+
+    Reading ReadAll() {
+        while (next_ < arguments_.size()) {
+            const std::string& argument = arguments_[next_++];
+            if (argument == "--") {
+                RejectAnyAfterEnd();
+            } else if (!LooksLikeOption(argument)) {
+                RejectPositional(argument);
+            } else {
+                ReadOption(argument);
+            }
+        }
+        return std::move(reading_);
+    }
+
+private:
+    // After "--" nothing is an option any more, and this program takes no other argument.
+    void RejectAnyAfterEnd() {
+        if (next_ < arguments_.size()) {
+            RejectPositional(arguments_[next_]);
+        }
+    }
+
+    void ReadOption(const std::string& argument) {
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = std::string_view(argument).substr(0, equals);
+        const OptionRule* rule = FindRule(name);
+        if (rule == nullptr) {
+            throw UsageError("option inconnue : " + Quoted(argument));
+        }
+        if (rule->kind == OptionKind::Flag) {
+            if (equals != std::string::npos) {
+                throw UsageError("l'option " + std::string(name) +
+                                 " ne prend pas de valeur : " + Quoted(argument));
+            }
+            rule->apply(reading_, {});
+            return;
+        }
+        const std::string value =
+            equals == std::string::npos ? NextArgumentAsValue(name) : argument.substr(equals + 1);
+        if (rule->kind == OptionKind::Value && !reading_.valuesGiven.insert(rule->name).second) {
+            throw UsageError("l'option " + std::string(name) + " est donnée deux fois");
+        }
+        rule->apply(reading_, value);
+    }
+
+    // Any next argument is the value, empty or beginning with a minus sign, except one
+    // that begins with "--": that is far likelier a forgotten value than a box text.
+    std::string NextArgumentAsValue(std::string_view option) {
+        const std::string missing = "l'option " + std::string(option) + " attend une valeur";
+        if (next_ == arguments_.size()) {
+            throw UsageError(missing);
+        }
+        const std::string& next = arguments_[next_];
+        if (next.starts_with("--")) {
+            throw UsageError(missing + ", pas " + Quoted(next) + " (une valeur qui commence par " +
+                             "-- s'écrit " + std::string(option) + "=VALEUR)");
+        }
+        ++next_;
+        return next;
+    }
+
+    const std::vector<std::string>& arguments_;
+    std::size_t next_ = 0;
+    Reading reading_;
+};
 
 }  // namespace
 
+std::string UsageErrorText(std::string_view message) {
+    return "levyline-cli : " + std::string(message) + "\nPour l'aide : levyline-cli --help\n";
+}
+
 CliRequest ParseArguments(const std::vector<std::string>& arguments) {
-    CliRequest request;
-    RawOptions raw;
-    CLI::App app(Description(), "levyline-cli");
-    FrenchLabels(app);
-    DeclareOptions(app, request, raw);
-    Parse(app, JoinOptionValues(arguments));
-    if (raw.version) {
+    Reading reading = ArgumentReader(arguments).ReadAll();
+    if (reading.help) {
+        throw EarlyExit{HelpText()};
+    }
+    if (reading.version) {
         throw EarlyExit{std::string(kVersionText)};
     }
-    RejectExtras(app);
-    request.threshold = ThresholdFor(raw.impedance);
-    request.bands = SelectedBands(raw.bands, raw.allBands);
-    return request;
+    return std::move(reading.request);
+}
+
+Interpretation InterpretArguments(const std::vector<std::string>& arguments) {
+    Interpretation interpretation;
+    try {
+        interpretation.request = ParseArguments(arguments);
+    } catch (const EarlyExit& exit) {
+        interpretation.out = exit.text;
+    } catch (const UsageError& error) {
+        interpretation.status = kExitUsageError;
+        interpretation.err = UsageErrorText(error.what());
+    }
+    return interpretation;
 }
 
 }  // namespace levy::cli

@@ -1,17 +1,26 @@
-// What the command line asks for: the four box texts, the impedance and the bands.
+// What the command line asks for: the four box texts, the impedance, the bands and
+// the options of the analysis.
 #pragma once
 
 #include <bitset>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "arm_map.h"
 #include "calculate.h"
 #include "calculation_state.h"
 #include "line_scan.h"
 
 namespace levy::cli {
 
+enum class OutputFormat { Report, Csv, Json };
+enum class PlanChoice { France, Iaru1 };
+
+using levy::ArmSweep;
+
+// The box texts are kept exactly as typed: reading them is the calculation's business.
 struct CliRequest {
     std::string armLength = kInitialArmLength;
     std::string wireVelocityFactor = kInitialWireVelocityFactor;
@@ -20,6 +29,14 @@ struct CliRequest {
     double threshold = kLowImpedanceThreshold;
     std::bitset<kBandCount> bands;
     bool crlf = false;
+    OutputFormat format = OutputFormat::Report;
+    std::vector<double> extraFrequencies;  // kHz
+    bool wholeBand = false;
+    PlanChoice plan = PlanChoice::France;
+    double wireFactorUncertainty = 0.0;
+    double lineFactorUncertainty = 0.0;
+    std::optional<ArmSweep> armSweep;
+    friend bool operator==(const CliRequest&, const CliRequest&) = default;
 };
 
 // Help or version: print text and leave with status 0.
@@ -33,7 +50,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws UsageError or EarlyExit.
+// Reads the whole list before answering, so that any usage error wins over --help
+// and --version. Throws UsageError or EarlyExit.
+// The two lines of a usage error: the message, then where to find help.
+std::string UsageErrorText(std::string_view message);
+
 CliRequest ParseArguments(const std::vector<std::string>& arguments);
+
+// The arguments' answer as the program gives it: either a request to run, or a status
+// to leave with after writing out to standard output and err to standard error.
+struct Interpretation {
+    std::optional<CliRequest> request;
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+Interpretation InterpretArguments(const std::vector<std::string>& arguments);
 
 }  // namespace levy::cli

@@ -1,20 +1,40 @@
-// levyline-cli: prints the report the window would show for the same box texts.
+// levyline-cli: prints the report the window would show for the same box texts, or its
+// analysis as CSV or JSON, or the map of arms.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "analysis_output.h"
 #include "bands.h"
 #include "calculate.h"
 #include "calculation_error.h"
 #include "cli_request.h"
+#include "exit_status.h"
 #include "report_text.h"
+#include "standard_output.h"
 
 namespace {
 
-constexpr int kExitCalculationError = 1;
-constexpr int kExitUsageError = 2;
+using levy::cli::kExitCalculationError;
+
+int RunAnalysis(const levy::cli::CliRequest& request) {
+    std::string output;
+    try {
+        output = levy::cli::AnalysisOutput(request);
+    } catch (const levy::CalculationError& error) {
+        std::cerr << error.what() << '\n';
+        return kExitCalculationError;
+    } catch (const levy::ChoiceError& error) {
+        std::cerr << levy::cli::UsageErrorText(error.what());
+        return levy::cli::kExitUsageError;
+    }
+    return levy::cli::WriteStandardOutput(output);
+}
 
 int RunRequest(const levy::cli::CliRequest& request) {
+    if (levy::cli::AsksForAnalysis(request)) {
+        return RunAnalysis(request);
+    }
     levy::PlainTextBox wire(request.wireVelocityFactor);
     levy::PlainTextBox arm(request.armLength);
     levy::PlainTextBox line(request.lineVelocityFactor);
@@ -27,22 +47,25 @@ int RunRequest(const levy::cli::CliRequest& request) {
         std::cerr << error.what() << '\n';
         return kExitCalculationError;
     }
-    std::cout << (request.crlf ? report : levy::WithLfLineEnds(report)) << std::flush;
-    return std::cout ? 0 : kExitCalculationError;
+    return levy::cli::WriteStandardOutput(request.crlf ? report : levy::WithLfLineEnds(report));
+}
+
+int Answer(const levy::cli::Interpretation& answer) {
+    std::cerr << answer.err;
+    if (answer.out.empty()) {
+        return answer.status;
+    }
+    const int written = levy::cli::WriteStandardOutput(answer.out);
+    return written != levy::cli::kExitSuccess ? written : answer.status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    try {
-        return RunRequest(levy::cli::ParseArguments(arguments));
-    } catch (const levy::cli::EarlyExit& exit) {
-        std::cout << exit.text << std::flush;
-        return 0;
-    } catch (const levy::cli::UsageError& error) {
-        std::cerr << "levyline-cli : " << error.what() << '\n'
-                  << "Pour l'aide : levyline-cli --help\n";
-        return kExitUsageError;
+    const levy::cli::Interpretation interpretation = levy::cli::InterpretArguments(arguments);
+    if (!interpretation.request) {
+        return Answer(interpretation);
     }
+    return RunRequest(*interpretation.request);
 }

@@ -1,5 +1,7 @@
 #include "analysis_csv.h"
 
+#include <cmath>
+
 #include "fixed_decimals.h"
 
 namespace levy {
@@ -20,6 +22,16 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
+// A factor is a whole number of hundredths from 0 to 1, so its two decimals are those of
+// that whole number; written without a general conversion, which would cost most of the time.
+void AppendFactor(std::string& csv, double factor) {
+    const long hundredths = std::lround(factor * 100.0);
+    csv += static_cast<char>('0' + hundredths / 100);
+    csv += '.';
+    csv += static_cast<char>('0' + hundredths / 10 % 10);
+    csv += static_cast<char>('0' + hundredths % 10);
+}
+
 void AppendHeader(const Analysis& analysis, std::string& csv) {
     csv += "longueur_m";
     for (const Column& column : analysis.columns) {
@@ -37,10 +49,10 @@ std::string AnalysisCsv(const Analysis& analysis) {
     AppendHeader(analysis, csv);
     std::size_t run = 0;
     for (std::size_t sample = 0; sample < analysis.sampleCount; ++sample) {
-        csv += FixedDecimals(analysis.lengths[sample], 1);
+        AppendFixedDecimals(csv, analysis.lengths[sample], 1);
         for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
             csv += ',';
-            csv += FixedDecimals(analysis.Factor(sample, column), 2);
+            AppendFactor(csv, analysis.Factor(sample, column));
         }
         while (run < analysis.runs.size() && analysis.runs[run].last < sample) {
             ++run;

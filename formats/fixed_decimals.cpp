@@ -6,10 +6,16 @@
 namespace levy {
 
 std::string FixedDecimals(double value, int decimals) {
-    std::array<char, 400> buffer{};
+    std::string text;
+    AppendFixedDecimals(text, value, decimals);
+    return text;
+}
+
+void AppendFixedDecimals(std::string& text, double value, int decimals) {
+    std::array<char, 400> buffer;  // room for the largest double in fixed notation
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::fixed, decimals);
-    return std::string(buffer.data(), result.ptr);
+    text.append(buffer.data(), result.ptr);
 }
 
 double RoundedToDecimals(double value, int decimals) {

@@ -9,6 +9,9 @@ namespace levy {
 // "17.7" for 17.700000000000003 with one decimal.
 std::string FixedDecimals(double value, int decimals);
 
+// The same, appended to a text, without building a text of its own.
+void AppendFixedDecimals(std::string& text, double value, int decimals);
+
 // The double nearest to the value written with that many decimals.
 double RoundedToDecimals(double value, int decimals);
 

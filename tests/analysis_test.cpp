@@ -230,6 +230,19 @@ TEST(Analysis, AgreesWithTheReportOverRandomInputs) {
         ASSERT_EQ(AnalysisReport(analysis, request.inputs.maxLineLength), report.report)
             << "trial " << trial;
 
+        // Without factors the runs come from the boundary scan where it applies.
+        AnalysisRequest rangesOnly = request;
+        rangesOnly.withFactors = false;
+        const Analysis quick = Analyse(rangesOnly);
+        ASSERT_EQ(AnalysisReport(quick, request.inputs.maxLineLength), report.report);
+        ASSERT_EQ(quick.ranges.size(), analysis.ranges.size());
+        for (std::size_t i = 0; i < quick.ranges.size(); ++i) {
+            EXPECT_EQ(quick.ranges[i].centre, analysis.ranges[i].centre);
+            EXPECT_EQ(quick.ranges[i].weakestColumn, analysis.ranges[i].weakestColumn);
+            EXPECT_EQ(quick.ranges[i].weakestFactor, analysis.ranges[i].weakestFactor);
+        }
+        EXPECT_EQ(quick.recommended, analysis.recommended);
+
         CalculationState state = LoadedState(threshold);
         state.ArmLength = request.inputs.armLength;
         state.WireVelocityFactor = request.inputs.wireVelocityFactor;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -100,6 +101,8 @@ private slots:
     void enterAndEscapePressNothing();
     void errorIsShownAndTheWindowGoesOn_data();
     void errorIsShownAndTheWindowGoesOn();
+    void longPastedTextIsReadWhole_data();
+    void longPastedTextIsReadWhole();
     void finEndsTheProgram();
 };
 
@@ -396,6 +399,43 @@ void WindowTest::errorIsShownAndTheWindowGoesOn() {
     Calculate();
     QVERIFY(Report().startsWith("Longueurs de ligne possibles:\n\n"));
     QCOMPARE(reporter->messages.size(), 1);
+}
+
+void WindowTest::longPastedTextIsReadWhole_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    // Blanks are skipped, so a box cut at 32767 characters would read 0 instead.
+    QTest::newRow("arm") << "Text4"
+                         << "5";
+    QTest::newRow("maximum") << "Text5"
+                             << "5";
+    QTest::newRow("wire factor") << "Text1"
+                                 << "0.9";
+    QTest::newRow("line factor") << "Text2"
+                                 << "0.8";
+}
+
+void WindowTest::longPastedTextIsReadWhole() {
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    const QString text = QString(40000 - value.size(), QChar(' ')) + value;
+    QLineEdit* edit = Box(box.toLatin1());
+    QApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), text);
+
+    ClickBand(4);
+    Calculate();
+    levy::test::Inputs inputs;
+    std::string& core = box == "Text4"   ? inputs.armLength
+                        : box == "Text5" ? inputs.maxLineLength
+                        : box == "Text1" ? inputs.wireVelocityFactor
+                                         : inputs.lineVelocityFactor;
+    core = text.toStdString();
+    QCOMPARE(Report(), Shown(levy::test::Calculate(inputs, levy::test::Bands({"7100"}))));
+    QVERIFY(reporter->messages.isEmpty());
 }
 
 void WindowTest::finEndsTheProgram() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised build, the
 # same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the Debian package,
-# and both fuzzers.
+# and every fuzzer.
 #   tools/check.sh [fuzz seconds per target, default 60]
 set -euo pipefail
 cd "$(dirname "$0")/.."

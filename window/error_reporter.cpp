@@ -2,10 +2,16 @@
 
 #include <QMessageBox>
 
+#include "dialog_font.h"
+
 namespace levy::window {
 
 void MessageBoxErrorReporter::ShowError(QWidget* parent, const QString& message) {
-    QMessageBox::critical(parent, QStringLiteral("Erreur de calcul"), message);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur de calcul"), message,
+                    QMessageBox::Ok, parent);
+    // A message box is a window of its own and does not inherit the window's font.
+    box.setFont(DialogFont());
+    box.exec();
 }
 
 }  // namespace levy::window

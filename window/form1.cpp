@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <limits>
 
 #include "bands.h"
 #include "calculate.h"
@@ -36,6 +37,9 @@ Widget* Place(QWidget* parent, const char* name, TwipRect where) {
 
 QLineEdit* PlaceTextBox(QWidget* parent, const char* name, TwipRect where, const char* text) {
     auto* box = Place<QLineEdit>(parent, name, where);
+    // The toolkit's default of 32767 characters would make the window read a long
+    // text differently from the command line.
+    box->setMaxLength(std::numeric_limits<int>::max());
     box->setText(QString::fromUtf8(text));
     return box;
 }

@@ -1,0 +1,126 @@
+#include "help_text.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string_view>
+
+#include "bands.h"
+#include "calculate.h"
+
+namespace levy::cli {
+namespace {
+
+// CLI11 only lays out the text here; the arguments are read by ParseArguments, whose
+// meaning CLI11 cannot give exactly (empty values, values that begin with a minus).
+void FrenchLabels(CLI::App& app) {
+    auto formatter = std::make_shared<CLI::Formatter>();
+    formatter->label("Usage", "Utilisation ");  // French puts a blank before the colon
+    formatter->label("OPTIONS", "OPTIONS");
+    formatter->column_width(30);
+    app.formatter(formatter);
+}
+
+std::string Description() {
+    return "Longueurs de ligne conseillées pour une antenne Lévy : les longueurs de ligne pour\n"
+           "lesquelles chaque bande choisie voit l'impédance voulue.\n"
+           "Les valeurs des cases se lisent comme dans la fenêtre : \"10,5\" vaut 10.5, un texte\n"
+           "vide vaut 0 ; une valeur vide ou qui commence par un signe moins se donne telle "
+           "quelle\n"
+           "(--bras \"\", --max -0.5) ; une valeur qui commence par -- s'écrit --option=VALEUR.\n"
+           "Bandes en kHz :\n  " +
+           BandList() + ".";
+}
+
+constexpr const char* kExitStatuses =
+    "Codes de retour :\n"
+    "  0  le résultat (rapport, CSV, JSON ou carte) est écrit sur la sortie standard\n"
+    "  1  le calcul est impossible ; message sur la sortie d'erreur, rien sur la sortie "
+    "standard\n"
+    "  2  option ou valeur incorrecte, ou choix que l'analyse ne peut pas faire (fréquence "
+    "hors\n"
+    "     de toute bande du plan en mode bande entière, écart pas inférieur à son coefficient) "
+    ";\n"
+    "     message sur la sortie d'erreur\n"
+    "  3  la sortie standard n'a pas pu être écrite (disque plein…) ; message sur la sortie "
+    "d'erreur";
+
+// Shell comments, so that each line can be copied as it stands.
+constexpr const char* kExamples =
+    "Exemples :\n"
+    "  levyline-cli --format json --bande 7100             # plages, longueur conseillée 17.7\n"
+    "  levyline-cli --format csv --bande 7100              # facteur à chaque longueur\n"
+    "  levyline-cli --bande 7100 --frequence 5360          # avec 60 m : reste 0.00 à 4.1\n"
+    "  levyline-cli --bande-entiere --plan iaru1 --bande 1840 --max 100  # tout le 160 m, "
+    "1810-2000\n"
+    "  levyline-cli --ecart-coef-fil 0.02 --ecart-coef-ligne 0.02 --bande 7100  # ± 0,02\n"
+    "  levyline-cli --carte-bras 5:15:0.5 --bande 7100     # conseil pour chaque bras de 5 à 15 m";
+
+void AddValue(CLI::App& app, const char* name, const char* type, const std::string& what) {
+    app.add_option(name)->type_name(type)->description(what);
+}
+
+void AddFlag(CLI::App& app, const char* name, const std::string& what) {
+    app.add_flag(name)->description(what);
+}
+
+void AddBoxTexts(CLI::App& app) {
+    const auto withDefault = [](const char* what, const char* initial) {
+        return std::string(what) + " (défaut : " + initial + ")";
+    };
+    AddValue(app, "--bras", "TEXTE", withDefault("Longueur du bras en m", kInitialArmLength));
+    AddValue(app, "--coef-fil", "TEXTE",
+             withDefault("Coefficient de vélocité du fil d'antenne", kInitialWireVelocityFactor));
+    AddValue(app, "--coef-ligne", "TEXTE",
+             withDefault("Coefficient de vélocité de la ligne", kInitialLineVelocityFactor));
+    AddValue(app, "--max", "TEXTE",
+             withDefault("Longueur de ligne maximale en m, 10000 au plus", kInitialMaxLineLength));
+}
+
+void AddChoices(CLI::App& app) {
+    AddValue(app, "--impedance", "basse|moyenne",
+             "Impédance au bout de la ligne : basse ou moyenne (défaut : basse)");
+    AddValue(app, "--bande", "KHZ", "Bande choisie en kHz ; à répéter pour plusieurs bandes");
+    AddFlag(app, "--toutes-bandes", "Choisit les 13 bandes");
+    AddFlag(app, "--crlf", "Termine les lignes par CR LF, comme la fenêtre");
+}
+
+void AddAnalysis(CLI::App& app) {
+    AddValue(app, "--format", "rapport|csv|json", "Forme de la sortie (défaut : rapport)");
+    AddValue(app, "--frequence", "KHZ",
+             "Fréquence de plus, en kHz (plus de 0, 1000000 au plus) ; à répéter");
+    AddFlag(app, "--bande-entiere",
+            "Chaque fréquence vaut pour toute la bande amateur qui la contient");
+    AddValue(app, "--plan", "france|iaru1",
+             "Plan de bandes du mode bande entière (défaut : france)");
+    AddValue(app, "--ecart-coef-fil", "DELTA",
+             "Incertitude du coefficient du fil, ≥ 0 et < lui (défaut : 0)");
+    AddValue(app, "--ecart-coef-ligne", "DELTA",
+             "Incertitude du coefficient de la ligne, ≥ 0 et < lui (défaut : 0)");
+    AddValue(app, "--carte-bras", "MIN:MAX:PAS",
+             "Carte des bras de MIN à MAX par PAS en m, au cm ; 10000 bras au plus");
+}
+
+}  // namespace
+
+std::string BandList() {
+    std::string list;
+    for (std::string_view band : kBandTexts) {
+        list += list.empty() ? "" : ", ";
+        list += band;
+    }
+    return list;
+}
+
+std::string HelpText() {
+    CLI::App app(Description(), "levyline-cli");
+    FrenchLabels(app);
+    app.set_help_flag("-h,--help", "Affiche cette aide et quitte");
+    AddFlag(app, "--version", "Affiche la version et quitte");
+    AddBoxTexts(app);
+    AddChoices(app);
+    AddAnalysis(app);
+    app.footer(std::string(kExitStatuses) + "\n\n" + kExamples);
+    return app.help();
+}
+
+}  // namespace levy::cli

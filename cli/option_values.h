@@ -1,0 +1,17 @@
+// Strict readings of option values: unlike a box text, the whole text must be the number.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace levy::cli {
+
+// A finite decimal number, with a point or a comma: "7100", "0,02", "1e3", "-0.5".
+// Nothing else may stand around it, not even a blank.
+std::optional<double> ReadStrictNumber(std::string_view text);
+
+// Metres with at most two decimals, read exactly as whole centimetres: "10" is 1000,
+// "0,05" is 5, ".5" is 50. No sign, no exponent, no blank.
+std::optional<long long> ReadCentimetres(std::string_view text);
+
+}  // namespace levy::cli

@@ -1,0 +1,41 @@
+#include "standard_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "exit_status.h"
+
+namespace levy::cli {
+namespace {
+
+int ReportFailure(int error) {
+    std::cerr << "levyline-cli : impossible d'écrire sur la sortie standard : "
+              << std::strerror(error) << '\n';
+    return kExitOutputError;
+}
+
+}  // namespace
+
+int WriteStandardOutput(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return ReportFailure(errno);
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    // Some file systems report a lost write only when the file is closed.
+    if (::close(STDOUT_FILENO) != 0 && errno != EINTR) {
+        return ReportFailure(errno);
+    }
+    return kExitSuccess;
+}
+
+}  // namespace levy::cli

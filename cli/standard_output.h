@@ -1,0 +1,13 @@
+// The one way levyline-cli writes its answer, so that a failed write is never silent.
+#pragma once
+
+#include <string_view>
+
+namespace levy::cli {
+
+// Writes the whole text to standard output and closes it, so call it once, with
+// everything. Returns kExitSuccess, or kExitOutputError after a French message
+// naming the cause on standard error.
+int WriteStandardOutput(std::string_view text);
+
+}  // namespace levy::cli

@@ -1,0 +1,13 @@
+// The map of arms as CSV: per arm, the recommended line length, its tolerance and how many
+// examined lengths suit every column.
+#pragma once
+
+#include <string>
+
+#include "arm_map.h"
+
+namespace levy {
+
+std::string ArmMapCsv(const ArmMap& map);
+
+}  // namespace levy
