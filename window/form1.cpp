@@ -1,11 +1,14 @@
 #include "form1.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +18,8 @@
 #include "calculate.h"
 #include "calculation_error.h"
 #include "control_layout.h"
+#include "courbes_files.h"
+#include "courbes_window.h"
 #include "dialog_font.h"
 #include "report_text.h"
 #include "widget_adapters.h"
@@ -78,7 +83,13 @@ Form1::Form1(std::unique_ptr<ErrorReporter> errorReporter, QWidget* parent)
     CreateControls();
     ConnectHandlers();
     Form_Load();
+    AddCourbesEntries();
     Text1->setFocus();
+}
+
+// Before the controls it reads go.
+Form1::~Form1() {
+    delete courbes_;
 }
 
 void Form1::CreateControls() {
@@ -226,6 +237,90 @@ void Form1::ShowFault(std::string report, const char* message) {
     report += message;
     ShowReport(report);
     errorReporter_->ShowError(this, QString::fromUtf8(message));
+}
+
+}  // namespace levy::window
+
+namespace levy::window {
+
+// The Courbes window and the saving of the report, reached by the context menus of the
+// report and of the band list, and by Ctrl+G.
+void Form1::AddCourbesEntries() {
+    courbesAction_ = new QAction(QString::fromUtf8("Courbes et plages…"), this);
+    courbesAction_->setObjectName(QStringLiteral("courbesAction"));
+    courbesAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(courbesAction_, &QAction::triggered, this, &Form1::OpenCourbes);
+    addAction(courbesAction_);
+    saveReportAction_ = new QAction(QString::fromUtf8("Enregistrer le rapport…"), this);
+    saveReportAction_->setObjectName(QStringLiteral("saveReportAction"));
+    connect(saveReportAction_, &QAction::triggered, this, &Form1::AskWhereToSaveReport);
+
+    Text3->setToolTip(QString::fromUtf8(
+        "Clic droit : courbes et plages de longueurs, enregistrement du rapport"));
+    for (QWidget* owner : {static_cast<QWidget*>(Text3), static_cast<QWidget*>(List1)}) {
+        owner->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(owner, &QWidget::customContextMenuRequested, this,
+                [this, owner](QPoint where) { ShowEntriesMenu(*owner, where); });
+    }
+    for (QLineEdit* box : {Text1, Text2, Text4, Text5}) {
+        connect(box, &QLineEdit::textChanged, this, [this] { emit inputsChanged(true); });
+    }
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { emit inputsChanged(false); });
+    // After ConnectHandlers, so that the threshold is already the new one.
+    for (QRadioButton* option : {Option1, Option2}) {
+        connect(option, &QRadioButton::toggled, this, [this] { emit inputsChanged(false); });
+    }
+}
+
+void Form1::ShowEntriesMenu(QWidget& owner, QPoint where) {
+    std::unique_ptr<QMenu> menu;
+    if (&owner == Text3) {
+        menu.reset(Text3->createStandardContextMenu(where));
+        menu->addSeparator();
+    } else {
+        menu = std::make_unique<QMenu>();
+    }
+    menu->addAction(courbesAction_);
+    menu->addAction(saveReportAction_);
+    menu->exec(owner.mapToGlobal(where));
+}
+
+MainInputs Form1::Inputs() const {
+    MainInputs inputs;
+    inputs.texts = {Text1->text().toStdString(), Text4->text().toStdString(),
+                    Text2->text().toStdString(), Text5->text().toStdString()};
+    for (int row = 0; row < List1->count(); ++row) {
+        inputs.bands.set(static_cast<std::size_t>(row), List1->item(row)->isSelected());
+    }
+    inputs.threshold = state_.Threshold;
+    return inputs;
+}
+
+void Form1::OpenCourbes() {
+    if (!courbes_) {
+        courbes_ = new CourbesWindow([this] { return Inputs(); }, *errorReporter_, this);
+        connect(this, &Form1::inputsChanged, courbes_, &CourbesWindow::FollowInputs);
+    }
+    courbes_->show();
+    courbes_->raise();
+    courbes_->activateWindow();
+}
+
+bool Form1::SaveReport(const QString& path) {
+    if (WriteWholeFile(path, Text3->toPlainText().toUtf8())) {
+        return true;
+    }
+    errorReporter_->ShowError(this, CannotWriteMessage(path));
+    return false;
+}
+
+void Form1::AskWhereToSaveReport() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Enregistrer le rapport"), QStringLiteral("rapport.txt"),
+        QStringLiteral("Texte (*.txt);;Tous les fichiers (*)"));
+    if (!path.isEmpty()) {
+        SaveReport(path);
+    }
 }
 
 }  // namespace levy::window

@@ -1,13 +1,16 @@
 // The program's one window: inputs, band list, impedance choice and report.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
 
 #include "calculation_state.h"
+#include "courbes_model.h"
 #include "error_reporter.h"
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -17,6 +20,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace levy::window {
+
+class CourbesWindow;
 
 inline constexpr const char* kWindowCaption =
     "Vendomir. Longueurs de ligne conseillées pour une antenne Lévy.";
@@ -28,8 +33,19 @@ public:
     explicit Form1(
         std::unique_ptr<ErrorReporter> errorReporter = std::make_unique<MessageBoxErrorReporter>(),
         QWidget* parent = nullptr);
+    ~Form1() override;
 
     const CalculationState& State() const { return state_; }
+
+    // What the Courbes window follows: the boxes' texts as typed, the selection, the threshold.
+    MainInputs Inputs() const;
+    void OpenCourbes();
+    // The report as shown, in UTF-8.
+    bool SaveReport(const QString& path);
+
+signals:
+    // A box's text (typing), the selection or the impedance changed.
+    void inputsChanged(bool typing);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +60,9 @@ private:
     void ConnectHandlers();
     void ShowReport(const std::string& report);
     void ShowFault(std::string report, const char* message);
+    void AddCourbesEntries();
+    void ShowEntriesMenu(QWidget& owner, QPoint where);
+    void AskWhereToSaveReport();
 
     void Form_Load();
     void Command1_Click();
@@ -72,6 +91,10 @@ private:
     QRadioButton* Option2 = nullptr;
     QLabel* Label7 = nullptr;
     QLabel* Label8 = nullptr;
+
+    QAction* courbesAction_ = nullptr;
+    QAction* saveReportAction_ = nullptr;
+    QPointer<CourbesWindow> courbes_;
 };
 
 }  // namespace levy::window

@@ -1,11 +1,17 @@
-// Writes the pictures of the window that the README shows: as it opens, and after a
-// calculation with 7100 kHz selected.
+// Writes the pictures of the windows that the README shows: the main window as it opens and
+// after a calculation with 7100 kHz selected, and the Courbes window for 3650, 7100 and
+// 14150 kHz at medium impedance.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 
+#include "courbes_window.h"
 #include "form1.h"
 
 namespace {
@@ -20,19 +26,45 @@ bool Save(QWidget& window, const QDir& folder, const char* name) {
     return true;
 }
 
+void SelectBands(levy::window::Form1& form, std::initializer_list<int> rows) {
+    auto* list = form.findChild<QListWidget*>(QStringLiteral("List1"));
+    list->clearSelection();
+    for (int row : rows) {
+        list->item(row)->setSelected(true);
+    }
+}
+
+bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
+    SelectBands(form, {2, 4, 6});
+    form.findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
+    form.OpenCourbes();
+    auto* courbes = form.findChild<levy::window::CourbesWindow*>();
+    const QDeadlineTimer deadline(10000);
+    while (courbes->IsCalculating() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QApplication::processEvents();
+    return Save(*courbes, folder, "courbes-three-bands.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
+    // The pictures show the options' defaults, whatever this user chose.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+
     levy::window::Form1 form;
     form.show();
     QApplication::processEvents();
     bool saved = Save(form, folder, "window-at-start.png");
 
-    form.findChild<QListWidget*>(QStringLiteral("List1"))->item(4)->setSelected(true);
+    SelectBands(form, {4});
     form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     QApplication::processEvents();
     saved = Save(form, folder, "window-after-calculation.png") && saved;
+    saved = SaveCourbes(form, folder) && saved;
     return saved ? 0 : 1;
 }
