@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // levyline: the window for choosing the line length of a Lévy antenna.
 #include <QApplication>
 #include <cstdio>

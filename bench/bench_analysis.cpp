@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of the largest analysis (13 columns, 10000 m) against the scan of the same inputs:
 // the analysis evaluates the same factors and keeps them, then its CSV is written to a file.
 #include <benchmark/benchmark.h>

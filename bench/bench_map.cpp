@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of the map of arms 1 to 40 m by 0.05 m, lines to 100 m, all 13 bands: made by the
 // analysis of each arm, against the same map made of one report scan per arm.
 #include <benchmark/benchmark.h>

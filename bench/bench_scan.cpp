@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of the scan against the sines it cannot avoid, and of the boundary scan that
 // avoids them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How well every chosen band suits at every examined line length, where each range of
 // suitable lengths is best cut, and which length to recommend.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an analysis computes a factor for: the chosen list items, any other frequency,
 // or, in whole-band mode, the amateur band each of them stands for.
 #pragma once

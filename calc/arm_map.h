@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which arm and which line together suit every chosen band: the analysis of every arm
 // length of a sweep, with the line inputs held.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-band test: how strongly one band sees the chosen impedance at one line length.
 #pragma once
 

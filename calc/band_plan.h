@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The amateur bands as allotted, so that a chosen frequency can stand for its whole band.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 13 amateur bands the program offers, in the order the scan relies on.
 #pragma once
 

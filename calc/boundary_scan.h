@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan at the speed of its boundaries: the same report as RunScan, computing exactly
 // only the factors next to the lengths where a band's answer can change.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One press of "Calculer": the four boxes read in their fixed order, then the scan.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The faults a calculation can meet; each carries the French text shown to the user.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record one calculation works on, and the constants every result depends on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factor of one column at one line length: the report's own factor for a single
 // frequency with exact velocity factors, and otherwise the weakest |sin| over every
 // frequency of the band and every velocity factor within its uncertainty.

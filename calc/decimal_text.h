@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text to number and back, with the decimal point only, whatever the user's locale.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading one input box: the same four steps for the window and the command line.
 #pragma once
 

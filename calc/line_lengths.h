@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line lengths the scan examines: s_0 = 0, s_{i+1} = fl(s_i + 0.1), the running sum
 // itself, but reachable at any index without summing up to it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line-length scan that writes the report of matching ranges.
 #pragma once
 

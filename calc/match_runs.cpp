@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_runs.h"
 
 #include "decimal_text.h"

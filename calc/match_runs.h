@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs of examined lengths where every band suits, and the report they make.
 #pragma once
 

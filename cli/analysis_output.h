@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What levyline-cli prints when asked for more than the report: the analysis in one of its
 // formats, or the map of arms.
 #pragma once

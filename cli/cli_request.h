@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command line asks for: the four box texts, the impedance, the bands and
 // the options of the analysis.
 #pragma once

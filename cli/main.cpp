@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // levyline-cli: prints the report the window would show for the same box texts, or its
 // analysis as CSV or JSON, or the map of arms.
 #include <iostream>

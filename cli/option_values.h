@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Strict readings of option values: unlike a box text, the whole text must be the number.
 #pragma once
 

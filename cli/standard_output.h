@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way levyline-cli writes its answer, so that a failed write is never silent.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis as one JSON object: the inputs as read, the threshold, the columns, the
 // ranges with their centre and tolerance, and the recommended length.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers for files other programs read: a decimal point and a fixed count of decimals,
 // whatever the user's locale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything a person can type into the window, run through the window's own path:
 // the four box texts read in order, then the scan. Every input must end in a complete
 // report or one of the core's errors. The analysis of the same texts must say the same:

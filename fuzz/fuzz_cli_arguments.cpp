@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // levyline-cli's argument handling, given lists of its real options with any values:
 // empty, beginning with a minus sign, written with "=", repeated, mixed with unknown
 // options and stray arguments. A well-formed list must give exactly the request it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Properties of reading and writing numbers, against any text and any double.
 //  - Any text reads as a finite value or raises the overflow error, and nothing else.
 //  - A finite value written by FormatNumber reads back as the same value to 15 significant

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boundary scan against the exact scan it replaces: the same report, the same fault
 // after the same partial report, and the same state left behind, for inputs far beyond
 // anything the window would be given.

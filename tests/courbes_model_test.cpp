@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Courbes window shows, without a display: option texts, French numbers, the
 // recommendation, the check of a line, the shading and the reduced series.
 #include "courbes_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Courbes window, offscreen: how it opens, what it shows for the main window's inputs and
 // its own options, the check of a clicked length, errors, and saving.
 #include <qcustomplot.h>

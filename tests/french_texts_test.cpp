@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in French whatever the locale; CTest runs this under LANG=C and under
 // LANG=fr_FR.UTF-8.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a program with arguments and collects its exit status and both outputs.
 #pragma once
 

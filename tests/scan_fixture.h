@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one calculation the way the window does, from box texts and a band choice.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan against a literal reading of its algorithm: the list read and every band text
 // parsed on every pass, ComputeFactor for every factor. Any change in the order of
 // evaluation that moves a single bit of a factor shows up as a different report.

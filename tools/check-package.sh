@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and checks what it holds: computed library dependencies,
 # both programs and their manual pages, the menu entry, the metainfo, the copyright and
 # changelog, that the packaged levyline-cli runs, and that lintian finds no error and no

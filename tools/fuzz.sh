@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets and runs each for a while (default 60 s):
 #   tools/fuzz.sh [seconds]
 # New inputs go to a scratch folder; the seeds in fuzz/corpus/ are only read.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the window's start under Xvfb: the time from launch until the window is
 # mapped, and the program's peak resident memory, over several runs.
 #   tools/measure-start.sh [runs, default 10]

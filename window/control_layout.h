@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where each control of the main window stands, in twips as the layout was drawn.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Courbes et plages" tab: every column's factor along the line, the ranges shaded,
 // the recommendation, the table of ranges, the check of a clicked length, and saving.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the files the windows save: all or nothing, so that a failed save leaves no
 // half-written file where a good one stood.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Courbes window shows, computed without a display: the request made of the main
 // window's inputs and the window's own options, the table's rows, the texts, and the
 // series reduced to what a chart's pixels can show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of ranges: one row per range of lengths that suit every band.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Courbes et plages" window: it follows the main window's inputs, holds the options
 // that only it uses, recalculates off the window's thread, and shows the result in its tabs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window tells the user that a calculation failed; tests put their own in.
 #pragma once
 

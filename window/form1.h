@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one window: inputs, band list, impedance choice and report.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts (context menus, standard buttons, file dialogs) in French, like the rest of
 // the window, whatever the user's locale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the pictures of the windows that the README shows: the main window as it opens and
 // after a calculation with 7100 kHz selected, and the Courbes window for 3650, 7100 and
 // 14150 kHz at medium impedance.

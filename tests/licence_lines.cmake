@@ -1,0 +1,22 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Fails unless every source file names its licence in its first lines:
+#   cmake -DROOT=<source folder> -P licence_lines.cmake
+set(folders app bench calc cli formats fuzz packaging tests tools window)
+set(patterns)
+foreach(folder ${folders})
+    list(APPEND patterns ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.sh
+         ${ROOT}/${folder}/*.1 ${ROOT}/${folder}/CMakeLists.txt ${ROOT}/${folder}/*.cmake)
+endforeach()
+file(GLOB_RECURSE sources ${patterns})
+list(APPEND sources ${ROOT}/CMakeLists.txt ${ROOT}/.ci/run)
+set(missing)
+foreach(source ${sources})
+    file(READ ${source} opening LIMIT 200)
+    if(NOT opening MATCHES "SPDX-License-Identifier: GPL-3\\.0-or-later")
+        list(APPEND missing ${source})
+    endif()
+endforeach()
+if(missing)
+    list(JOIN missing "\n  " listed)
+    message(FATAL_ERROR "without the licence line:\n  ${listed}")
+endif()
