@@ -13,9 +13,33 @@
 namespace levy::cli {
 namespace {
 
+// The causes a write can meet, in French whatever the user's locale; the system's own
+// words for any other.
+std::string CauseOf(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "plus de place sur le périphérique";
+        case EDQUOT:
+            return "quota de disque dépassé";
+        case EFBIG:
+            return "fichier trop grand";
+        case EIO:
+            return "erreur d'entrée-sortie";
+        case EPIPE:
+            return "le lecteur de la sortie est parti";
+        case EBADF:
+            return "la sortie standard est fermée";
+        case EACCES:
+        case EPERM:
+            return "permission refusée";
+        default:
+            return std::strerror(error);
+    }
+}
+
 int ReportFailure(int error) {
-    std::cerr << "levyline-cli : impossible d'écrire sur la sortie standard : "
-              << std::strerror(error) << '\n';
+    std::cerr << "levyline-cli : impossible d'écrire sur la sortie standard : " << CauseOf(error)
+              << '\n';
     return kExitOutputError;
 }
 

@@ -281,8 +281,9 @@ TEST_P(CliFullDisk, ReportsTheFailedWrite) {
     const ProcessResult result = RunProcess(LEVYLINE_CLI_PATH, GetParam().args, "/dev/full");
     EXPECT_EQ(result.status, GetParam().status);
     if (GetParam().status == 3) {
-        EXPECT_EQ(result.err, "levyline-cli : impossible d'écrire sur la sortie standard : " +
-                                  std::string(std::strerror(ENOSPC)) + "\n");
+        EXPECT_EQ(result.err,
+                  "levyline-cli : impossible d'écrire sur la sortie standard : plus de place sur "
+                  "le périphérique\n");
     }
 }
 
