@@ -63,10 +63,15 @@ std::vector<Column> ChooseColumns(const ColumnChoice& choice) {
     return columns;
 }
 
+// Fixed notation reads best, but below a thousandth of a kHz its zeros would hide the
+// digits: scientific there.
 std::string KilohertzText(double khz) {
-    std::array<char, 64> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), khz, std::chars_format::fixed);
+    constexpr double kSmallestFixed = 1e-3;
+    std::array<char, 400> buffer;  // room for any double in fixed notation
+    const auto format = std::fabs(khz) < kSmallestFixed && khz != 0.0
+                            ? std::chars_format::scientific
+                            : std::chars_format::fixed;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), khz, format);
     return std::string(buffer.data(), result.ptr);
 }
 

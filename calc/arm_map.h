@@ -25,6 +25,9 @@ struct ArmSweep {
 };
 
 inline constexpr std::size_t kMostArms = 10000;
+// Far beyond any antenna, and far below where hundredths of a metre stop being distinct
+// doubles (2^46 m), so that every arm of a sweep is its own.
+inline constexpr long long kLongestSweptArmCm = 100'000'000;
 
 struct ArmRow {
     double armLength = 0.0;

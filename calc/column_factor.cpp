@@ -25,9 +25,12 @@ std::string NumberText(double value) {
 }
 
 std::string UncertaintyProblem(const char* what, double uncertainty, double factor) {
+    const std::string bound = factor < 0.0 ? "à la grandeur du coefficient (" +
+                                                 NumberText(std::fabs(factor)) + " pour " +
+                                                 NumberText(factor) + ")"
+                                           : "au coefficient (" + NumberText(factor) + ")";
     return std::string("l'écart du coefficient ") + what + " (" + NumberText(uncertainty) +
-           ") doit être positif et inférieur au coefficient (" + NumberText(std::fabs(factor)) +
-           ")";
+           ") doit être positif et inférieur " + bound;
 }
 
 std::vector<double> FactorsWithin(double factor, double uncertainty) {

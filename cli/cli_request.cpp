@@ -129,6 +129,9 @@ void SetArmSweep(Reading& reading, const std::string& text) {
     if (*low > *high) {
         RejectArmSweep(text, "MIN dépasse MAX");
     }
+    if (*high > kLongestSweptArmCm) {
+        RejectArmSweep(text, "des bras de 1000000 m au plus");
+    }
     if (*step == 0) {
         RejectArmSweep(text, "le PAS doit dépasser 0");
     }

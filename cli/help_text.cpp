@@ -39,9 +39,8 @@ constexpr const char* kExitStatuses =
     "standard\n"
     "  2  option ou valeur incorrecte, ou choix que l'analyse ne peut pas faire (fréquence "
     "hors\n"
-    "     de toute bande du plan en mode bande entière, écart pas inférieur à son coefficient) "
-    ";\n"
-    "     message sur la sortie d'erreur\n"
+    "     de toute bande du plan en mode bande entière, écart pas inférieur à son coefficient,\n"
+    "     --format json avec --carte-bras) ; message sur la sortie d'erreur\n"
     "  3  la sortie standard n'a pas pu être écrite (disque plein…) ; message sur la sortie "
     "d'erreur";
 

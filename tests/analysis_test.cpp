@@ -151,6 +151,7 @@ TEST(Columns, OneColumnPerItemFrequencyOrBand) {
     const Case cases[] = {
         {"list items then extras", 0b10100, {5360, 50150}, {}, {"3650", "7100", "5360", "50150"}},
         {"an extra already chosen", 0b10000, {7100, 5351.5}, {}, {"7100", "5351.5"}},
+        {"a frequency too small for its zeros", 0, {1e-100, 0.5}, {}, {"1e-100", "0.5"}},
         {"items of one band", 0b1110, {}, BandPlan::France, {"3500-3800"}},
         {"160 m in France", 0b1, {}, BandPlan::France, {"1810-1850"}},
         {"160 m in Region 1", 0b1, {1900}, BandPlan::Iaru1, {"1810-2000"}},

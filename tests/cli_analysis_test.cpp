@@ -144,6 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "levyline-cli : l'écart du coefficient de la ligne (0.92) doit être positif et "
                 "inférieur au coefficient (0.92)\n" +
                     kHelp},
+        Failure{{"--coef-fil", "-0.95", "--ecart-coef-fil", "0.96"},
+                2,
+                "levyline-cli : l'écart du coefficient du fil (0.96) doit être positif et "
+                "inférieur à la grandeur du coefficient (0.95 pour -0.95)\n" +
+                    kHelp},
         Failure{{"--carte-bras", "1:2:1", "--format", "json"},
                 2,
                 "levyline-cli : --carte-bras écrit du CSV : --format json ne s'y applique pas\n" +

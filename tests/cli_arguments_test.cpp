@@ -172,6 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--carte-bras", "10:5:1"}, BadArmSweep("10:5:1", "MIN dépasse MAX")},
         Refused{{"--carte-bras", "5:10:0,00"}, BadArmSweep("5:10:0,00", "le PAS doit dépasser 0")},
         Refused{{"--carte-bras", "0:100:0.01"}, BadArmSweep("0:100:0.01", "10000 bras au plus")},
+        // Beyond this, hundredths of a metre are no longer distinct doubles.
+        Refused{{"--carte-bras", "99999999999998:99999999999999:0.01"},
+                BadArmSweep("99999999999998:99999999999999:0.01", "des bras de 1000000 m au plus")},
         Refused{{"--carte-bras", "1:2:1", "--carte-bras", "1:2:1"},
                 "l'option --carte-bras est donnée deux fois"}));
 

@@ -3,11 +3,14 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace levy::window {
 
 bool InstallFrenchTranslations(QApplication& app) {
+    // Qt's own descriptions (file types in the file dialogs…) follow the default locale.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     // Owned by the application, so that the texts last as long as any widget can ask for them.
     auto* translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_fr"),
