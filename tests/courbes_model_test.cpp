@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the Courbes window shows, without a display: option texts, French numbers, the
-// recommendation, the check of a line, the shading and the reduced series.
+// recommendation, the check of a line, the shading and the reduced series; the map of arms.
 #include "courbes_model.h"
+#include "courbes_map_model.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,132 @@ TEST(CourbesResults, ErrorsBecomeFrenchSentences) {
             EXPECT_EQ(result.error.back(), '.') << c.name;
         }
     }
+}
+
+TEST(CourbesMap, ArmFieldsReadWholeCentimetres) {
+    const std::pair<const char*, std::optional<long long>> cases[] = {
+        {"1", 100},
+        {" 0,05 ", 5},
+        {"10.5", 1050},
+        {"40,", 4000},
+        {",5", 50},
+        {"0", 0},
+        {"9999999,99", 999999999},
+        {"", {}},
+        {",", {}},
+        {"1,234", {}},
+        {"-1", {}},
+        {"+1", {}},
+        {"1e2", {}},
+        {"1,2,3", {}},
+        {"10m", {}},
+        {"12345678", {}},
+        {"1 0", {}},
+    };
+    for (const auto& [text, centimetres] : cases) {
+        EXPECT_EQ(ReadCentimetres(text), centimetres) << text;
+    }
+}
+
+TEST(CourbesMap, ArmRangeHintsNameTheFieldAtFault) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* step;
+        const char* faulty;  // "" when the range reads
+    };
+    const Case cases[] = {
+        {"1", "40", "0,05", ""},    {"5", "5", "1", ""},       {"0", "99,99", "0,01", ""},
+        {"abc", "40", "1", "from"}, {"1", "0,5", "0,1", "to"}, {"1", "2,345", "1", "to"},
+        {"1", "40", "0", "step"},   {"1", "40", "", "step"},   {"0", "100", "0,01", "step"},
+    };
+    for (const Case& c : cases) {
+        const ArmSweepReading reading = ReadArmSweep(c.from, c.to, c.step);
+        const std::string faulty = !reading.fromHint.empty()   ? "from"
+                                   : !reading.toHint.empty()   ? "to"
+                                   : !reading.stepHint.empty() ? "step"
+                                                               : "";
+        EXPECT_EQ(faulty, c.faulty) << c.from << " " << c.to << " " << c.step;
+        EXPECT_EQ(reading.sweep.has_value(), faulty.empty());
+    }
+    EXPECT_EQ(ReadArmSweep("5", "15", "0,5").sweep, (ArmSweep{500, 1500, 50}));
+    EXPECT_EQ(ReadArmSweep("0", "99,99", "0,01").sweep->ArmCount(), kMostArms);
+}
+
+// A cell suits when any arm and any sample that it covers suits, whatever the grid's size.
+TEST(CourbesMap, CellsSuitWhereAnyArmAndSampleTheyCoverSuits) {
+    const MainInputs inputs = Inputs({k3650, k7100, k14150}, "20", kMediumImpedanceThreshold);
+    const ArmSweep sweep{500, 1500, 50};
+    AnalysisRequest request = CourbesRequest(inputs, {});
+    const ArmMap map = MapArms(request, sweep);
+    for (const auto& [columns, rows] :
+         {std::pair<std::size_t, std::size_t>{201, 21}, {1000, 1000}, {37, 5}, {1, 1}}) {
+        const MapResult result = ComputeMap(inputs, {}, sweep, columns, rows);
+        ASSERT_TRUE(result.map) << result.error;
+        ASSERT_EQ(result.gridColumns, std::min<std::size_t>(columns, 201));
+        ASSERT_EQ(result.gridRows, std::min<std::size_t>(rows, 21));
+        EXPECT_EQ(result.mainArm, 10.0);
+        for (std::size_t r = 0; r < result.gridRows; ++r) {
+            for (std::size_t c = 0; c < result.gridColumns; ++c) {
+                bool any = false;
+                for (std::size_t arm = FirstOfCell(r, 21, result.gridRows);
+                     arm < FirstOfCell(r + 1, 21, result.gridRows); ++arm) {
+                    for (std::size_t s = FirstOfCell(c, 201, result.gridColumns);
+                         s < FirstOfCell(c + 1, 201, result.gridColumns); ++s) {
+                        any = any || SuitsEveryBand(map.rows[arm], s);
+                    }
+                }
+                const double cell = result.Cell(c, r);
+                ASSERT_EQ(cell >= 1.0, any) << columns << " " << r << " " << c;
+                ASSERT_TRUE(cell >= 0.0 && cell <= 2.0);
+            }
+        }
+    }
+}
+
+TEST(CourbesMap, ReadoutNamesTheArmTheLineAndTheWeakestBand) {
+    const MainInputs inputs = Inputs({k3650, k7100, k14150}, "20", kMediumImpedanceThreshold);
+    const MapResult result = ComputeMap(inputs, {}, {500, 1500, 50}, 300, 300);
+    ASSERT_TRUE(result.map);
+    const std::size_t arm = NearestArm(result, 10.01);
+    const std::size_t sample = NearestMapSample(result, 15.58);
+    EXPECT_EQ(MapReadoutText(result, arm, sample),
+              "Bras 10,00 m, ligne 15,6 m\nToutes les bandes conviennent\n"
+              "Bande la plus faible : 7100 kHz (0,81)");
+    EXPECT_EQ(MapReadoutText(result, NearestArm(result, 10.0), NearestMapSample(result, 10.0)),
+              // 3650, 7100 and 14150 kHz read 0,99, 0,04 and 0,05 there
+              "Bras 10,00 m, ligne 10,0 m\nAu moins une bande ne convient pas\n"
+              "Bande la plus faible : 7100 kHz (0,04)");
+    EXPECT_EQ(NearestArm(result, -1e300), 0u);
+    EXPECT_EQ(NearestArm(result, 1e300), 20u);
+    EXPECT_EQ(NearestMapSample(result, 1e9), 200u);
+    EXPECT_EQ(MapSummaryText(result),
+              "21 bras sur 21 (de 5,00 à 15,00 m) trouvent une longueur de ligne qui convient à "
+              "toutes les bandes.");
+
+    const MapResult none = ComputeMap(Inputs({}), {}, {500, 600, 100}, 300, 300);
+    EXPECT_EQ(MapReadoutText(none, 1, 0),
+              "Bras 6,00 m, ligne 0,0 m\nAucune bande choisie : toute longueur convient");
+}
+
+TEST(CourbesMap, FaultsBecomeMessagesAndAStaleMapIsGivenUp) {
+    MainInputs zero = Inputs({k7100});
+    zero.texts.wireVelocityFactor = "0";
+    const MapResult fault = ComputeMap(zero, {}, {100, 4000, 5}, 300, 300);
+    EXPECT_FALSE(fault.map);
+    EXPECT_EQ(fault.error,
+              "Division par zéro : le coefficient de vélocité du fil d'antenne vaut 0.");
+    const MapResult tooLong = ComputeMap(Inputs({k7100}, "10000,1"), {}, {100, 200, 5}, 300, 300);
+    EXPECT_FALSE(tooLong.map);
+    EXPECT_FALSE(tooLong.error.empty());
+
+    int asked = 0;
+    const MapResult stale =
+        ComputeMap(Inputs({k7100}), {}, {100, 4000, 5}, 300, 300, [&asked] { return ++asked > 2; });
+    EXPECT_TRUE(stale.stale);
+    EXPECT_EQ(asked, 3);  // gives up at the first look after the inputs changed
+    EXPECT_FALSE(
+        ComputeMap(Inputs({k7100}), {}, {100, 4000, 5}, 300, 300, [] { return false; }).stale);
 }
 
 }  // namespace

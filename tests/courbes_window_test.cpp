@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Courbes window, offscreen: how it opens, what it shows for the main window's inputs and
-// its own options, the check of a clicked length, errors, and saving.
+// its own options, the check of a clicked length, errors, saving, and the map of arms.
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -24,6 +24,7 @@
 
 #include "analysis_csv.h"
 #include "courbes_chart_tab.h"
+#include "courbes_map_tab.h"
 #include "courbes_window.h"
 #include "form1.h"
 
@@ -138,6 +139,44 @@ private:
         return entries;
     }
 
+    QCustomPlot* Map() { return In<QCustomPlot>(Courbes(), "map"); }
+    QCPColorMap* MapCells() { return qobject_cast<QCPColorMap*>(Map()->plottable(0)); }
+    void OpenMapAndWait(const char* from, const char* to, const char* step) {
+        form->OpenCourbes();
+        Courbes()->resize(1300, 900);  // a cell for every sample of a 20 m line
+        Courbes()->Tabs().setCurrentIndex(1);
+        Option("armFrom")->setText(QString::fromLatin1(from));
+        Option("armTo")->setText(QString::fromLatin1(to));
+        Option("armStep")->setText(QString::fromLatin1(step));
+        QVERIFY(WaitForResult());
+    }
+    // Every cell against the core's runs, one cell per arm and sample.
+    void CompareMapWithTheCore(const levy::ArmSweep& sweep) {
+        const levy::ArmMap map =
+            levy::MapArms(levy::window::CourbesRequest(form->Inputs(), {}), sweep);
+        QCPColorMapData* data = MapCells()->data();
+        QCOMPARE(data->keySize(), int(map.lengths.size()));
+        QCOMPARE(data->valueSize(), int(map.rows.size()));
+        int suiting = 0;
+        for (int y = 0; y < data->valueSize(); ++y) {
+            for (int x = 0; x < data->keySize(); ++x) {
+                const bool suits = data->cell(x, y) >= 1.0;
+                suiting += suits ? 1 : 0;
+                QCOMPARE(suits,
+                         levy::window::SuitsEveryBand(map.rows[std::size_t(y)], std::size_t(x)));
+            }
+        }
+        QVERIFY(suiting > 0 && suiting < data->keySize() * data->valueSize());
+    }
+    double MarkedArm() {
+        for (int i = 0; i < Map()->itemCount(); ++i) {
+            if (auto* line = qobject_cast<QCPItemStraightLine*>(Map()->item(i))) {
+                return line->visible() ? line->point1->value() : -1.0;
+            }
+        }
+        return -1.0;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(settingsFolder.isValid());
@@ -175,6 +214,10 @@ private slots:
     void savesImagesCsvAndTheReport();
     void aFileThatCannotBeWrittenIsToldAndLosesNothing();
     void everyControlIsNamedForKeyboardAndReaders();
+    void mapShowsWhichArmAndLineSuitAndFollowsTheInputs();
+    void mapArmFieldsHintAndAreRemembered();
+    void mapReadoutFollowsThePointerWithoutReplotting();
+    void mapSavesItsImage();
 };
 
 void CourbesWindowTest::opensFromTheReportsMenuAfterQtsOwnEntries() {
@@ -580,9 +623,122 @@ void CourbesWindowTest::everyControlIsNamedForKeyboardAndReaders() {
         mnemonics << button->text().at(amp + 1).toLower();
         QVERIFY(!button->accessibleName().isEmpty());
     }
-    QCOMPARE(mnemonics.size(), 8);  // none shared
+    // None shared, but for "Enregistrer l'image…", which saves the picture of the tab shown.
+    QCOMPARE(mnemonics.size(), 11);
+    QCOMPARE(In<QPushButton>(Courbes(), "saveMapImage")->text(),
+             In<QPushButton>(Courbes(), "saveImage")->text());
     QVERIFY(Courbes()->minimumWidth() >= 600 && Courbes()->minimumHeight() >= 500);
     QCOMPARE(Courbes()->Tabs().tabText(0), QString("&Courbes et plages"));
+    QCOMPARE(Courbes()->Tabs().tabText(1), QString::fromUtf8("Carte b&ras × ligne"));
+}
+
+void CourbesWindowTest::mapShowsWhichArmAndLineSuitAndFollowsTheInputs() {
+    SelectBands({2, 4, 6});
+    ChooseMediumImpedance();
+    OpenMapAndWait("5", "15", "0,5");
+    CompareMapWithTheCore({500, 1500, 50});
+    QCOMPARE(MarkedArm(), 10.0);
+    QCOMPARE(Shown("mapSummary"),
+             QString::fromUtf8("21 bras sur 21 (de 5,00 à 15,00 m) trouvent une longueur de "
+                               "ligne qui convient à toutes les bandes."));
+
+    In<QLineEdit>(form.get(), "Text4")->setText(QStringLiteral("12,5"));
+    SelectBands({4, 8});
+    QVERIFY(WaitForResult());
+    CompareMapWithTheCore({500, 1500, 50});
+    QCOMPARE(MarkedArm(), 12.5);
+
+    In<QLineEdit>(form.get(), "Text1")->setText(QStringLiteral("0"));
+    QVERIFY(WaitForResult());
+    QVERIFY(In<QLabel>(Courbes(), "mapError")->isVisible());
+    QCOMPARE(Shown("mapError"), QString::fromUtf8("Division par zéro : le coefficient de vélocité "
+                                                  "du fil d'antenne vaut 0."));
+    QVERIFY(!In<QPushButton>(Courbes(), "saveMapImage")->isEnabled());
+    In<QLineEdit>(form.get(), "Text1")->setText(QStringLiteral("0,95"));
+    QVERIFY(WaitForResult());
+    QVERIFY(Map()->isVisible());
+}
+
+void CourbesWindowTest::mapArmFieldsHintAndAreRemembered() {
+    SelectBands({4});
+    OpenMapAndWait("5", "15", "0,5");
+    QCOMPARE(MapCells()->data()->valueSize(), 21);
+    const struct {
+        const char* field;
+        const char* text;
+        const char* hint;
+    } faults[] = {{"armStep", "0", "armStepHint"},
+                  {"armStep", "0,005", "armStepHint"},
+                  {"armFrom", "cinq", "armFromHint"},
+                  {"armTo", "4", "armToHint"}};
+    for (const auto& fault : faults) {
+        const QString kept = Option(fault.field)->text();
+        Option(fault.field)->setText(QString::fromUtf8(fault.text));
+        QVERIFY(WaitForResult());
+        QVERIFY2(!Shown(fault.hint).isEmpty(), fault.text);
+        QVERIFY(In<QLabel>(Courbes(), fault.hint)->isVisible());
+        QCOMPARE(MapCells()->data()->valueSize(), 21);  // the arms read before
+        Option(fault.field)->setText(kept);
+        QVERIFY(WaitForResult());
+        QVERIFY(Shown(fault.hint).isEmpty());
+    }
+    Option("armStep")->setText(QStringLiteral("0,25"));
+    QVERIFY(WaitForResult());
+    QCOMPARE(MapCells()->data()->valueSize(), 41);
+    QVERIFY(reporter->messages.isEmpty());
+
+    Restart();
+    form->OpenCourbes();
+    QCOMPARE(Option("armFrom")->text(), QString("5"));
+    QCOMPARE(Option("armTo")->text(), QString("15"));
+    QCOMPARE(Option("armStep")->text(), QString("0,25"));
+}
+
+void CourbesWindowTest::mapReadoutFollowsThePointerWithoutReplotting() {
+    SelectBands({2, 4, 6});
+    ChooseMediumImpedance();
+    OpenMapAndWait("5", "15", "0,5");
+    QCustomPlot* map = Map();
+    map->replot();
+    QSignalSpy replots(map, &QCustomPlot::afterReplot);
+    const QPoint over(qRound(map->xAxis->coordToPixel(15.6)),
+                      qRound(map->yAxis->coordToPixel(10.0)));
+    QMouseEvent move(QEvent::MouseMove, over, map->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(map, &move);
+    QApplication::processEvents();
+    QCPItemText* readout = nullptr;
+    for (int i = 0; i < map->itemCount(); ++i) {
+        auto* text = qobject_cast<QCPItemText*>(map->item(i));
+        if (text && text->layer()->name() == QStringLiteral("readout")) {
+            readout = text;
+        }
+    }
+    QVERIFY(readout != nullptr && readout->visible());
+    QCOMPARE(readout->text(), QString::fromUtf8("Bras 10,00 m, ligne 15,6 m\nToutes les bandes "
+                                                "conviennent\nBande la plus faible : 7100 kHz "
+                                                "(0,81)"));
+    QCOMPARE(replots.count(), 0);
+}
+
+void CourbesWindowTest::mapSavesItsImage() {
+    SelectBands({4});
+    OpenMapAndWait("1", "40", "0,05");
+    QTemporaryDir folder;
+    auto& tab = Courbes()->MapTab();
+    QVERIFY(tab.SaveImage(folder.filePath("carte.png")));
+    QVERIFY(tab.SaveImage(folder.filePath("carte.svg")));
+    QVERIFY(tab.SaveImage(folder.filePath("carte.pdf")));
+    QVERIFY(reporter->messages.isEmpty());
+    QImage image(folder.filePath("carte.png"));
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() >= Map()->width());
+    QVERIFY(QSvgRenderer(folder.filePath("carte.svg")).isValid());
+    QFile document(folder.filePath("carte.pdf"));
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    QVERIFY(document.read(5) == "%PDF-");
+    QVERIFY(!tab.SaveImage(folder.filePath("carte.png/sous-dossier/carte.png")));
+    QCOMPARE(reporter->messages.size(), 1);
 }
 
 QTEST_MAIN(CourbesWindowTest)

@@ -3,22 +3,20 @@
 
 #include <qcustomplot.h>
 
-#include <QBuffer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QSvgGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <array>
 
 #include "analysis_csv.h"
 #include "courbes_files.h"
+#include "courbes_plot_image.h"
 #include "courbes_range_table.h"
 #include "error_reporter.h"
 
@@ -57,34 +55,6 @@ void SetPoints(QCPGraph& graph, const std::vector<SeriesPoint>& points) {
     graph.setData(keys, values, true);
 }
 
-QByteArray Raster(QCustomPlot& plot, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!plot.toPixmap(0, 0, plot.devicePixelRatioF()).save(&buffer, format)) {
-        return {};
-    }
-    return bytes;
-}
-
-QByteArray Svg(QCustomPlot& plot) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(plot.size());
-    svg.setViewBox(plot.rect());
-    svg.setTitle(QStringLiteral("Courbes et plages"));
-    QCPPainter painter;
-    if (!painter.begin(&svg)) {
-        return {};
-    }
-    plot.toPainter(&painter, plot.width(), plot.height());
-    painter.end();
-    return bytes;
-}
-
 // Outside the curves, where thirteen bands cannot hide them, and at the top.
 void PlaceLegendBesideTheCurves(QCustomPlot& plot) {
     auto* column = new QCPLayoutGrid;
@@ -109,11 +79,6 @@ void PlaceVertical(QCPItemStraightLine& line, double length) {
     line.point1->setCoords(length, 0.0);
     line.point2->setCoords(length, 1.0);
     line.setVisible(true);
-}
-
-QString SuffixOfFilter(const QString& filter) {
-    const qsizetype star = filter.indexOf(QStringLiteral("*."));
-    return star < 0 ? QString() : filter.mid(star + 2).chopped(1);
 }
 
 }  // namespace
@@ -479,20 +444,7 @@ void CourbesChartTab::CheckLength(double length) {
 }
 
 bool CourbesChartTab::SaveImage(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    bool saved = false;
-    if (suffix == QStringLiteral("pdf")) {
-        saved = plot_->savePdf(path);
-    } else {
-        const bool jpeg = suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
-        const QByteArray bytes =
-            suffix == QStringLiteral("svg") ? Svg(*plot_) : Raster(*plot_, jpeg ? "JPG" : "PNG");
-        saved = !bytes.isEmpty() && WriteWholeFile(path, bytes);
-    }
-    if (!saved) {
-        errorReporter_.ShowError(this, CannotWriteMessage(path));
-    }
-    return saved;
+    return SavePlotImage(*plot_, path, QStringLiteral("Courbes et plages"), errorReporter_);
 }
 
 bool CourbesChartTab::ExportCsv(const QString& path) {
@@ -508,18 +460,8 @@ bool CourbesChartTab::ExportCsv(const QString& path) {
 }
 
 void CourbesChartTab::AskWhereToSaveImage() {
-    QFileDialog dialog(this, QStringLiteral("Enregistrer l'image"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(
-        {QStringLiteral("Image PNG (*.png)"), QStringLiteral("Document PDF (*.pdf)"),
-         QStringLiteral("Dessin SVG (*.svg)"), QStringLiteral("Image JPEG (*.jpg)")});
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.selectFile(QStringLiteral("courbes.png"));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOfFilter(filter)); });
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        SaveImage(dialog.selectedFiles().first());
-    }
+    AskWhereToSavePlotImage(*plot_, QStringLiteral("Courbes et plages"),
+                            QStringLiteral("courbes.png"), errorReporter_);
 }
 
 void CourbesChartTab::AskWhereToExportCsv() {

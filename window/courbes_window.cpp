@@ -15,6 +15,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "courbes_chart_tab.h"
+#include "courbes_map_tab.h"
 
 namespace levy::window {
 namespace {
@@ -61,11 +62,28 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
     pause_ = new QTimer(this);
     pause_->setSingleShot(true);
     connect(pause_, &QTimer::timeout, this, &CourbesWindow::Recalculate);
+    mapPause_ = new QTimer(this);
+    mapPause_->setSingleShot(true);
+    connect(mapPause_, &QTimer::timeout, this, &CourbesWindow::FollowMap);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
     chartTab_ = new CourbesChartTab(errorReporter);
     tabs_->addTab(chartTab_, QStringLiteral("&Courbes et plages"));
+    mapTab_ = new CourbesMapTab(errorReporter);
+    tabs_->addTab(mapTab_, QString::fromUtf8("Carte b&ras × ligne"));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        if (mapBehind_) {
+            FollowMap();
+        }
+    });
+    connect(mapTab_, &CourbesMapTab::sweepChanged, this, [this] {
+        if (!isVisible()) {
+            behind_ = true;
+            return;
+        }
+        mapPause_->start(kTypingPauseMs);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CreateOptions());
@@ -89,6 +107,10 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
         });
     }
     behind_ = true;  // calculated when first shown, at the chart's own width
+}
+
+CourbesWindow::~CourbesWindow() {
+    latestMap_->store(0);  // a map still being calculated stops at its next group of arms
 }
 
 QWidget* CourbesWindow::CreateOptions() {
@@ -203,7 +225,8 @@ void CourbesWindow::showEvent(QShowEvent* event) {
 }
 
 bool CourbesWindow::IsCalculating() const {
-    return behind_ || pause_->isActive() || shownGeneration_ != generation_;
+    return behind_ || pause_->isActive() || shownGeneration_ != generation_ ||
+           mapPause_->isActive() || shownMapGeneration_ != mapGeneration_;
 }
 
 // Each calculation runs on the pool with its own copy of the inputs; one that a newer input
@@ -219,6 +242,7 @@ void CourbesWindow::Recalculate() {
         [inputs = inputs_(), options = options_, buckets = chartTab_->SeriesBuckets()] {
             return ComputeCourbes(inputs, options, buckets);
         }));
+    FollowMap();
 }
 
 void CourbesWindow::Show(const CourbesResult& result, unsigned generation) {
@@ -227,6 +251,44 @@ void CourbesWindow::Show(const CourbesResult& result, unsigned generation) {
     }
     shownGeneration_ = generation;
     chartTab_->ShowResult(result);
+    emit resultShown();
+}
+
+void CourbesWindow::FollowMap() {
+    if (tabs_->currentWidget() != mapTab_) {
+        mapBehind_ = true;
+        return;
+    }
+    RecalculateMap();
+}
+
+// A map can take long (thousands of arms, a long line): it gives up when a newer one begins,
+// rather than only being dropped when it ends.
+void CourbesWindow::RecalculateMap() {
+    mapBehind_ = false;
+    mapPause_->stop();
+    const unsigned generation = ++mapGeneration_;
+    latestMap_->store(generation);
+    auto* watcher = new QFutureWatcher<MapResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        ShowMap(watcher->result(), generation);
+        watcher->deleteLater();
+    });
+    watcher->setFuture(
+        QtConcurrent::run([inputs = inputs_(), options = options_, sweep = mapTab_->Sweep(),
+                           columns = mapTab_->GridColumns(), rows = mapTab_->GridRows(),
+                           latest = latestMap_, generation] {
+            return ComputeMap(inputs, options, sweep, columns, rows,
+                              [&latest, generation] { return latest->load() != generation; });
+        }));
+}
+
+void CourbesWindow::ShowMap(const MapResult& result, unsigned generation) {
+    if (generation != mapGeneration_ || result.stale) {
+        return;
+    }
+    shownMapGeneration_ = generation;
+    mapTab_->ShowResult(result);
     emit resultShown();
 }
 

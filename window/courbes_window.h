@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 
+#include "courbes_map_model.h"
 #include "courbes_model.h"
 
 class QCheckBox;
@@ -20,6 +23,7 @@ class QTimer;
 namespace levy::window {
 
 class CourbesChartTab;
+class CourbesMapTab;
 class ErrorReporter;
 
 class CourbesWindow : public QWidget {
@@ -29,11 +33,13 @@ public:
     using InputSource = std::function<MainInputs()>;
 
     CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, QWidget* parent = nullptr);
+    ~CourbesWindow() override;
 
     // Typing waits for a pause; any other change recalculates at once.
     void FollowInputs(bool typing);
 
     CourbesChartTab& ChartTab() const { return *chartTab_; }
+    CourbesMapTab& MapTab() const { return *mapTab_; }
     // The tabs that show the result; more views of the same inputs go here.
     QTabWidget& Tabs() const { return *tabs_; }
     // Until the latest inputs are shown.
@@ -54,6 +60,10 @@ private:
     void ReadOptionFields();
     void Recalculate();
     void Show(const CourbesResult& result, unsigned generation);
+    // The map is calculated only while its tab is shown, and catches up when it is chosen.
+    void FollowMap();
+    void RecalculateMap();
+    void ShowMap(const MapResult& result, unsigned generation);
 
     InputSource inputs_;
     CourbesOptions options_;
@@ -61,6 +71,12 @@ private:
     unsigned shownGeneration_ = 0;
     bool behind_ = false;
     QTimer* pause_ = nullptr;
+    unsigned mapGeneration_ = 0;
+    unsigned shownMapGeneration_ = 0;
+    bool mapBehind_ = false;
+    QTimer* mapPause_ = nullptr;
+    // Read by the map's calculation, which gives up as soon as a newer one has begun.
+    std::shared_ptr<std::atomic<unsigned>> latestMap_ = std::make_shared<std::atomic<unsigned>>(0);
 
     QCheckBox* wholeBand_ = nullptr;
     QComboBox* plan_ = nullptr;
@@ -72,6 +88,7 @@ private:
     QLabel* extraHint_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     CourbesChartTab* chartTab_ = nullptr;
+    CourbesMapTab* mapTab_ = nullptr;
 };
 
 }  // namespace levy::window

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the pictures of the windows that the README shows: the main window as it opens and
-// after a calculation with 7100 kHz selected, and the Courbes window for 3650, 7100 and
-// 14150 kHz at medium impedance.
+// after a calculation with 7100 kHz selected, and the Courbes window's two tabs for 3650,
+// 7100 and 14150 kHz at medium impedance.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -35,17 +36,30 @@ void SelectBands(levy::window::Form1& form, std::initializer_list<int> rows) {
     }
 }
 
+void WaitForResult(const levy::window::CourbesWindow& courbes) {
+    const QDeadlineTimer deadline(10000);
+    while (courbes.IsCalculating() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QApplication::processEvents();
+}
+
 bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
     SelectBands(form, {2, 4, 6});
     form.findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
     form.OpenCourbes();
     auto* courbes = form.findChild<levy::window::CourbesWindow*>();
-    const QDeadlineTimer deadline(10000);
-    while (courbes->IsCalculating() && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    WaitForResult(*courbes);
+    bool saved = Save(*courbes, folder, "courbes-three-bands.png");
+    courbes->Tabs().setCurrentIndex(1);
+    WaitForResult(*courbes);
+    saved = Save(*courbes, folder, "courbes-map-three-bands.png") && saved;
+    if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_ALL")) {
+        SelectBands(form, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        WaitForResult(*courbes);
+        Save(*courbes, folder, "courbes-map-all.png");
     }
-    QApplication::processEvents();
-    return Save(*courbes, folder, "courbes-three-bands.png");
+    return saved;
 }
 
 }  // namespace
