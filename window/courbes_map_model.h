@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the "Carte bras × ligne" tab shows, computed without a display: the arm range read
 // from its fields, the map of every arm and line reduced to a grid of cells, and the
 // readout under the pointer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Carte bras × ligne" tab: for a range of arms and every line length, whether every
 // band suits, shaded by the weakest band's factor, with the main window's arm marked, a
 // readout under the pointer, and saving.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a chart of the Courbes window as an image, by the file's suffix: .pdf, .svg, .jpg,
 // otherwise PNG.
 #pragma once
