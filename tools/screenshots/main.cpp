@@ -15,6 +15,7 @@
 
 #include "courbes_window.h"
 #include "form1.h"
+#include "french_texts.h"
 
 namespace {
 
@@ -66,6 +67,9 @@ bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (!levy::window::InstallFrenchTranslations(app)) {
+        std::fprintf(stderr, "levyline-screenshots : textes français de Qt introuvables\n");
+    }
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     // The pictures show the options' defaults, whatever this user chose.
     const QTemporaryDir settings;
