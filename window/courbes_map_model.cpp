@@ -18,20 +18,6 @@ constexpr std::size_t kMostFactorCells = 256;
 // Whole metres beyond which a text is refused rather than risk the centimetres' overflow.
 constexpr std::size_t kMostWholeDigits = 7;
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool AllDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
@@ -146,16 +132,6 @@ bool ShadeByWeakest(MapResult& result, const std::vector<char>& suits,
         }
     }
     return true;
-}
-
-std::string AsSentence(std::string message) {
-    if (!message.empty() && message.front() >= 'a' && message.front() <= 'z') {
-        message.front() = static_cast<char>(message.front() - 'a' + 'A');
-    }
-    if (!message.empty() && message.back() != '.') {
-        message += '.';
-    }
-    return message;
 }
 
 }  // namespace

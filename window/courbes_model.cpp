@@ -11,20 +11,6 @@
 namespace levy::window {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::vector<std::string_view> FrequencyWords(std::string_view text) {
     std::vector<std::string_view> words;
     std::size_t start = 0;
@@ -119,6 +105,22 @@ std::string WhereToCut(const Analysis& analysis, std::size_t sample) {
 
 // The core's choice errors begin in lower case, to be embedded in the command line's usage
 // message; here they stand alone.
+}  // namespace
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 std::string AsSentence(std::string message) {
     if (!message.empty() && message.front() >= 'a' && message.front() <= 'z') {
         message.front() = static_cast<char>(message.front() - 'a' + 'A');
@@ -128,8 +130,6 @@ std::string AsSentence(std::string message) {
     }
     return message;
 }
-
-}  // namespace
 
 std::optional<double> ReadOptionNumber(std::string_view text) {
     std::string number(Trimmed(text));

@@ -33,6 +33,13 @@ struct CourbesOptions {
     std::vector<double> extraKhz;
 };
 
+// Blanks, tabs and line ends, which the option fields ignore around their values.
+bool IsBlank(char c);
+std::string_view Trimmed(std::string_view text);
+
+// A message of the core as a sentence of its own: capital first, full stop last.
+std::string AsSentence(std::string message);
+
 // A number typed in an option field: a comma or a point, blanks around; an empty text is
 // 0. None for anything else.
 std::optional<double> ReadOptionNumber(std::string_view text);
