@@ -259,7 +259,9 @@ TEST(CourbesResults, ErrorsBecomeFrenchSentences) {
          zeroWire,
          {},
          "Division par zéro : le coefficient de vélocité du fil d'antenne vaut 0."},
-        {"uncertainty", Inputs({k7100}), tooUncertain, "L'écart du coefficient de la ligne"},
+        {"uncertainty", Inputs({k7100}), tooUncertain,
+         "L'écart du coefficient de la ligne (0,95) doit être positif et inférieur au "
+         "coefficient (0,92)."},
         {"outside the plan", Inputs({k7100}), outsideBands, "La fréquence 50150 kHz"},
         {"no error", Inputs({k7100}), {}, ""},
     };

@@ -2,6 +2,7 @@
 #include "courbes_model.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -122,6 +123,13 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 std::string AsSentence(std::string message) {
+    for (std::size_t i = 1; i + 1 < message.size(); ++i) {
+        const bool betweenDigits = std::isdigit(static_cast<unsigned char>(message[i - 1])) &&
+                                   std::isdigit(static_cast<unsigned char>(message[i + 1]));
+        if (message[i] == '.' && betweenDigits) {
+            message[i] = ',';
+        }
+    }
     if (!message.empty() && message.front() >= 'a' && message.front() <= 'z') {
         message.front() = static_cast<char>(message.front() - 'a' + 'A');
     }

@@ -37,7 +37,8 @@ struct CourbesOptions {
 bool IsBlank(char c);
 std::string_view Trimmed(std::string_view text);
 
-// A message of the core as a sentence of its own: capital first, full stop last.
+// A message of the core as a sentence of this window: capital first, decimal commas, full
+// stop last.
 std::string AsSentence(std::string message);
 
 // A number typed in an option field: a comma or a point, blanks around; an empty text is
