@@ -7,7 +7,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --workflow --preset deb >/dev/null
+log=$(mktemp)
+if ! cmake --workflow --preset deb >"$log" 2>&1; then
+    tail -60 "$log" >&2
+    echo "the Debian package could not be built" >&2
+    exit 1
+fi
+rm -f "$log"
 package=build/release/levyline_1.00_amd64.deb
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"

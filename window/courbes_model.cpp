@@ -252,8 +252,11 @@ std::string CheckLineText(const Analysis& analysis, std::size_t sample, double t
 std::string ReadoutText(const Analysis& analysis, std::size_t sample) {
     std::string text = Metres(analysis.lengths[sample]);
     for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
-        text += "\n" + ColumnTitle(analysis.columns[column]) + " : " +
-                FrenchDecimal(analysis.Factor(sample, column), 2);
+        // Appended piece by piece: GCC 12 at -O3 misreads "literal" + string as overlapping.
+        text += '\n';
+        text += ColumnTitle(analysis.columns[column]);
+        text += " : ";
+        text += FrenchDecimal(analysis.Factor(sample, column), 2);
     }
     return text;
 }
