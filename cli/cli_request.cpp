@@ -179,7 +179,7 @@ bool LooksLikeOption(std::string_view argument) {
 }
 
 [[noreturn]] void RejectPositional(std::string_view argument) {
-    throw UsageError("argument inattendu : " + Quoted(argument));
+    throw UsageError("argument inattendu : " + std::string(argument));
 }
 
 // Reads the arguments one by one, in order, so that the first fault is the one named.
@@ -214,7 +214,7 @@ private:
         const std::string_view name = std::string_view(argument).substr(0, equals);
         const OptionRule* rule = FindRule(name);
         if (rule == nullptr) {
-            throw UsageError("option inconnue : " + Quoted(argument));
+            throw UsageError("option inconnue : " + argument);
         }
         if (rule->kind == OptionKind::Flag) {
             if (equals != std::string::npos) {

@@ -146,8 +146,8 @@ constexpr std::array<Sweep, 13> kSweeps = {{
 }};
 
 constexpr std::array<std::string_view, 11> kFrenchStarts = {
-    "option inconnue : « ",
-    "argument inattendu : « ",
+    "option inconnue : ",
+    "argument inattendu : ",
     "l'option --",
     "l'option -h ",
     "bande inconnue : « ",
