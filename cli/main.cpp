@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // levyline-cli: prints the report the window would show for the same box texts, or its
 // analysis as CSV or JSON, or the map of arms.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ int Answer(const levy::cli::Interpretation& answer) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that leaves early is a failed write like any other: told, with status 3,
+    // rather than a silent end by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const levy::cli::Interpretation interpretation = levy::cli::InterpretArguments(arguments);
     if (!interpretation.request) {

@@ -91,6 +91,17 @@ TEST(CliAnalysis, ArmMapRowsAgreeWithTheAnalysisOfEachArm) {
     }
 }
 
+// The CSV is far larger than a pipe holds, so the writer meets the closed pipe.
+TEST(CliAnalysis, AReaderThatLeavesEarlyIsAFailedWrite) {
+    const ProcessResult result =
+        RunProcess("/bin/bash", {"-c", std::string("set -o pipefail; '") + LEVYLINE_CLI_PATH +
+                                           "' --toutes-bandes --max 10000 --format csv | true"});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.err,
+              "levyline-cli : impossible d'écrire sur la sortie standard : le lecteur de la "
+              "sortie est parti\n");
+}
+
 struct Failure {
     Args args;
     int status;
