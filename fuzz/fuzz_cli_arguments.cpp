@@ -364,8 +364,24 @@ bool AddToken(Input& input, std::vector<std::string>& args, Expected& e) {
     return true;
 }
 
-// The text between the message's first « and its last », as the user typed it.
+bool TypedByTheUser(std::string_view text, const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(), [text](const std::string& arg) {
+        const std::size_t equals = arg.find('=');
+        return arg == text ||
+               (equals != std::string::npos && std::string_view(arg).substr(equals + 1) == text);
+    });
+}
+
+// An unknown option or a stray argument ends its message as the user typed it; any other
+// message quotes it between its first « and its last ».
 void RequireQuotesAnArgument(std::string_view message, const std::vector<std::string>& args) {
+    for (std::string_view start :
+         {std::string_view("option inconnue : "), std::string_view("argument inattendu : ")}) {
+        if (message.starts_with(start)) {
+            Require(TypedByTheUser(message.substr(start.size()), args));
+            return;
+        }
+    }
     const std::size_t open = message.find("« ");
     if (open == std::string_view::npos) {
         return;
@@ -373,13 +389,7 @@ void RequireQuotesAnArgument(std::string_view message, const std::vector<std::st
     const std::size_t start = open + std::string_view("« ").size();
     const std::size_t close = message.rfind(" »");
     Require(close != std::string_view::npos && close >= start);
-    const std::string_view quoted = message.substr(start, close - start);
-    const bool typed = std::any_of(args.begin(), args.end(), [quoted](const std::string& arg) {
-        const std::size_t equals = arg.find('=');
-        return arg == quoted ||
-               (equals != std::string::npos && std::string_view(arg).substr(equals + 1) == quoted);
-    });
-    Require(typed);
+    Require(TypedByTheUser(message.substr(start, close - start), args));
 }
 
 void RequireUsageError(const levy::cli::Interpretation& answer,
