@@ -15,25 +15,10 @@
 namespace levy {
 namespace {
 
-constexpr double kSpeedConstant = 300000.0;  // metres times kHz
-
 double ReadBox(CalculationState& state, const std::string& text) {
     PlainTextBox box(text);
     return ReadInputBox(state, box);
 }
-
-}  // namespace
-
-std::vector<double> ExaminedLengths(double maxLineLength) {
-    const std::size_t count = std::max<std::size_t>(ExaminedLengthCount(maxLineLength), 1);
-    std::vector<double> lengths(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        lengths[i] = LineLengthAt(i);
-    }
-    return lengths;
-}
-
-namespace {
 
 // N + 1 samples with N = max(0, floor(max * 10 + 1e-6)): every length up to the maximum,
 // which the report may overstep by one step.
@@ -112,10 +97,11 @@ void FindWeakest(const ColumnFactors& factors, double length, LineRange& range) 
     }
 }
 
+// run: over the samples only.
 LineRange RangeOf(const Analysis& analysis, const ColumnFactors& factors, MatchRun run) {
     LineRange range;
     range.first = run.first;
-    range.last = std::min(run.last, analysis.sampleCount - 1);
+    range.last = run.last;
     range.centre = range.first + (range.last - range.first) / 2;
     const double centre = analysis.lengths[range.centre];
     range.tolerance =
@@ -125,10 +111,8 @@ LineRange RangeOf(const Analysis& analysis, const ColumnFactors& factors, MatchR
 }
 
 void FindRanges(const ColumnFactors& factors, Analysis& analysis) {
-    for (const MatchRun& run : analysis.runs) {
-        if (run.first < analysis.sampleCount) {
-            analysis.ranges.push_back(RangeOf(analysis, factors, run));
-        }
+    for (const MatchRun& run : analysis.SampleRuns()) {
+        analysis.ranges.push_back(RangeOf(analysis, factors, run));
     }
     std::size_t longest = 0;
     for (std::size_t i = 0; i < analysis.ranges.size(); ++i) {
@@ -142,6 +126,18 @@ void FindRanges(const ColumnFactors& factors, Analysis& analysis) {
 
 }  // namespace
 
+std::vector<double> ExaminedLengths(double maxLineLength) {
+    if (maxLineLength > kMaxAdmittedLineLength) {
+        throw CalculationError(Fault::MaxLineLengthTooLarge);
+    }
+    const std::size_t count = std::max<std::size_t>(ExaminedLengthCount(maxLineLength), 1);
+    std::vector<double> lengths(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        lengths[i] = LineLengthAt(i);
+    }
+    return lengths;
+}
+
 LineInputs ReadLineInputs(const BoxTexts& texts) {
     CalculationState state;
     LineInputs inputs;
@@ -152,6 +148,17 @@ LineInputs ReadLineInputs(const BoxTexts& texts) {
     return inputs;
 }
 
+std::vector<MatchRun> Analysis::SampleRuns() const {
+    std::vector<MatchRun> cut;
+    for (MatchRun run : runs) {
+        if (run.first < sampleCount) {
+            run.last = std::min(run.last, sampleCount - 1);
+            cut.push_back(run);
+        }
+    }
+    return cut;
+}
+
 bool Analysis::SampleMatches(std::size_t sample) const {
     return std::any_of(runs.begin(), runs.end(), [sample](const MatchRun& run) {
         return run.first <= sample && sample <= run.last;
@@ -159,17 +166,11 @@ bool Analysis::SampleMatches(std::size_t sample) const {
 }
 
 Analysis Analyse(const AnalysisRequest& request) {
-    if (request.inputs.maxLineLength > kMaxAdmittedLineLength) {
-        throw CalculationError(Fault::MaxLineLengthTooLarge);
-    }
     return Analyse(request, ExaminedLengths(request.inputs.maxLineLength));
 }
 
 Analysis Analyse(const AnalysisRequest& request, std::vector<double> examinedLengths) {
     const LineInputs& inputs = request.inputs;
-    if (inputs.maxLineLength > kMaxAdmittedLineLength) {
-        throw CalculationError(Fault::MaxLineLengthTooLarge);
-    }
     CheckUncertainty(inputs, request.uncertainty);
     const ColumnFactors factors(inputs, request.uncertainty, request.columns);
     Analysis analysis;
@@ -186,10 +187,6 @@ Analysis Analyse(const AnalysisRequest& request, std::vector<double> examinedLen
     FindRanges(factors, analysis);
     return analysis;
 }
-
-}  // namespace levy
-
-namespace levy {
 
 std::string AnalysisReport(const Analysis& analysis, double maxLineLength) {
     return ReportOfRuns(analysis.runs, analysis.lengths.size(), maxLineLength);

@@ -58,6 +58,8 @@ struct Analysis {
     double Factor(std::size_t sample, std::size_t column) const {
         return factors[sample * columns.size() + column];
     }
+    // The runs cut at the last sample.
+    std::vector<MatchRun> SampleRuns() const;
     bool SampleMatches(std::size_t sample) const;
 };
 
@@ -66,8 +68,8 @@ struct Analysis {
 // cannot be used.
 Analysis Analyse(const AnalysisRequest& request);
 
-// The lengths the report examines for a maximum (at most 10000 m): 0 at least, which it
-// examines before its loop.
+// The lengths the report examines for a maximum: 0 at least, which it examines before its
+// loop. Throws CalculationError for a maximum above 10000 m.
 std::vector<double> ExaminedLengths(double maxLineLength);
 
 // The same, for callers that analyse many inputs of one maximum: examinedLengths must be

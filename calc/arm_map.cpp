@@ -4,27 +4,15 @@
 #include <algorithm>
 #include <string>
 
-#include "calculation_error.h"
 #include "decimal_text.h"
 
 namespace levy {
 namespace {
 
-std::vector<MatchRun> SampleRuns(const Analysis& analysis) {
-    std::vector<MatchRun> runs;
-    for (MatchRun run : analysis.runs) {
-        if (run.first < analysis.sampleCount) {
-            run.last = std::min(run.last, analysis.sampleCount - 1);
-            runs.push_back(run);
-        }
-    }
-    return runs;
-}
-
 ArmRow RowOf(const Analysis& analysis, double armLength) {
     ArmRow row;
     row.armLength = armLength;
-    row.runs = SampleRuns(analysis);
+    row.runs = analysis.SampleRuns();
     for (const MatchRun& run : row.runs) {
         row.suitableCount += run.last - run.first + 1;
     }
@@ -54,9 +42,6 @@ double ArmSweep::ArmLength(std::size_t index) const {
 }
 
 ArmMap MapArms(const AnalysisRequest& request, const ArmSweep& sweep) {
-    if (request.inputs.maxLineLength > kMaxAdmittedLineLength) {
-        throw CalculationError(Fault::MaxLineLengthTooLarge);
-    }
     AnalysisRequest arm = request;
     arm.withFactors = false;
     const std::vector<double> lengths = ExaminedLengths(request.inputs.maxLineLength);

@@ -15,7 +15,6 @@
 namespace levy {
 namespace {
 
-constexpr double kSpeedConstant = 300000.0;  // metres times kHz, as the band pass divides it
 constexpr double kTruncationScale = 100.0;
 
 // Inputs beyond these magnitudes come near overflow or underflow, and phases beyond 2^45
@@ -32,14 +31,12 @@ constexpr double kPiLow = 0x1.1a62633145c07p-53;
 const double kSineError = std::ldexp(1.0, -50);
 
 // The report's own test of one factor, operation for operation, on a finite phase.
-bool FactorReaches(double phase, double threshold) {
-    const double magnitude = std::fabs(std::sin(phase));
-    const double factor = std::floor(magnitude * kTruncationScale) / kTruncationScale;
-    return factor >= threshold;
-}
-
 bool MagnitudeReaches(double magnitude, double threshold) {
     return std::floor(magnitude * kTruncationScale) / kTruncationScale >= threshold;
+}
+
+bool FactorReaches(double phase, double threshold) {
+    return MagnitudeReaches(std::fabs(std::sin(phase)), threshold);
 }
 
 // The truncation is monotone in the sine's magnitude, so a threshold splits [0, 1] at the
@@ -363,19 +360,11 @@ constexpr double kLargestSplit = 0.999;
 // The selected bands' wavelengths in list order, or nothing when one of them would fault.
 std::optional<std::vector<double>> ReadWavelengths(const BandSource& bands) {
     std::vector<double> wavelengths;
-    for (std::size_t index = 0; index < kBandCount; ++index) {
-        if (!bands.IsSelected(index)) {
-            continue;
-        }
-        try {
-            const double wavelength = kSpeedConstant / ParseNumber(bands.ItemText(index));
-            if (!std::isfinite(wavelength)) {
-                return std::nullopt;
-            }
-            wavelengths.push_back(wavelength);
-        } catch (const CalculationError&) {
+    for (const SelectedBand& band : SelectedBands(bands)) {
+        if (band.unreadable || !std::isfinite(band.wavelength)) {
             return std::nullopt;
         }
+        wavelengths.push_back(band.wavelength);
     }
     return wavelengths;
 }

@@ -11,6 +11,8 @@ namespace levy {
 inline constexpr double kPiValue = 3.14159;
 inline constexpr double kLowImpedanceThreshold = 0.8;
 inline constexpr double kMediumImpedanceThreshold = 0.6;
+// Wavelength in metres = kSpeedConstant / frequency in kHz.
+inline constexpr double kSpeedConstant = 300000.0;
 
 // Zero-filled at creation, as the window's record is; the window then sets
 // PiValue and Threshold, and each calculation rewrites the rest before reading it.

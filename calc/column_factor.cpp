@@ -12,8 +12,6 @@
 namespace levy {
 namespace {
 
-constexpr double kSpeedConstant = 300000.0;  // metres times kHz
-
 bool AdmissibleUncertainty(double uncertainty, double factor) {
     return uncertainty == 0.0 || (uncertainty > 0.0 && uncertainty < std::fabs(factor));
 }
@@ -113,16 +111,6 @@ double ColumnFactors::SpanFactor(const Edges& edges, double lineLength) const {
         }
     }
     return TruncatedMagnitude(faultNames_, LeastSineMagnitude(lowest, highest));
-}
-
-bool ColumnFactors::AllReach(double lineLength, double threshold) const {
-    bool all = true;
-    for (std::size_t column = 0; column < columns_.size(); ++column) {
-        if (!(At(column, lineLength) >= threshold)) {
-            all = false;
-        }
-    }
-    return all;
 }
 
 }  // namespace levy

@@ -4,7 +4,6 @@
 // frequency of the band and every velocity factor within its uncertainty.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -45,9 +44,6 @@ public:
 
     // Truncated to two decimals. Throws CalculationError as the report's factor does.
     double At(std::size_t column, double lineLength) const;
-
-    // Every column is evaluated, so that a fault anywhere is met as the report meets it.
-    bool AllReach(double lineLength, double threshold) const;
 
 private:
     struct Corner {

@@ -15,45 +15,26 @@ namespace {
 constexpr double kLineStep = 0.1;
 constexpr double kRoundingOffset = 0.005;
 constexpr double kRoundingScale = 100.0;
-constexpr double kSpeedConstant = 300000.0;  // metres times kHz
 
-constexpr const char* kLineEnd = kReportLineEnd;
-constexpr const char* kHeading = kReportHeading;
-constexpr const char* kRangeFromZero = kReportRangeFromZero;
-constexpr const char* kRangeJoin = kReportRangeJoin;
-constexpr const char* kNoSolution = kReportNoSolution;
+}  // namespace
 
-// The selected bands, read from the list once: it cannot change during a scan.
-struct SelectedBand {
-    std::size_t index = 0;
-    double wavelength = 0.0;  // checked where the scan uses it, as if computed there
-    bool unreadable = false;  // its text is a number too large for a double
-};
-
-class SelectedBands {
-public:
-    explicit SelectedBands(const BandSource& source) {
-        for (std::size_t index = 0; index < kBandCount; ++index) {
-            if (source.IsSelected(index)) {
-                bands_[count_++] = Read(index, source.ItemText(index));
-            }
+SelectedBands::SelectedBands(const BandSource& source) {
+    for (std::size_t index = 0; index < kBandCount; ++index) {
+        if (source.IsSelected(index)) {
+            bands_[count_++] = Read(index, source.ItemText(index));
         }
     }
-    const SelectedBand* begin() const { return bands_.data(); }
-    const SelectedBand* end() const { return bands_.data() + count_; }
+}
 
-private:
-    static SelectedBand Read(std::size_t index, const std::string& text) {
-        try {
-            return {index, kSpeedConstant / ParseNumber(text), false};
-        } catch (const CalculationError&) {
-            return {index, 0.0, true};
-        }
+SelectedBand SelectedBands::Read(std::size_t index, const std::string& text) {
+    try {
+        return {index, kSpeedConstant / ParseNumber(text), false};
+    } catch (const CalculationError&) {
+        return {index, 0.0, true};
     }
+}
 
-    std::array<SelectedBand, kBandCount> bands_{};
-    std::size_t count_ = 0;
-};
+namespace {
 
 // Every selected band is tested, with no early exit, so that a fault is raised at the
 // first factor that meets it. The length terms are common to all bands and formed once.
@@ -88,11 +69,11 @@ void ScanOneLength(CalculationState& state, const SelectedBands& bands, double a
     if (state.AllBandsMatch) {
         state.AnyMatch = true;
         if (!state.PreviousMatch) {
-            AppendRoundedLength(state, state.LineLength, kRangeJoin, report);
+            AppendRoundedLength(state, state.LineLength, kReportRangeJoin, report);
         }
     }
     if (!state.AllBandsMatch && state.PreviousMatch) {
-        AppendRoundedLength(state, state.LineLength, kLineEnd, report);
+        AppendRoundedLength(state, state.LineLength, kReportLineEnd, report);
     }
     state.PreviousMatch = state.AllBandsMatch;
     state.LineLength = RequireFinite(state.LineLength + kLineStep);
@@ -112,7 +93,7 @@ void RunScan(CalculationState& state, const BandSource& bands, std::string& repo
     state.LineLength = 0.0;
     state.AllBandsMatch = true;
     state.AnyMatch = false;
-    report = kHeading;
+    report = kReportHeading;
     const SelectedBands selected(bands);
     const double armTerm = state.ArmLength / state.WireVelocityFactor;
 
@@ -120,7 +101,7 @@ void RunScan(CalculationState& state, const BandSource& bands, std::string& repo
     RunBandPass(state, selected, armTerm);
     state.PreviousMatch = state.AllBandsMatch;
     if (state.AllBandsMatch) {
-        report += kRangeFromZero;
+        report += kReportRangeFromZero;
         state.AnyMatch = true;
     }
 
@@ -134,10 +115,10 @@ void RunScan(CalculationState& state, const BandSource& bands, std::string& repo
     state.ReportValue = RoundReport(state.MaxLineLength);
     if (state.AllBandsMatch) {
         report += FormatNumber(state.ReportValue);
-        report += kLineEnd;
+        report += kReportLineEnd;
     }
     if (!state.AnyMatch) {
-        report += kNoSolution;
+        report += kReportNoSolution;
     }
 }
 

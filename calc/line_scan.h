@@ -2,6 +2,7 @@
 // The line-length scan that writes the report of matching ranges.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -18,6 +19,26 @@ public:
     virtual bool IsSelected(std::size_t index) const = 0;
     // A frequency in kHz, as the list shows it.
     virtual std::string ItemText(std::size_t index) const = 0;
+};
+
+// The selected bands, read from the list once: it cannot change during a scan.
+struct SelectedBand {
+    std::size_t index = 0;
+    double wavelength = 0.0;  // checked where the scan uses it, as if computed there
+    bool unreadable = false;  // its text is a number too large for a double
+};
+
+class SelectedBands {
+public:
+    explicit SelectedBands(const BandSource& source);
+    const SelectedBand* begin() const { return bands_.data(); }
+    const SelectedBand* end() const { return bands_.data() + count_; }
+
+private:
+    static SelectedBand Read(std::size_t index, const std::string& text);
+
+    std::array<SelectedBand, kBandCount> bands_{};
+    std::size_t count_ = 0;
 };
 
 // floor((length + 0.005) * 100) / 100: half-up to two decimals.

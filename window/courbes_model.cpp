@@ -34,22 +34,6 @@ std::string Metres(double length) {
     return FrenchDecimal(length, 1) + " m";
 }
 
-// The samples' runs where every column suits, cut at the last sample.
-struct SampleRun {
-    std::size_t first;
-    std::size_t last;
-};
-
-std::vector<SampleRun> SampleRuns(const Analysis& analysis) {
-    std::vector<SampleRun> runs;
-    for (const MatchRun& run : analysis.runs) {
-        if (run.first < analysis.sampleCount) {
-            runs.push_back({run.first, std::min(run.last, analysis.sampleCount - 1)});
-        }
-    }
-    return runs;
-}
-
 std::string FactorsAt(const Analysis& analysis, std::size_t sample, double threshold) {
     std::string reaching;
     std::string missing;
@@ -71,10 +55,10 @@ std::string FactorsAt(const Analysis& analysis, std::size_t sample, double thres
 }
 
 std::string WhereToCut(const Analysis& analysis, std::size_t sample) {
-    const std::vector<SampleRun> runs = SampleRuns(analysis);
+    const std::vector<MatchRun> runs = analysis.SampleRuns();
     std::optional<std::size_t> longer;
     std::optional<std::size_t> shorter;
-    for (const SampleRun& run : runs) {
+    for (const MatchRun& run : runs) {
         if (run.first <= sample && sample <= run.last) {
             return Metres(analysis.lengths[sample]) + " convient à toutes les bandes (plage de " +
                    Metres(analysis.lengths[run.first]) + " à " +
@@ -104,8 +88,6 @@ std::string WhereToCut(const Analysis& analysis, std::size_t sample) {
            Metres(analysis.lengths[analysis.sampleCount - 1]) + " ne convient à toutes les bandes.";
 }
 
-// The core's choice errors begin in lower case, to be embedded in the command line's usage
-// message; here they stand alone.
 }  // namespace
 
 bool IsBlank(char c) {
@@ -122,6 +104,8 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+// The core's choice errors begin in lower case, to be embedded in the command line's usage
+// message; here they stand alone.
 std::string AsSentence(std::string message) {
     for (std::size_t i = 1; i + 1 < message.size(); ++i) {
         const bool betweenDigits = std::isdigit(static_cast<unsigned char>(message[i - 1])) &&
@@ -307,7 +291,7 @@ std::vector<SeriesPoint> ReduceSeries(const Analysis& analysis, std::size_t colu
 std::vector<SeriesPoint> RangeShade(const Analysis& analysis, double height, double margin) {
     margin = std::max(margin, 0.05);
     std::vector<SeriesPoint> steps;
-    for (const SampleRun& run : SampleRuns(analysis)) {
+    for (const MatchRun& run : analysis.SampleRuns()) {
         const double start = analysis.lengths[run.first] - margin;
         const double end = analysis.lengths[run.last] + margin;
         if (!steps.empty() && start <= steps.back().length) {
