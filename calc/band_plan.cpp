@@ -47,6 +47,19 @@ std::optional<PlanBand> FindPlanBand(BandPlan plan, double khz) {
     return *found;
 }
 
+std::string_view PlanKey(BandPlan plan) {
+    return plan == BandPlan::Iaru1 ? "iaru1" : "france";
+}
+
+std::optional<BandPlan> PlanOfKey(std::string_view key) {
+    for (const BandPlan plan : {BandPlan::France, BandPlan::Iaru1}) {
+        if (key == PlanKey(plan)) {
+            return plan;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string_view PlanTitle(BandPlan plan) {
     return plan == BandPlan::Iaru1 ? "IARU Région 1" : "France";
 }

@@ -24,6 +24,10 @@ std::span<const PlanBand> PlanBands(BandPlan plan);
 // The plan's band whose edges hold the frequency, edges included.
 std::optional<PlanBand> FindPlanBand(BandPlan plan, double khz);
 
+// "france", "iaru1": as the command line, the JSON and the saved options name it.
+std::string_view PlanKey(BandPlan plan);
+std::optional<BandPlan> PlanOfKey(std::string_view key);
+
 // "France", "IARU Région 1": as the user reads it.
 std::string_view PlanTitle(BandPlan plan);
 

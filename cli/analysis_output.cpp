@@ -16,7 +16,7 @@ std::optional<BandPlan> WholeBandOf(const CliRequest& request) {
     if (!request.wholeBand) {
         return std::nullopt;
     }
-    return request.plan == PlanChoice::Iaru1 ? BandPlan::Iaru1 : BandPlan::France;
+    return request.plan;
 }
 
 AnalysisRequest AnalysisRequestOf(const CliRequest& request) {

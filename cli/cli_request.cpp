@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "analysis_columns.h"
 #include "bands.h"
 #include "exit_status.h"
 #include "help_text.h"
@@ -15,8 +16,6 @@ namespace levy::cli {
 namespace {
 
 constexpr std::string_view kVersionText = "levyline-cli " LEVYLINE_VERSION "\n";
-constexpr double kMaxFrequencyKhz = 1000000.0;
-constexpr long long kMaxArms = 10000;
 
 std::string Quoted(std::string_view text) {
     return "« " + std::string(text) + " »";
@@ -74,18 +73,16 @@ void SetFormat(Reading& reading, const std::string& text) {
 }
 
 void SetPlan(Reading& reading, const std::string& text) {
-    if (text == "france") {
-        reading.request.plan = PlanChoice::France;
-    } else if (text == "iaru1") {
-        reading.request.plan = PlanChoice::Iaru1;
-    } else {
+    const std::optional<BandPlan> plan = PlanOfKey(text);
+    if (!plan) {
         throw UsageError("plan de bandes inconnu : " + Quoted(text) + " (france ou iaru1)");
     }
+    reading.request.plan = *plan;
 }
 
 void AddFrequency(Reading& reading, const std::string& text) {
     const std::optional<double> kilohertz = ReadStrictNumber(text);
-    if (!kilohertz || !(*kilohertz > 0.0) || *kilohertz > kMaxFrequencyKhz) {
+    if (!kilohertz || !IsAdmissibleFrequency(*kilohertz)) {
         throw UsageError("fréquence incorrecte : " + Quoted(text) +
                          " (un nombre de kHz, plus de 0 et 1000000 au plus)");
     }
@@ -135,7 +132,7 @@ void SetArmSweep(Reading& reading, const std::string& text) {
     if (*step == 0) {
         RejectArmSweep(text, "le PAS doit dépasser 0");
     }
-    if ((*high - *low) / *step >= kMaxArms) {
+    if (static_cast<std::size_t>((*high - *low) / *step) >= kMostArms) {
         RejectArmSweep(text, "10000 bras au plus");
     }
     reading.request.armSweep = ArmSweep{*low, *high, *step};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arm_map.h"
+#include "band_plan.h"
 #include "calculate.h"
 #include "calculation_state.h"
 #include "line_scan.h"
@@ -17,7 +18,6 @@
 namespace levy::cli {
 
 enum class OutputFormat { Report, Csv, Json };
-enum class PlanChoice { France, Iaru1 };
 
 using levy::ArmSweep;
 
@@ -33,7 +33,7 @@ struct CliRequest {
     OutputFormat format = OutputFormat::Report;
     std::vector<double> extraFrequencies;  // kHz
     bool wholeBand = false;
-    PlanChoice plan = PlanChoice::France;
+    BandPlan plan = BandPlan::France;
     double wireFactorUncertainty = 0.0;
     double lineFactorUncertainty = 0.0;
     std::optional<ArmSweep> armSweep;
@@ -51,11 +51,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the whole list before answering, so that any usage error wins over --help
-// and --version. Throws UsageError or EarlyExit.
 // The two lines of a usage error: the message, then where to find help.
 std::string UsageErrorText(std::string_view message);
 
+// Reads the whole list before answering, so that any usage error wins over --help
+// and --version. Throws UsageError or EarlyExit.
 CliRequest ParseArguments(const std::vector<std::string>& arguments);
 
 // The arguments' answer as the program gives it: either a request to run, or a status

@@ -53,10 +53,6 @@ ordered_json RangeJson(const Analysis& analysis, const LineRange& range) {
 
 }  // namespace
 
-const char* PlanKey(BandPlan plan) {
-    return plan == BandPlan::Iaru1 ? "iaru1" : "france";
-}
-
 std::string AnalysisJson(const AnalysisRequest& request, const Analysis& analysis,
                          std::optional<BandPlan> wholeBandOf) {
     ordered_json ranges = ordered_json::array();
@@ -71,7 +67,8 @@ std::string AnalysisJson(const AnalysisRequest& request, const Analysis& analysi
         {"entrees", InputsJson(request)},
         {"seuil", request.threshold},
         {"bande_entiere", wholeBandOf.has_value()},
-        {"plan", wholeBandOf ? ordered_json(PlanKey(*wholeBandOf)) : ordered_json(nullptr)},
+        {"plan",
+         wholeBandOf ? ordered_json(std::string(PlanKey(*wholeBandOf))) : ordered_json(nullptr)},
         {"colonnes", ColumnsJson(analysis)},
         {"plages", ranges},
         {"recommandation", recommended},

@@ -14,7 +14,4 @@ namespace levy {
 std::string AnalysisJson(const AnalysisRequest& request, const Analysis& analysis,
                          std::optional<BandPlan> wholeBandOf);
 
-// "france", "iaru1": the plan as the command line names it.
-const char* PlanKey(BandPlan plan);
-
 }  // namespace levy

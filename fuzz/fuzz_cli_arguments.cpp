@@ -233,7 +233,7 @@ void ExpectChoice(Expected& e, std::string_view name, const std::string& value) 
                                      : levy::cli::OutputFormat::Report;
     } else {
         e.illFormed |= value != "france" && value != "iaru1";
-        r.plan = value == "iaru1" ? levy::cli::PlanChoice::Iaru1 : levy::cli::PlanChoice::France;
+        r.plan = value == "iaru1" ? levy::BandPlan::Iaru1 : levy::BandPlan::France;
     }
 }
 

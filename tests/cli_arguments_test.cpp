@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{{"--bande-entiere", "--plan", "iaru1"},
                  [](CliRequest& r) {
                      r.wholeBand = true;
-                     r.plan = PlanChoice::Iaru1;
+                     r.plan = BandPlan::Iaru1;
                  }},
         Accepted{{"--plan=france"}, [](CliRequest&) {}},
         Accepted{{"--ecart-coef-fil", "0,02", "--ecart-coef-ligne=0.5"},

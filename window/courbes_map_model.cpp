@@ -2,11 +2,11 @@
 #include "courbes_map_model.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <iterator>
 
 #include "calculation_error.h"
+#include "option_values.h"
 
 namespace levy::window {
 namespace {
@@ -15,21 +15,8 @@ namespace {
 constexpr std::size_t kArmsPerGroup = 32;
 // The weakest factor costs a sine per band and cell: it is shaded on a coarser grid.
 constexpr std::size_t kMostFactorCells = 256;
-// Whole metres beyond which a text is refused rather than risk the centimetres' overflow.
+// Digits of whole metres that a field takes, far beyond any antenna.
 constexpr std::size_t kMostWholeDigits = 7;
-
-bool AllDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-long long DigitsValue(std::string_view digits) {
-    long long value = 0;
-    for (char digit : digits) {
-        value = value * 10 + (digit - '0');
-    }
-    return value;
-}
 
 // The cell that an item falls in, the inverse of FirstOfCell.
 std::size_t CellOf(std::size_t item, std::size_t count, std::size_t cells) {
@@ -138,19 +125,10 @@ bool ShadeByWeakest(MapResult& result, const std::vector<char>& suits,
 
 std::optional<long long> ReadCentimetres(std::string_view text) {
     text = Trimmed(text);
-    const std::size_t separator = text.find_first_of(".,");
-    const std::string_view whole = text.substr(0, separator);
-    const std::string_view decimals =
-        separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
-    if (whole.size() + decimals.size() == 0 || whole.size() > kMostWholeDigits ||
-        decimals.size() > 2 || !AllDigits(whole) || !AllDigits(decimals)) {
+    if (text.substr(0, text.find_first_of(".,")).size() > kMostWholeDigits) {
         return std::nullopt;
     }
-    long long hundredths = DigitsValue(decimals);
-    if (decimals.size() == 1) {
-        hundredths *= 10;
-    }
-    return DigitsValue(whole) * 100 + hundredths;
+    return levy::ReadCentimetres(text);
 }
 
 ArmSweepReading ReadArmSweep(std::string_view from, std::string_view to, std::string_view step) {

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 
 #include "calculation_error.h"
 #include "fixed_decimals.h"
+#include "option_values.h"
 
 namespace levy::window {
 namespace {
@@ -124,18 +124,11 @@ std::string AsSentence(std::string message) {
 }
 
 std::optional<double> ReadOptionNumber(std::string_view text) {
-    std::string number(Trimmed(text));
-    if (number.empty()) {
+    text = Trimmed(text);
+    if (text.empty()) {
         return 0.0;
     }
-    std::replace(number.begin(), number.end(), ',', '.');
-    double value = 0.0;
-    const char* end = number.data() + number.size();
-    const auto result = std::from_chars(number.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return ReadStrictNumber(text);
 }
 
 std::string UncertaintyHint(std::string_view text) {

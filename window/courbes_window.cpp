@@ -169,7 +169,9 @@ QLineEdit* CourbesWindow::AddNumberField(QGridLayout& grid, int row, const char*
 void CourbesWindow::LoadOptions() {
     const QSettings settings = Settings();
     wholeBand_->setChecked(settings.value(kWholeBandKey, false).toBool());
-    plan_->setCurrentIndex(settings.value(kPlanKey).toString() == QStringLiteral("iaru1") ? 1 : 0);
+    const std::optional<BandPlan> plan =
+        PlanOfKey(settings.value(kPlanKey).toString().toStdString());
+    plan_->setCurrentIndex(plan == BandPlan::Iaru1 ? 1 : 0);
     plan_->setEnabled(wholeBand_->isChecked());
     wireUncertainty_->setText(settings.value(kWireKey).toString());
     lineUncertainty_->setText(settings.value(kLineKey).toString());
@@ -179,8 +181,7 @@ void CourbesWindow::LoadOptions() {
 void CourbesWindow::SaveOptions() const {
     QSettings settings = Settings();
     settings.setValue(kWholeBandKey, wholeBand_->isChecked());
-    settings.setValue(
-        kPlanKey, plan_->currentIndex() == 1 ? QStringLiteral("iaru1") : QStringLiteral("france"));
+    settings.setValue(kPlanKey, QString::fromUtf8(PlanKey(options_.plan)));
     settings.setValue(kWireKey, wireUncertainty_->text());
     settings.setValue(kLineKey, lineUncertainty_->text());
     settings.setValue(kExtraKey, extraFrequencies_->text());

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace levy::cli {
+namespace levy {
 namespace {
 
 bool AllDigits(std::string_view text) {
@@ -64,4 +64,4 @@ std::optional<long long> ReadCentimetres(std::string_view text) {
     return *metres * kCentimetresPerMetre + hundredths;
 }
 
-}  // namespace levy::cli
+}  // namespace levy

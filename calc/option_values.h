@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace levy::cli {
+namespace levy {
 
 // A finite decimal number, with a point or a comma: "7100", "0,02", "1e3", "-0.5".
 // Nothing else may stand around it, not even a blank.
@@ -15,4 +15,4 @@ std::optional<double> ReadStrictNumber(std::string_view text);
 // "0,05" is 5, ".5" is 50. No sign, no exponent, no blank.
 std::optional<long long> ReadCentimetres(std::string_view text);
 
-}  // namespace levy::cli
+}  // namespace levy
