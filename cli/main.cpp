@@ -6,50 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "analysis_output.h"
-#include "bands.h"
-#include "calculate.h"
 #include "calculation_error.h"
 #include "cli_request.h"
 #include "exit_status.h"
-#include "report_text.h"
+#include "request_output.h"
 #include "standard_output.h"
 
 namespace {
 
-using levy::cli::kExitCalculationError;
-
-int RunAnalysis(const levy::cli::CliRequest& request) {
+int RunRequest(const levy::cli::CliRequest& request) {
     std::string output;
     try {
-        output = levy::cli::AnalysisOutput(request);
+        output = levy::cli::RequestOutput(request);
     } catch (const levy::CalculationError& error) {
         std::cerr << error.what() << '\n';
-        return kExitCalculationError;
+        return levy::cli::kExitCalculationError;
     } catch (const levy::ChoiceError& error) {
         std::cerr << levy::cli::UsageErrorText(error.what());
         return levy::cli::kExitUsageError;
     }
     return levy::cli::WriteStandardOutput(output);
-}
-
-int RunRequest(const levy::cli::CliRequest& request) {
-    if (levy::cli::AsksForAnalysis(request)) {
-        return RunAnalysis(request);
-    }
-    levy::PlainTextBox wire(request.wireVelocityFactor);
-    levy::PlainTextBox arm(request.armLength);
-    levy::PlainTextBox line(request.lineVelocityFactor);
-    levy::PlainTextBox max(request.maxLineLength);
-    levy::CalculationState state = levy::LoadedState(request.threshold);
-    std::string report;
-    try {
-        levy::Calculate(state, {wire, arm, line, max}, levy::BandSelection(request.bands), report);
-    } catch (const levy::CalculationError& error) {
-        std::cerr << error.what() << '\n';
-        return kExitCalculationError;
-    }
-    return levy::cli::WriteStandardOutput(request.crlf ? report : levy::WithLfLineEnds(report));
 }
 
 int Answer(const levy::cli::Interpretation& answer) {

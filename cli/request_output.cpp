@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis_output.h"
+#include "request_output.h"
 
 #include "analysis.h"
 #include "analysis_csv.h"
 #include "analysis_json.h"
 #include "arm_map.h"
 #include "arm_map_csv.h"
+#include "bands.h"
+#include "calculate.h"
 #include "calculation_error.h"
 #include "report_text.h"
 
@@ -35,17 +37,31 @@ std::string ArmMapOutput(const CliRequest& request, AnalysisRequest analysis) {
     if (request.format == OutputFormat::Json) {
         throw ChoiceError("--carte-bras écrit du CSV : --format json ne s'y applique pas");
     }
-    const ArmSweep& arms = *request.armSweep;
-    analysis.withFactors = false;
-    return ArmMapCsv(MapArms(analysis, {arms.firstCm, arms.lastCm, arms.stepCm}));
+    return ArmMapCsv(MapArms(analysis, *request.armSweep));
 }
 
-}  // namespace
-
+// Any format but the report, another frequency, the whole band, an uncertainty or a map.
 bool AsksForAnalysis(const CliRequest& request) {
     return request.format != OutputFormat::Report || !request.extraFrequencies.empty() ||
            request.wholeBand || request.wireFactorUncertainty != 0.0 ||
            request.lineFactorUncertainty != 0.0 || request.armSweep.has_value();
+}
+
+// The report's line ends as the user asked for them.
+std::string AsPrinted(const std::string& report, bool crlf) {
+    return crlf ? report : WithLfLineEnds(report);
+}
+
+// The report as the window writes it, for the same box texts.
+std::string ReportOutput(const CliRequest& request) {
+    PlainTextBox wire(request.wireVelocityFactor);
+    PlainTextBox arm(request.armLength);
+    PlainTextBox line(request.lineVelocityFactor);
+    PlainTextBox max(request.maxLineLength);
+    CalculationState state = LoadedState(request.threshold);
+    std::string report;
+    Calculate(state, {wire, arm, line, max}, BandSelection(request.bands), report);
+    return AsPrinted(report, request.crlf);
 }
 
 std::string AnalysisOutput(const CliRequest& request) {
@@ -62,8 +78,13 @@ std::string AnalysisOutput(const CliRequest& request) {
         case OutputFormat::Report:
             break;
     }
-    const std::string report = AnalysisReport(result, analysis.inputs.maxLineLength);
-    return request.crlf ? report : WithLfLineEnds(report);
+    return AsPrinted(AnalysisReport(result, analysis.inputs.maxLineLength), request.crlf);
+}
+
+}  // namespace
+
+std::string RequestOutput(const CliRequest& request) {
+    return AsksForAnalysis(request) ? AnalysisOutput(request) : ReportOutput(request);
 }
 
 }  // namespace levy::cli
