@@ -18,6 +18,7 @@
 #include "courbes_files.h"
 #include "courbes_plot_image.h"
 #include "courbes_range_table.h"
+#include "courbes_readout.h"
 #include "error_reporter.h"
 
 namespace levy::window {
@@ -174,24 +175,15 @@ QWidget* CourbesChartTab::CreateChart() {
 // The pointer's readout and the checked length live on a layer of their own, so that moving
 // the pointer redraws them alone and never the curves.
 void CourbesChartTab::CreateReadout() {
-    plot_->addLayer(QStringLiteral("readout"), plot_->layer(QStringLiteral("legend")),
-                    QCustomPlot::limAbove);
-    readoutLayer_ = plot_->layer(QStringLiteral("readout"));
-    readoutLayer_->setMode(QCPLayer::lmBuffered);
-
+    readoutLayer_ = AddReadoutLayer(*plot_);
     checkedLine_ = VerticalLine(*plot_, QPen(QColor(0, 0, 160), 2));
     pointerLine_ = VerticalLine(*plot_, QPen(QColor(90, 90, 90), 1, Qt::DotLine));
-    readout_ = new QCPItemText(plot_);
-    readout_->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-    readout_->setTextAlignment(Qt::AlignLeft);
-    readout_->setPadding(QMargins(6, 4, 6, 4));
-    readout_->setPen(QPen(QColor(120, 120, 120)));
-    readout_->setBrush(QBrush(QColor(255, 255, 255, 230)));
-    readout_->setVisible(false);
     for (QCPAbstractItem* item :
-         std::initializer_list<QCPAbstractItem*>{checkedLine_, pointerLine_, readout_}) {
+         std::initializer_list<QCPAbstractItem*>{checkedLine_, pointerLine_}) {
         item->setLayer(readoutLayer_);
     }
+    readout_ = AddReadoutText(*plot_, *readoutLayer_);
+    readout_->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
 }
 
 QWidget* CourbesChartTab::CreateTable() {

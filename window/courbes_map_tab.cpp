@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "courbes_plot_image.h"
+#include "courbes_readout.h"
 #include "error_reporter.h"
 
 namespace levy::window {
@@ -198,17 +199,8 @@ QWidget* CourbesMapTab::CreateMap() {
 
 // On a layer of its own, so that moving the pointer redraws the readout alone, never the map.
 void CourbesMapTab::CreateReadout() {
-    plot_->addLayer(QStringLiteral("readout"), plot_->layer(QStringLiteral("legend")),
-                    QCustomPlot::limAbove);
-    readoutLayer_ = plot_->layer(QStringLiteral("readout"));
-    readoutLayer_->setMode(QCPLayer::lmBuffered);
-    readout_ = new QCPItemText(plot_);
-    readout_->setTextAlignment(Qt::AlignLeft);
-    readout_->setPadding(QMargins(6, 4, 6, 4));
-    readout_->setPen(QPen(QColor(120, 120, 120)));
-    readout_->setBrush(QBrush(QColor(255, 255, 255, 230)));
-    readout_->setVisible(false);
-    readout_->setLayer(readoutLayer_);
+    readoutLayer_ = AddReadoutLayer(*plot_);
+    readout_ = AddReadoutText(*plot_, *readoutLayer_);
 }
 
 void CourbesMapTab::LoadArmFields() {
@@ -228,6 +220,14 @@ void CourbesMapTab::ReadArmFields() {
     if (reading.sweep) {
         sweep_ = *reading.sweep;
     }
+}
+
+// Once, as the window goes, rather than a write to disk at every key.
+CourbesMapTab::~CourbesMapTab() {
+    SaveArmFields();
+}
+
+void CourbesMapTab::SaveArmFields() const {
     QSettings settings = Settings();
     settings.setValue(kFromKey, fromArm_->text());
     settings.setValue(kToKey, toArm_->text());

@@ -29,6 +29,7 @@ class CourbesMapTab : public QWidget {
 
 public:
     CourbesMapTab(ErrorReporter& errorReporter, QWidget* parent = nullptr);
+    ~CourbesMapTab() override;
 
     // The arms last read from the fields: a text that does not read keeps the one before.
     const ArmSweep& Sweep() const { return sweep_; }
@@ -53,6 +54,7 @@ private:
     QWidget* CreateMap();
     void CreateReadout();
     void LoadArmFields();
+    void SaveArmFields() const;
     void ReadArmFields();
     void DrawMap();
     void MarkMainArm();

@@ -109,8 +109,10 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
     behind_ = true;  // calculated when first shown, at the chart's own width
 }
 
+// The options are saved once, as the window goes, rather than written to disk at every key.
 CourbesWindow::~CourbesWindow() {
     latestMap_->store(0);  // a map still being calculated stops at its next group of arms
+    SaveOptions();
 }
 
 QWidget* CourbesWindow::CreateOptions() {
@@ -206,7 +208,6 @@ void CourbesWindow::ReadOptionFields() {
     if (extra.hint.empty()) {
         options_.extraKhz = std::move(extra.khz);
     }
-    SaveOptions();
 }
 
 void CourbesWindow::FollowInputs(bool typing) {
