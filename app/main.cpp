@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "form1.h"
-#include "french_texts.h"
+#include "window/form1.h"
+#include "window/french_texts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis.h"
-#include "analysis_csv.h"
-#include "bands.h"
-#include "calculate.h"
-#include "line_scan.h"
+#include "analysis/analysis.h"
+#include "calc/bands.h"
+#include "calc/line_scan.h"
+#include "fast/calculate.h"
+#include "formats/analysis_csv.h"
 
 namespace {
 

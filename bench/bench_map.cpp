@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "arm_map.h"
-#include "bands.h"
-#include "calculate.h"
-#include "line_scan.h"
+#include "analysis/arm_map.h"
+#include "calc/bands.h"
+#include "calc/line_scan.h"
+#include "fast/calculate.h"
 
 namespace {
 

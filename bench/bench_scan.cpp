@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "bands.h"
-#include "boundary_scan.h"
-#include "calculate.h"
-#include "decimal_text.h"
-#include "line_scan.h"
+#include "calc/bands.h"
+#include "calc/decimal_text.h"
+#include "calc/line_scan.h"
+#include "fast/boundary_scan.h"
+#include "fast/calculate.h"
 
 namespace {
 

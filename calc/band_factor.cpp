@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "band_factor.h"
+#include "calc/band_factor.h"
 
-#include "calculation_error.h"
+#include "calc/calculation_error.h"
 
 namespace levy {
 

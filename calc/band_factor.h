@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "calculation_state.h"
+#include "calc/calculation_state.h"
 
 namespace levy {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bands.h"
+#include "calc/bands.h"
 
 #include <algorithm>
 #include <string>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "line_scan.h"
+#include "calc/line_scan.h"
 
 namespace levy {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculation_error.h"
+#include "calc/calculation_error.h"
 
 namespace levy {
 

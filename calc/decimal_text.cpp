@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "decimal_text.h"
+#include "calc/decimal_text.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "calculation_error.h"
+#include "calc/calculation_error.h"
 
 namespace levy {
 namespace {

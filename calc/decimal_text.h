@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "calculation_state.h"
+#include "calc/calculation_state.h"
 
 namespace levy {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "input_box.h"
+#include "calc/input_box.h"
 
-#include "decimal_text.h"
+#include "calc/decimal_text.h"
 
 namespace levy {
 

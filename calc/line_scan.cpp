@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "line_scan.h"
+#include "calc/line_scan.h"
 
 #include <array>
 #include <cmath>
 
-#include "band_factor.h"
-#include "calculation_error.h"
-#include "decimal_text.h"
-#include "report_text.h"
+#include "calc/band_factor.h"
+#include "calc/calculation_error.h"
+#include "calc/decimal_text.h"
+#include "calc/report_text.h"
 
 namespace levy {
 namespace {

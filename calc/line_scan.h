@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "calculation_state.h"
+#include "calc/calculation_state.h"
 
 namespace levy {
 

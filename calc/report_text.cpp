@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report_text.h"
+#include "calc/report_text.h"
 
 namespace levy {
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli_request.h"
+#include "cli/cli_request.h"
 
 #include <algorithm>
 #include <array>
 #include <set>
 #include <string_view>
 
-#include "analysis_columns.h"
-#include "bands.h"
-#include "exit_status.h"
-#include "help_text.h"
-#include "option_values.h"
+#include "analysis/analysis_columns.h"
+#include "analysis/option_values.h"
+#include "calc/bands.h"
+#include "cli/exit_status.h"
+#include "cli/help_text.h"
 
 namespace levy::cli {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "arm_map.h"
-#include "band_plan.h"
-#include "calculate.h"
-#include "calculation_state.h"
-#include "line_scan.h"
+#include "analysis/arm_map.h"
+#include "analysis/band_plan.h"
+#include "calc/calculation_state.h"
+#include "calc/line_scan.h"
+#include "fast/calculate.h"
 
 namespace levy::cli {
 

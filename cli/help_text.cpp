@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "help_text.h"
+#include "cli/help_text.h"
 
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <string_view>
 
-#include "bands.h"
-#include "calculate.h"
+#include "calc/bands.h"
+#include "fast/calculate.h"
 
 namespace levy::cli {
 namespace {

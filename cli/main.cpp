@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "calculation_error.h"
-#include "cli_request.h"
-#include "exit_status.h"
-#include "request_output.h"
-#include "standard_output.h"
+#include "calc/calculation_error.h"
+#include "cli/cli_request.h"
+#include "cli/exit_status.h"
+#include "cli/request_output.h"
+#include "cli/standard_output.h"
 
 namespace {
 

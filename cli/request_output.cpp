@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "request_output.h"
+#include "cli/request_output.h"
 
-#include "analysis.h"
-#include "analysis_csv.h"
-#include "analysis_json.h"
-#include "arm_map.h"
-#include "arm_map_csv.h"
-#include "bands.h"
-#include "calculate.h"
-#include "calculation_error.h"
-#include "report_text.h"
+#include "analysis/analysis.h"
+#include "analysis/arm_map.h"
+#include "calc/bands.h"
+#include "calc/calculation_error.h"
+#include "calc/report_text.h"
+#include "fast/calculate.h"
+#include "formats/analysis_csv.h"
+#include "formats/analysis_json.h"
+#include "formats/arm_map_csv.h"
 
 namespace levy::cli {
 namespace {

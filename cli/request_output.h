@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cli_request.h"
+#include "cli/cli_request.h"
 
 namespace levy::cli {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "standard_output.h"
+#include "cli/standard_output.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "exit_status.h"
+#include "cli/exit_status.h"
 
 namespace levy::cli {
 namespace {

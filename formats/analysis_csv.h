@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "analysis.h"
+#include "analysis/analysis.h"
 
 namespace levy {
 

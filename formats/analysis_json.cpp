@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "analysis_json.h"
+#include "formats/analysis_json.h"
 
 #include <nlohmann/json.hpp>
 
-#include "fixed_decimals.h"
+#include "formats/fixed_decimals.h"
 
 namespace levy {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "analysis.h"
-#include "band_plan.h"
+#include "analysis/analysis.h"
+#include "analysis/band_plan.h"
 
 namespace levy {
 

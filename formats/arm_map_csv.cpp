@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "arm_map_csv.h"
+#include "formats/arm_map_csv.h"
 
-#include "fixed_decimals.h"
+#include "formats/fixed_decimals.h"
 
 namespace levy {
 

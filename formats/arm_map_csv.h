@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "arm_map.h"
+#include "analysis/arm_map.h"
 
 namespace levy {
 

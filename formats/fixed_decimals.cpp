@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fixed_decimals.h"
+#include "formats/fixed_decimals.h"
 
 #include <array>
 #include <charconv>

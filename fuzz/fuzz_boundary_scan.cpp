@@ -15,11 +15,11 @@
 #include <optional>
 #include <string>
 
-#include "bands.h"
-#include "boundary_scan.h"
-#include "calculate.h"
-#include "calculation_error.h"
-#include "line_scan.h"
+#include "calc/bands.h"
+#include "calc/calculation_error.h"
+#include "calc/line_scan.h"
+#include "fast/boundary_scan.h"
+#include "fast/calculate.h"
 
 namespace {
 

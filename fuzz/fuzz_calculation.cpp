@@ -18,10 +18,10 @@
 #include <string>
 #include <string_view>
 
-#include "analysis.h"
-#include "bands.h"
-#include "calculate.h"
-#include "calculation_error.h"
+#include "analysis/analysis.h"
+#include "calc/bands.h"
+#include "calc/calculation_error.h"
+#include "fast/calculate.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bands.h"
-#include "calculation_state.h"
-#include "cli_request.h"
-#include "help_text.h"
+#include "calc/bands.h"
+#include "calc/calculation_state.h"
+#include "cli/cli_request.h"
+#include "cli/help_text.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "calculation_error.h"
-#include "decimal_text.h"
+#include "calc/calculation_error.h"
+#include "calc/decimal_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialog_font.h"
+#include "window/dialog_font.h"
 
 namespace levy::window {
 

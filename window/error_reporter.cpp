@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "error_reporter.h"
+#include "window/error_reporter.h"
 
 #include <QMessageBox>
 
-#include "dialog_font.h"
+#include "window/dialog_font.h"
 
 namespace levy::window {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "form1.h"
+#include "window/form1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,15 +15,15 @@
 #include <QRadioButton>
 #include <limits>
 
-#include "bands.h"
-#include "calculate.h"
-#include "calculation_error.h"
-#include "control_layout.h"
-#include "courbes_files.h"
-#include "courbes_window.h"
-#include "dialog_font.h"
-#include "report_text.h"
-#include "widget_adapters.h"
+#include "calc/bands.h"
+#include "calc/calculation_error.h"
+#include "calc/report_text.h"
+#include "fast/calculate.h"
+#include "window/control_layout.h"
+#include "window/courbes/courbes_window.h"
+#include "window/dialog_font.h"
+#include "window/whole_file.h"
+#include "window/widget_adapters.h"
 
 namespace levy::window {
 namespace {

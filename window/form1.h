@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "calculation_state.h"
-#include "courbes_model.h"
-#include "error_reporter.h"
+#include "calc/calculation_state.h"
+#include "window/courbes/model.h"
+#include "window/error_reporter.h"
 
 class QAction;
 class QGroupBox;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "french_texts.h"
+#include "window/french_texts.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

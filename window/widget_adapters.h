@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "input_box.h"
-#include "line_scan.h"
+#include "calc/input_box.h"
+#include "calc/line_scan.h"
 
 namespace levy::window {
 

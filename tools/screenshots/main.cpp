@@ -13,9 +13,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "courbes_window.h"
-#include "form1.h"
-#include "french_texts.h"
+#include "window/courbes/courbes_window.h"
+#include "window/form1.h"
+#include "window/french_texts.h"
 
 namespace {
 

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How well every chosen band suits at every examined line length, where each range of
+// suitable lengths is best cut, and which length to recommend.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_columns.h"
+#include "analysis/column_factor.h"
+#include "calc/calculation_state.h"
+#include "fast/match_runs.h"
+
+namespace levy {
+
+// The four box texts, as the user typed them.
+struct BoxTexts {
+    std::string wireVelocityFactor;
+    std::string armLength;
+    std::string lineVelocityFactor;
+    std::string maxLineLength;
+};
+
+// Commas become points and each text is read as the window reads its box, in the window's
+// order. Throws CalculationError when a number is too large for a double.
+LineInputs ReadLineInputs(const BoxTexts& texts);
+
+struct AnalysisRequest {
+    LineInputs inputs;
+    double threshold = kLowImpedanceThreshold;
+    std::vector<Column> columns;
+    FactorUncertainty uncertainty;
+    bool withFactors = true;  // every factor at every sample, for a table or a chart
+};
+
+struct LineRange {
+    std::size_t first = 0;  // sample indices, last included
+    std::size_t last = 0;
+    std::size_t centre = 0;
+    double tolerance = 0.0;                    // metres either side of the centre that still suit
+    std::optional<std::size_t> weakestColumn;  // none without columns
+    double weakestFactor = 0.0;
+};
+
+struct Analysis {
+    std::vector<Column> columns;
+    // The lengths the report examines, s_0 = 0 and each the running sum of 0.1 steps; the
+    // samples are the first sampleCount of them, up to the maximum.
+    std::vector<double> lengths;
+    std::size_t sampleCount = 0;
+    std::vector<MatchRun> runs;   // over every examined length
+    std::vector<double> factors;  // sample i, column j at i * columns.size() + j, when asked for
+    std::vector<LineRange> ranges;
+    std::optional<std::size_t> recommended;  // index into ranges
+
+    double Factor(std::size_t sample, std::size_t column) const {
+        return factors[sample * columns.size() + column];
+    }
+    // The runs cut at the last sample.
+    std::vector<MatchRun> SampleRuns() const;
+    bool SampleMatches(std::size_t sample) const;
+};
+
+// Throws CalculationError with the report's own faults (a velocity factor of 0 with a
+// column, an overflow, a maximum above 10000 m) and ChoiceError for an uncertainty that
+// cannot be used.
+Analysis Analyse(const AnalysisRequest& request);
+
+// The lengths the report examines for a maximum: 0 at least, which it examines before its
+// loop. Throws CalculationError for a maximum above 10000 m.
+std::vector<double> ExaminedLengths(double maxLineLength);
+
+// The same, for callers that analyse many inputs of one maximum: examinedLengths must be
+// ExaminedLengths(request.inputs.maxLineLength).
+Analysis Analyse(const AnalysisRequest& request, std::vector<double> examinedLengths);
+
+// The report's text for the analysis' verdicts, in the report's own layout: what the
+// report says for these inputs when the columns are the list items' exact factors.
+std::string AnalysisReport(const Analysis& analysis, double maxLineLength);
+
+}  // namespace levy

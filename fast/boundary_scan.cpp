@@ -1,0 +1,469 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fast/boundary_scan.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <span>
+
+#include "calc/band_factor.h"
+#include "calc/calculation_error.h"
+#include "calc/decimal_text.h"
+#include "fast/line_lengths.h"
+
+namespace levy {
+namespace {
+
+constexpr double kTruncationScale = 100.0;
+
+// Inputs beyond these magnitudes come near overflow or underflow, and phases beyond 2^45
+// leave ulps of 1/128 and more; no one needs them, so the exact scan takes them over.
+const double kLargestMagnitude = std::ldexp(1.0, 400);
+const double kSmallestMagnitude = std::ldexp(1.0, -400);
+const double kLargestPhase = std::ldexp(1.0, 45);
+
+// pi as the sum of two doubles, for boundaries n * pi + a far from zero.
+constexpr double kPiHigh = 0x1.921fb54442d18p1;
+constexpr double kPiLow = 0x1.1a62633145c07p-53;
+
+// glibc's sin is within one ulp, at most 2^-53 on results below 1: taken eight times larger.
+const double kSineError = std::ldexp(1.0, -50);
+
+// The report's own test of one factor, operation for operation, on a finite phase.
+bool MagnitudeReaches(double magnitude, double threshold) {
+    return std::floor(magnitude * kTruncationScale) / kTruncationScale >= threshold;
+}
+
+bool FactorReaches(double phase, double threshold) {
+    return MagnitudeReaches(std::fabs(std::sin(phase)), threshold);
+}
+
+// The truncation is monotone in the sine's magnitude, so a threshold splits [0, 1] at the
+// smallest double magnitude that reaches it: any threshold, not only 0.8 and 0.6.
+struct MagnitudeSplit {
+    bool always = false;
+    bool never = false;
+    double smallest = 0.0;
+};
+
+MagnitudeSplit SplitMagnitudes(double threshold) {
+    if (MagnitudeReaches(0.0, threshold)) {
+        return {.always = true};
+    }
+    if (!MagnitudeReaches(1.0, threshold)) {
+        return {.never = true};
+    }
+    // Non-negative doubles order like their bit patterns.
+    std::uint64_t failing = 0;
+    std::uint64_t reaching = std::bit_cast<std::uint64_t>(1.0);
+    while (reaching - failing > 1) {
+        const std::uint64_t middle = failing + (reaching - failing) / 2;
+        if (MagnitudeReaches(std::bit_cast<double>(middle), threshold)) {
+            reaching = middle;
+        } else {
+            failing = middle;
+        }
+    }
+    return {.smallest = std::bit_cast<double>(reaching)};
+}
+
+// The band pass's phases for the examined lengths, formed as the band pass forms them.
+class PhaseGrid {
+public:
+    PhaseGrid(double armTerm, double lineVelocityFactor, double piValue,
+              std::span<const double> lengths)
+        : armTerm_(armTerm),
+          line_(lineVelocityFactor),
+          twoPi_(piValue + piValue),
+          lengths_(lengths) {}
+
+    double Phase(std::size_t index, double wavelength) const {
+        const double length = lengths_.empty() ? LineLengthAt(index) : lengths_[index];
+        const double electrical = armTerm_ + length / line_;
+        const double scaled = electrical * twoPi_;
+        return scaled / wavelength;
+    }
+
+    // Every operation rounds monotonically, so the phase moves one way with the index:
+    // the sign of each divisor and of the doubled constant decides which.
+    double Orientation(double wavelength) const {
+        const bool growing = ((line_ > 0.0) == (twoPi_ >= 0.0)) == (wavelength > 0.0);
+        return growing ? 1.0 : -1.0;
+    }
+
+private:
+    double armTerm_;
+    double line_;
+    double twoPi_;
+    std::span<const double> lengths_;
+};
+
+bool WithinMagnitudes(double value, double smallest, double largest) {
+    const double magnitude = std::fabs(value);
+    return std::isfinite(value) && magnitude >= smallest && magnitude <= largest;
+}
+
+std::optional<PhaseGrid> TrustedGrid(const PointColumnsInputs& inputs, std::size_t count,
+                                     std::span<const double> lengths) {
+    if (!lengths.empty() && lengths.size() < count) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(inputs.armLength) || !std::isfinite(inputs.wireVelocityFactor) ||
+        inputs.wireVelocityFactor == 0.0 || !std::isfinite(inputs.piValue) ||
+        !WithinMagnitudes(inputs.lineVelocityFactor, kSmallestMagnitude, kLargestMagnitude)) {
+        return std::nullopt;
+    }
+    const double armTerm = inputs.armLength / inputs.wireVelocityFactor;
+    if (!WithinMagnitudes(armTerm, 0.0, kLargestMagnitude) ||
+        !std::isfinite(inputs.piValue + inputs.piValue)) {
+        return std::nullopt;
+    }
+    const PhaseGrid grid(armTerm, inputs.lineVelocityFactor, inputs.piValue, lengths);
+    for (const double wavelength : inputs.wavelengths) {
+        if (!WithinMagnitudes(wavelength, kSmallestMagnitude, kLargestMagnitude)) {
+            return std::nullopt;
+        }
+        // The phase is monotone in the length, so its two ends bound it everywhere.
+        for (const std::size_t end : {std::size_t{0}, count - 1}) {
+            if (!WithinMagnitudes(grid.Phase(end, wavelength), 0.0, kLargestPhase)) {
+                return std::nullopt;
+            }
+        }
+    }
+    return grid;
+}
+
+// Collects matching indices in increasing order, joining neighbours into runs.
+class RunBuilder {
+public:
+    void Add(std::size_t first, std::size_t last) {
+        if (!runs_.empty() && runs_.back().last + 1 == first) {
+            runs_.back().last = last;
+        } else {
+            runs_.push_back({first, last});
+        }
+    }
+    std::vector<MatchRun> Take() { return std::move(runs_); }
+
+private:
+    std::vector<MatchRun> runs_;
+};
+
+// One column over one run of indices. Along the run u = orientation * phase never
+// decreases. The column matches where |sin u| >= m, m the smallest reaching magnitude,
+// that is on [n pi + a, (n + 1) pi - a] with a = asin(m). Around each boundary lies a zone
+// where every index is computed exactly; between zones the answer is proven constant, and
+// it is still computed at the indices next to each zone, as a check on the proof.
+// The zones are placed by comparing the computed phases themselves with the boundaries,
+// so the rounding of the phase needs no bound: only the boundary's and the sine's do.
+class ColumnPass {
+public:
+    ColumnPass(const PhaseGrid& grid, double wavelength, double threshold, double smallest,
+               RunBuilder& matches)
+        : grid_(grid),
+          wavelength_(wavelength),
+          orientation_(grid.Orientation(wavelength)),
+          threshold_(threshold),
+          entry_(std::asin(smallest)),
+          sineZone_(SineZone(smallest)),
+          matches_(matches) {}
+
+    // False when a computed factor contradicts the prediction.
+    bool Scan(MatchRun run) {
+        lo_ = run.first;
+        hi_ = run.last;
+        first_ = Ordered(lo_);
+        last_ = Ordered(hi_);
+        if (first_ == last_) {
+            // Equal ends: every phase of the run is the same double.
+            if (Exact(lo_)) {
+                matches_.Add(lo_, hi_);
+            }
+            return true;
+        }
+        const auto indices = static_cast<double>(hi_ - lo_);
+        if ((last_ - first_) / kPiHigh > indices) {
+            return ScanEveryIndex();
+        }
+        slope_ = (last_ - first_) / indices;
+        return ScanBoundaries();
+    }
+
+private:
+    // Where a true |sin| lies within kSineError of m, the computed one may fall on either
+    // side: that is within asin(m + e) - asin(m) <= e / sqrt(1 - (m + e)^2) of a boundary
+    // (m + e < 1 since m <= 0.999). Doubled for the rounding of this very bound.
+    static double SineZone(double smallest) {
+        const double above = smallest + kSineError;
+        return 2.0 * kSineError / std::sqrt(1.0 - above * above);
+    }
+
+    // How far the computed boundary b' = fl(fl(n kPiHigh) + fl(fl(n kPiLow) + a')) may lie
+    // from n pi + a: the product n kPiHigh rounds by at most 2^-53 (|b| + 2), the inner
+    // sum by 2^-52, the outer sum by 2^-53 |b'|; asin's a' is within 2^-52 of a; and
+    // n (pi - kPiHigh - kPiLow) stays below 2^-60 for |n| < 2^45. That is under
+    // 2^-52 (|b'| + 4); sixteen times that also covers the rounding of b' +- the width.
+    double ZoneHalfWidth(double boundary) const {
+        return (std::fabs(boundary) + 4.0) * 0x1p-48 + sineZone_;
+    }
+
+    static double Boundary(double halfTurns, double offset) {
+        return halfTurns * kPiHigh + (halfTurns * kPiLow + offset);
+    }
+
+    double Ordered(std::size_t index) const {
+        return orientation_ * grid_.Phase(index, wavelength_);
+    }
+    bool Exact(std::size_t index) const {
+        return FactorReaches(grid_.Phase(index, wavelength_), threshold_);
+    }
+
+    bool ScanEveryIndex() {
+        for (std::size_t index = lo_; index <= hi_; ++index) {
+            if (Exact(index)) {
+                matches_.Add(index, index);
+            }
+        }
+        return true;
+    }
+
+    bool ScanBoundaries() {
+        // Two half turns below the first phase: the stretch before the first entry is
+        // then certainly outside every match interval.
+        double halfTurns = std::floor(first_ / kPiHigh) - 2.0;
+        std::size_t cursor = lo_;
+        while (cursor <= hi_ && trusted_) {
+            cursor = CrossBoundary(Boundary(halfTurns, entry_), cursor, false);
+            if (cursor > hi_ || !trusted_) {
+                break;
+            }
+            cursor = CrossBoundary(Boundary(halfTurns + 1.0, -entry_), cursor, true);
+            halfTurns += 1.0;
+        }
+        return trusted_;
+    }
+
+    // Settles the indices from cursor up to the end of the boundary's zone: those before
+    // the zone take the answer `before`, those inside are computed. Returns the index
+    // after the zone.
+    std::size_t CrossBoundary(double boundary, std::size_t cursor, bool before) {
+        const double halfWidth = ZoneHalfWidth(boundary);
+        const std::size_t zoneFirst = std::max(cursor, FirstReaching(boundary - halfWidth));
+        if (zoneFirst > cursor) {
+            Settle(cursor, zoneFirst - 1, before);
+        }
+        // Zones are far narrower than a step: most hold no index, and one look settles it.
+        const bool zoneEmpty = zoneFirst > hi_ || Ordered(zoneFirst) > boundary + halfWidth;
+        const std::size_t zoneEnd =
+            zoneEmpty ? zoneFirst : std::max(zoneFirst, FirstBeyond(boundary + halfWidth));
+        for (std::size_t index = zoneFirst; index < zoneEnd; ++index) {
+            if (Exact(index)) {
+                matches_.Add(index, index);
+            }
+        }
+        return zoneEnd;
+    }
+
+    // The ends of the stretch that lie next to a boundary (not at the run's own ends)
+    // are computed and must agree.
+    void Settle(std::size_t first, std::size_t last, bool matching) {
+        if ((first > lo_ && Exact(first) != matching) || (last < hi_ && Exact(last) != matching)) {
+            trusted_ = false;
+            return;
+        }
+        if (matching) {
+            matches_.Add(first, last);
+        }
+    }
+
+    std::size_t FirstReaching(double target) const {
+        return FirstIndexWhere(target, [target](double u) { return u >= target; });
+    }
+    std::size_t FirstBeyond(double target) const {
+        return FirstIndexWhere(target, [target](double u) { return u > target; });
+    }
+
+    // The first index of lo_..hi_ (hi_ + 1 if none) from which u satisfies `reaches`, a
+    // condition that once true stays true as u grows. The lengths are almost evenly spaced,
+    // so the straight line between the run's ends guesses it within an index or two; a
+    // galloping search from the guess settles it on the computed phases themselves.
+    template <typename Reaches>
+    std::size_t FirstIndexWhere(double target, Reaches reaches) const {
+        if (reaches(first_)) {
+            return lo_;
+        }
+        if (!reaches(last_)) {
+            return hi_ + 1;
+        }
+        const auto holds = [this, &reaches](std::size_t index) { return reaches(Ordered(index)); };
+        const double offset =
+            std::clamp((target - first_) / slope_, 0.0, static_cast<double>(hi_ - lo_));
+        const std::size_t guess = lo_ + static_cast<std::size_t>(offset);
+        // The answer lies in (failing, holding]; both may be one step outside the run.
+        std::ptrdiff_t failing = static_cast<std::ptrdiff_t>(lo_) - 1;
+        std::ptrdiff_t holding = static_cast<std::ptrdiff_t>(hi_) + 1;
+        std::ptrdiff_t step = 1;
+        if (holds(guess)) {
+            holding = static_cast<std::ptrdiff_t>(guess);
+            while (holding - step > failing) {
+                const std::ptrdiff_t probe = holding - step;
+                if (!holds(static_cast<std::size_t>(probe))) {
+                    failing = probe;
+                    break;
+                }
+                holding = probe;
+                step *= 2;
+            }
+        } else {
+            failing = static_cast<std::ptrdiff_t>(guess);
+            while (failing + step < holding) {
+                const std::ptrdiff_t probe = failing + step;
+                if (holds(static_cast<std::size_t>(probe))) {
+                    holding = probe;
+                    break;
+                }
+                failing = probe;
+                step *= 2;
+            }
+        }
+        while (holding - failing > 1) {
+            const std::ptrdiff_t middle = failing + (holding - failing) / 2;
+            if (holds(static_cast<std::size_t>(middle))) {
+                holding = middle;
+            } else {
+                failing = middle;
+            }
+        }
+        return static_cast<std::size_t>(holding);
+    }
+
+    const PhaseGrid& grid_;
+    double wavelength_;
+    double orientation_;
+    double threshold_;
+    double entry_;
+    double sineZone_;
+    RunBuilder& matches_;
+    std::size_t lo_ = 0;
+    std::size_t hi_ = 0;
+    double first_ = 0.0;
+    double last_ = 0.0;
+    double slope_ = 0.0;
+    bool trusted_ = true;
+};
+
+// Above this the match intervals shrink towards single points where the sine's slope
+// vanishes, and the bound of the zones no longer holds.
+constexpr double kLargestSplit = 0.999;
+
+// The selected bands' wavelengths in list order, or nothing when one of them would fault.
+std::optional<std::vector<double>> ReadWavelengths(const BandSource& bands) {
+    std::vector<double> wavelengths;
+    for (const SelectedBand& band : SelectedBands(bands)) {
+        if (band.unreadable || !std::isfinite(band.wavelength)) {
+            return std::nullopt;
+        }
+        wavelengths.push_back(band.wavelength);
+    }
+    return wavelengths;
+}
+
+// The report RunScan writes for these runs, and the state its last pass leaves.
+void WriteReport(CalculationState& state, const std::vector<MatchRun>& runs, std::size_t count,
+                 std::string& report) {
+    report = ReportOfRuns(runs, count, state.MaxLineLength);
+    const bool lastMatches = !runs.empty() && runs.back().last + 1 == count;
+    state.ReportValue = RoundReport(state.MaxLineLength);
+    state.AllBandsMatch = lastMatches;
+    state.PreviousMatch = lastMatches;
+    state.AnyMatch = !runs.empty();
+    state.BandIndex = kBandCount;
+    state.LineLength = LineLengthAt(count);
+}
+
+// The last band's factor at the last length examined, as the last band pass leaves it.
+void LeaveLastFactor(CalculationState& state, const std::vector<double>& wavelengths,
+                     std::size_t count) {
+    if (wavelengths.empty()) {
+        return;
+    }
+    const double armTerm = state.ArmLength / state.WireVelocityFactor;
+    const double electrical = armTerm + LineLengthAt(count - 1) / state.LineVelocityFactor;
+    const double scaled = electrical * (state.PiValue + state.PiValue);
+    state.Wavelength = wavelengths.back();
+    state.Factor = TruncatedFactor(state, scaled / state.Wavelength);
+}
+
+}  // namespace
+
+std::optional<std::vector<MatchRun>> PredictMatchRuns(const PointColumnsInputs& inputs,
+                                                      std::size_t count,
+                                                      std::span<const double> lengths) {
+    if (count == 0) {
+        return std::vector<MatchRun>{};
+    }
+    const std::vector<MatchRun> everything{{0, count - 1}};
+    if (inputs.wavelengths.empty()) {
+        return everything;
+    }
+    if (count > kLineLengthIndexLimit) {
+        return std::nullopt;
+    }
+    const std::optional<PhaseGrid> grid = TrustedGrid(inputs, count, lengths);
+    const MagnitudeSplit split = SplitMagnitudes(inputs.threshold);
+    if (!grid || split.smallest > kLargestSplit) {
+        return std::nullopt;
+    }
+    if (split.always || split.never) {
+        return split.always ? everything : std::vector<MatchRun>{};
+    }
+    // The longest wavelength has the fewest boundaries: it goes first, and each later
+    // column is scanned only where all earlier ones match.
+    std::vector<double> columns = inputs.wavelengths;
+    std::sort(columns.begin(), columns.end(),
+              [](double a, double b) { return std::fabs(a) > std::fabs(b); });
+    std::vector<MatchRun> runs = everything;
+    for (const double wavelength : columns) {
+        RunBuilder matches;
+        ColumnPass pass(*grid, wavelength, inputs.threshold, split.smallest, matches);
+        for (const MatchRun& run : runs) {
+            if (!pass.Scan(run)) {
+                return std::nullopt;
+            }
+        }
+        runs = matches.Take();
+        if (runs.empty()) {
+            break;
+        }
+    }
+    return runs;
+}
+
+void RunBoundaryScan(CalculationState& state, const BandSource& bands, std::string& report) {
+    // A maximum that is too large or not a number faults, and a negative one leaves the
+    // loop out: both belong to the exact scan, and the latter costs it a single pass.
+    const std::size_t count = state.MaxLineLength <= kMaxAdmittedLineLength
+                                  ? ExaminedLengthCount(state.MaxLineLength)
+                                  : 0;
+    const std::optional<std::vector<double>> wavelengths =
+        count > 0 ? ReadWavelengths(bands) : std::nullopt;
+    std::optional<std::vector<MatchRun>> runs;
+    if (wavelengths) {
+        runs = PredictMatchRuns({.armLength = state.ArmLength,
+                                 .wireVelocityFactor = state.WireVelocityFactor,
+                                 .lineVelocityFactor = state.LineVelocityFactor,
+                                 .piValue = state.PiValue,
+                                 .threshold = state.Threshold,
+                                 .wavelengths = *wavelengths},
+                                count);
+    }
+    if (!runs) {
+        RunScan(state, bands, report);
+        return;
+    }
+    WriteReport(state, *runs, count, report);
+    LeaveLastFactor(state, *wavelengths, count);
+}
+
+}  // namespace levy

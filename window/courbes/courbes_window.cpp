@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/courbes/courbes_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "window/courbes/chart_tab.h"
+#include "window/courbes/map_tab.h"
+
+namespace levy::window {
+namespace {
+
+constexpr int kTypingPauseMs = 300;
+
+const QString kWholeBandKey = QStringLiteral("courbes/bande_entiere");
+const QString kPlanKey = QStringLiteral("courbes/plan");
+const QString kWireKey = QStringLiteral("courbes/ecart_coef_fil");
+const QString kLineKey = QStringLiteral("courbes/ecart_coef_ligne");
+const QString kExtraKey = QStringLiteral("courbes/autres_frequences");
+
+QSettings Settings() {
+    return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"));
+}
+
+QString Plain(const char* caption) {
+    return QString::fromUtf8(caption).remove(QLatin1Char('&'));
+}
+
+QLabel* HintLabel(const char* name) {
+    auto* hint = new QLabel;
+    hint->setObjectName(QString::fromLatin1(name));
+    hint->setStyleSheet(QStringLiteral("color: #a00000;"));
+    hint->setWordWrap(true);
+    return hint;
+}
+
+void ShowHint(QLabel& label, const std::string& hint) {
+    label.setText(QString::fromStdString(hint));
+}
+
+}  // namespace
+
+CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, QWidget* parent)
+    : QWidget(parent, Qt::Window), inputs_(std::move(inputs)) {
+    setObjectName(QStringLiteral("Courbes"));
+    setWindowTitle(QStringLiteral("Courbes et plages"));
+    // Closing the main window still ends the program while this one is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setMinimumSize(640, 560);
+    resize(900, 720);
+
+    pause_ = new QTimer(this);
+    pause_->setSingleShot(true);
+    connect(pause_, &QTimer::timeout, this, &CourbesWindow::Recalculate);
+    mapPause_ = new QTimer(this);
+    mapPause_->setSingleShot(true);
+    connect(mapPause_, &QTimer::timeout, this, &CourbesWindow::FollowMap);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    chartTab_ = new CourbesChartTab(errorReporter);
+    tabs_->addTab(chartTab_, QStringLiteral("&Courbes et plages"));
+    mapTab_ = new CourbesMapTab(errorReporter);
+    tabs_->addTab(mapTab_, QString::fromUtf8("Carte b&ras × ligne"));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        if (mapBehind_) {
+            FollowMap();
+        }
+    });
+    connect(mapTab_, &CourbesMapTab::sweepChanged, this, [this] {
+        if (!isVisible()) {
+            behind_ = true;
+            return;
+        }
+        mapPause_->start(kTypingPauseMs);
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(CreateOptions());
+    layout->addWidget(tabs_, 1);
+
+    LoadOptions();
+    ReadOptionFields();
+    connect(wholeBand_, &QCheckBox::toggled, this, [this](bool on) {
+        plan_->setEnabled(on);
+        ReadOptionFields();
+        FollowInputs(false);
+    });
+    connect(plan_, &QComboBox::currentIndexChanged, this, [this] {
+        ReadOptionFields();
+        FollowInputs(false);
+    });
+    for (QLineEdit* field : {wireUncertainty_, lineUncertainty_, extraFrequencies_}) {
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            ReadOptionFields();
+            FollowInputs(true);
+        });
+    }
+    behind_ = true;  // calculated when first shown, at the chart's own width
+}
+
+// The options are saved once, as the window goes, rather than written to disk at every key.
+CourbesWindow::~CourbesWindow() {
+    latestMap_->store(0);  // a map still being calculated stops at its next group of arms
+    SaveOptions();
+}
+
+QWidget* CourbesWindow::CreateOptions() {
+    auto* box = new QWidget;
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    wholeBand_ = new QCheckBox(QString::fromUtf8("&Bande entière"));
+    wholeBand_->setObjectName(QStringLiteral("wholeBand"));
+    wholeBand_->setAccessibleName(QString::fromUtf8("Bande entière"));
+    plan_ = new QComboBox;
+    plan_->setObjectName(QStringLiteral("plan"));
+    plan_->setAccessibleName(QStringLiteral("Plan de bandes"));
+    plan_->addItem(QStringLiteral("France"));
+    plan_->addItem(QString::fromUtf8("IARU Région 1"));
+    auto* planLabel = new QLabel(QStringLiteral("&Plan de bandes :"));
+    planLabel->setBuddy(plan_);
+    auto* wholeBandRow = new QHBoxLayout;
+    wholeBandRow->addWidget(wholeBand_);
+    wholeBandRow->addSpacing(16);
+    wholeBandRow->addWidget(planLabel);
+    wholeBandRow->addWidget(plan_);
+    wholeBandRow->addStretch(1);
+    grid->addLayout(wholeBandRow, 0, 0, 1, 3);
+
+    wireUncertainty_ =
+        AddNumberField(*grid, 1, "Écart du coefficient du &fil (±)", "wireUncertainty", wireHint_);
+    lineUncertainty_ = AddNumberField(*grid, 2, "Écart du coefficient de la &ligne (±)",
+                                      "lineUncertainty", lineHint_);
+    extraFrequencies_ =
+        AddNumberField(*grid, 3, "&Autres fréquences (kHz)", "extraFrequencies", extraHint_);
+    extraFrequencies_->setPlaceholderText(QStringLiteral("5360 ; 50150"));
+    extraFrequencies_->setToolTip(
+        QString::fromUtf8("Fréquences ajoutées à celles de la liste, séparées par des blancs "
+                          "ou des points-virgules."));
+    grid->setColumnStretch(2, 1);
+    return box;
+}
+
+QLineEdit* CourbesWindow::AddNumberField(QGridLayout& grid, int row, const char* caption,
+                                         const char* name, QLabel*& hint) {
+    auto* field = new QLineEdit;
+    field->setObjectName(QString::fromLatin1(name));
+    field->setAccessibleName(Plain(caption));
+    field->setMaxLength(200);
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
+    auto* label = new QLabel(QString::fromUtf8(caption));
+    label->setBuddy(field);
+    hint = HintLabel((std::string(name) + "Hint").c_str());
+    grid.addWidget(label, row, 0);
+    grid.addWidget(field, row, 1);
+    grid.addWidget(hint, row, 2);
+    return field;
+}
+
+void CourbesWindow::LoadOptions() {
+    const QSettings settings = Settings();
+    wholeBand_->setChecked(settings.value(kWholeBandKey, false).toBool());
+    const std::optional<BandPlan> plan =
+        PlanOfKey(settings.value(kPlanKey).toString().toStdString());
+    plan_->setCurrentIndex(plan == BandPlan::Iaru1 ? 1 : 0);
+    plan_->setEnabled(wholeBand_->isChecked());
+    wireUncertainty_->setText(settings.value(kWireKey).toString());
+    lineUncertainty_->setText(settings.value(kLineKey).toString());
+    extraFrequencies_->setText(settings.value(kExtraKey).toString());
+}
+
+void CourbesWindow::SaveOptions() const {
+    QSettings settings = Settings();
+    settings.setValue(kWholeBandKey, wholeBand_->isChecked());
+    settings.setValue(kPlanKey, QString::fromUtf8(PlanKey(options_.plan)));
+    settings.setValue(kWireKey, wireUncertainty_->text());
+    settings.setValue(kLineKey, lineUncertainty_->text());
+    settings.setValue(kExtraKey, extraFrequencies_->text());
+}
+
+// A text that does not read keeps the value last read from its field, and says why beside it.
+void CourbesWindow::ReadOptionFields() {
+    options_.wholeBand = wholeBand_->isChecked();
+    options_.plan = plan_->currentIndex() == 1 ? BandPlan::Iaru1 : BandPlan::France;
+    const auto readUncertainty = [](const QLineEdit& field, QLabel& hint, double& value) {
+        const std::string text = field.text().toStdString();
+        const std::string problem = UncertaintyHint(text);
+        ShowHint(hint, problem);
+        if (problem.empty()) {
+            value = *ReadOptionNumber(text);
+        }
+    };
+    readUncertainty(*wireUncertainty_, *wireHint_, options_.uncertainty.wire);
+    readUncertainty(*lineUncertainty_, *lineHint_, options_.uncertainty.line);
+    FrequencyList extra = ReadFrequencyList(extraFrequencies_->text().toStdString());
+    ShowHint(*extraHint_, extra.hint);
+    if (extra.hint.empty()) {
+        options_.extraKhz = std::move(extra.khz);
+    }
+}
+
+void CourbesWindow::FollowInputs(bool typing) {
+    if (!isVisible()) {
+        behind_ = true;  // a closed window does not calculate, and catches up when shown
+        return;
+    }
+    pause_->start(typing ? kTypingPauseMs : 0);
+}
+
+void CourbesWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (behind_) {
+        behind_ = false;
+        Recalculate();
+    }
+}
+
+bool CourbesWindow::IsCalculating() const {
+    return behind_ || pause_->isActive() || shownGeneration_ != generation_ ||
+           mapPause_->isActive() || shownMapGeneration_ != mapGeneration_;
+}
+
+// Each calculation runs on the pool with its own copy of the inputs; one that a newer input
+// overtook is dropped when it ends.
+void CourbesWindow::Recalculate() {
+    const unsigned generation = ++generation_;
+    auto* watcher = new QFutureWatcher<CourbesResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        Show(watcher->result(), generation);
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [inputs = inputs_(), options = options_, buckets = chartTab_->SeriesBuckets()] {
+            return ComputeCourbes(inputs, options, buckets);
+        }));
+    FollowMap();
+}
+
+void CourbesWindow::Show(const CourbesResult& result, unsigned generation) {
+    if (generation != generation_) {
+        return;
+    }
+    shownGeneration_ = generation;
+    chartTab_->ShowResult(result);
+    emit resultShown();
+}
+
+void CourbesWindow::FollowMap() {
+    if (tabs_->currentWidget() != mapTab_) {
+        mapBehind_ = true;
+        return;
+    }
+    RecalculateMap();
+}
+
+// A map can take long (thousands of arms, a long line): it gives up when a newer one begins,
+// rather than only being dropped when it ends.
+void CourbesWindow::RecalculateMap() {
+    mapBehind_ = false;
+    mapPause_->stop();
+    const unsigned generation = ++mapGeneration_;
+    latestMap_->store(generation);
+    auto* watcher = new QFutureWatcher<MapResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        ShowMap(watcher->result(), generation);
+        watcher->deleteLater();
+    });
+    watcher->setFuture(
+        QtConcurrent::run([inputs = inputs_(), options = options_, sweep = mapTab_->Sweep(),
+                           columns = mapTab_->GridColumns(), rows = mapTab_->GridRows(),
+                           latest = latestMap_, generation] {
+            return ComputeMap(inputs, options, sweep, columns, rows,
+                              [&latest, generation] { return latest->load() != generation; });
+        }));
+}
+
+void CourbesWindow::ShowMap(const MapResult& result, unsigned generation) {
+    if (generation != mapGeneration_ || result.stale) {
+        return;
+    }
+    shownMapGeneration_ = generation;
+    mapTab_->ShowResult(result);
+    emit resultShown();
+}
+
+}  // namespace levy::window

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Courbes et plages" window: it follows the main window's inputs, holds the options
+// that only it uses, recalculates off the window's thread, and shows the result in its tabs.
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "window/courbes/map_model.h"
+#include "window/courbes/model.h"
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QShowEvent;
+class QTimer;
+
+namespace levy::window {
+
+class CourbesChartTab;
+class CourbesMapTab;
+class ErrorReporter;
+
+class CourbesWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    using InputSource = std::function<MainInputs()>;
+
+    CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, QWidget* parent = nullptr);
+    ~CourbesWindow() override;
+
+    // Typing waits for a pause; any other change recalculates at once.
+    void FollowInputs(bool typing);
+
+    CourbesChartTab& ChartTab() const { return *chartTab_; }
+    CourbesMapTab& MapTab() const { return *mapTab_; }
+    // The tabs that show the result; more views of the same inputs go here.
+    QTabWidget& Tabs() const { return *tabs_; }
+    // Until the latest inputs are shown.
+    bool IsCalculating() const;
+
+signals:
+    void resultShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* CreateOptions();
+    QLineEdit* AddNumberField(QGridLayout& grid, int row, const char* caption, const char* name,
+                              QLabel*& hint);
+    void LoadOptions();
+    void SaveOptions() const;
+    void ReadOptionFields();
+    void Recalculate();
+    void Show(const CourbesResult& result, unsigned generation);
+    // The map is calculated only while its tab is shown, and catches up when it is chosen.
+    void FollowMap();
+    void RecalculateMap();
+    void ShowMap(const MapResult& result, unsigned generation);
+
+    InputSource inputs_;
+    CourbesOptions options_;
+    unsigned generation_ = 0;
+    unsigned shownGeneration_ = 0;
+    bool behind_ = false;
+    QTimer* pause_ = nullptr;
+    unsigned mapGeneration_ = 0;
+    unsigned shownMapGeneration_ = 0;
+    bool mapBehind_ = false;
+    QTimer* mapPause_ = nullptr;
+    // Read by the map's calculation, which gives up as soon as a newer one has begun.
+    std::shared_ptr<std::atomic<unsigned>> latestMap_ = std::make_shared<std::atomic<unsigned>>(0);
+
+    QCheckBox* wholeBand_ = nullptr;
+    QComboBox* plan_ = nullptr;
+    QLineEdit* wireUncertainty_ = nullptr;
+    QLineEdit* lineUncertainty_ = nullptr;
+    QLineEdit* extraFrequencies_ = nullptr;
+    QLabel* wireHint_ = nullptr;
+    QLabel* lineHint_ = nullptr;
+    QLabel* extraHint_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    CourbesChartTab* chartTab_ = nullptr;
+    CourbesMapTab* mapTab_ = nullptr;
+};
+
+}  // namespace levy::window

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Carte bras × ligne" tab: for a range of arms and every line length, whether every
+// band suits, shaded by the weakest band's factor, with the main window's arm marked, a
+// readout under the pointer, and saving.
+#pragma once
+
+#include <QWidget>
+
+#include "window/courbes/map_model.h"
+
+class QCPColorMap;
+class QCPItemStraightLine;
+class QCPItemText;
+class QCPLayer;
+class QCustomPlot;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QMouseEvent;
+class QPushButton;
+class QStackedWidget;
+
+namespace levy::window {
+
+class ErrorReporter;
+
+class CourbesMapTab : public QWidget {
+    Q_OBJECT
+
+public:
+    CourbesMapTab(ErrorReporter& errorReporter, QWidget* parent = nullptr);
+    ~CourbesMapTab() override;
+
+    // The arms last read from the fields: a text that does not read keeps the one before.
+    const ArmSweep& Sweep() const { return sweep_; }
+    // As many cells as the map has pixels, across and up.
+    std::size_t GridColumns() const;
+    std::size_t GridRows() const;
+
+    void ShowResult(const MapResult& result);
+    // By the file's suffix: .pdf, .svg, .jpg, otherwise PNG. A failure is told to the user.
+    bool SaveImage(const QString& path);
+
+signals:
+    void sweepChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* CreateArmFields();
+    QLineEdit* AddArmField(QGridLayout& grid, int column, const char* caption,
+                           const char* accessibleName, const char* name, QLabel*& hint);
+    QWidget* CreateMap();
+    void CreateReadout();
+    void LoadArmFields();
+    void SaveArmFields() const;
+    void ReadArmFields();
+    void DrawMap();
+    void MarkMainArm();
+    void ShowWholeMap();
+    void ShowReadout(QMouseEvent* event);
+    void HideReadout();
+    void ShowError(const QString& message);
+
+    ErrorReporter& errorReporter_;
+    ArmSweep sweep_;
+    MapResult result_;
+
+    QLineEdit* fromArm_ = nullptr;
+    QLineEdit* toArm_ = nullptr;
+    QLineEdit* armStep_ = nullptr;
+    QLabel* fromHint_ = nullptr;
+    QLabel* toHint_ = nullptr;
+    QLabel* stepHint_ = nullptr;
+    QStackedWidget* mapOrError_ = nullptr;
+    QCustomPlot* plot_ = nullptr;
+    QLabel* error_ = nullptr;
+    QLabel* summary_ = nullptr;
+    QPushButton* saveImage_ = nullptr;
+
+    QCPColorMap* cells_ = nullptr;
+    QCPItemStraightLine* mainArmLine_ = nullptr;
+    QCPItemText* mainArmLabel_ = nullptr;
+    QCPLayer* readoutLayer_ = nullptr;
+    QCPItemText* readout_ = nullptr;
+};
+
+}  // namespace levy::window

@@ -1,0 +1,338 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/courbes/model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "analysis/option_values.h"
+#include "calc/calculation_error.h"
+#include "formats/fixed_decimals.h"
+
+namespace levy::window {
+namespace {
+
+std::vector<std::string_view> FrequencyWords(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || IsBlank(text[i]) || text[i] == ';') {
+            if (i > start) {
+                words.push_back(text.substr(start, i - start));
+            }
+            start = i + 1;
+        }
+    }
+    return words;
+}
+
+std::string Quoted(std::string_view word) {
+    return "« " + std::string(word) + " »";
+}
+
+std::string Metres(double length) {
+    return FrenchDecimal(length, 1) + " m";
+}
+
+std::string FactorsAt(const Analysis& analysis, std::size_t sample, double threshold) {
+    std::string reaching;
+    std::string missing;
+    for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
+        const double factor = analysis.Factor(sample, column);
+        std::string& list = factor >= threshold ? reaching : missing;
+        list += (list.empty() ? "" : ", ") + ColumnTitle(analysis.columns[column]) + " (" +
+                FrenchDecimal(factor, 2) + ")";
+    }
+    std::string text =
+        "À " + Metres(analysis.lengths[sample]) + ", seuil " + FrenchDecimal(threshold, 2) + " ";
+    if (!reaching.empty()) {
+        text += "atteint par " + reaching;
+    }
+    if (!missing.empty()) {
+        text += std::string(reaching.empty() ? "" : " ; ") + "pas atteint par " + missing;
+    }
+    return text + ".";
+}
+
+std::string WhereToCut(const Analysis& analysis, std::size_t sample) {
+    const std::vector<MatchRun> runs = analysis.SampleRuns();
+    std::optional<std::size_t> longer;
+    std::optional<std::size_t> shorter;
+    for (const MatchRun& run : runs) {
+        if (run.first <= sample && sample <= run.last) {
+            return Metres(analysis.lengths[sample]) + " convient à toutes les bandes (plage de " +
+                   Metres(analysis.lengths[run.first]) + " à " +
+                   Metres(analysis.lengths[run.last]) + ").";
+        }
+        if (run.last < sample) {
+            shorter = run.last;
+        } else if (!longer) {
+            longer = run.first;
+        }
+    }
+    const double here = analysis.lengths[sample];
+    const std::string cut = "déjà coupée à " + Metres(here) + " ? ";
+    const auto by = [&](std::size_t other) {
+        return Metres(std::fabs(analysis.lengths[other] - here));
+    };
+    if (longer && shorter) {
+        return cut + "Rallonger de " + by(*longer) + " ou raccourcir de " + by(*shorter);
+    }
+    if (longer) {
+        return cut + "Rallonger de " + by(*longer) + " (aucune longueur plus courte ne convient)";
+    }
+    if (shorter) {
+        return cut + "Raccourcir de " + by(*shorter) + " (aucune longueur plus longue ne convient)";
+    }
+    return "Aucune longueur de " + Metres(analysis.lengths[0]) + " à " +
+           Metres(analysis.lengths[analysis.sampleCount - 1]) + " ne convient à toutes les bandes.";
+}
+
+}  // namespace
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The core's choice errors begin in lower case, to be embedded in the command line's usage
+// message; here they stand alone.
+std::string AsSentence(std::string message) {
+    for (std::size_t i = 1; i + 1 < message.size(); ++i) {
+        const bool betweenDigits = std::isdigit(static_cast<unsigned char>(message[i - 1])) &&
+                                   std::isdigit(static_cast<unsigned char>(message[i + 1]));
+        if (message[i] == '.' && betweenDigits) {
+            message[i] = ',';
+        }
+    }
+    if (!message.empty() && message.front() >= 'a' && message.front() <= 'z') {
+        message.front() = static_cast<char>(message.front() - 'a' + 'A');
+    }
+    if (!message.empty() && message.back() != '.') {
+        message += '.';
+    }
+    return message;
+}
+
+std::optional<double> ReadOptionNumber(std::string_view text) {
+    text = Trimmed(text);
+    if (text.empty()) {
+        return 0.0;
+    }
+    return ReadStrictNumber(text);
+}
+
+std::string UncertaintyHint(std::string_view text) {
+    const std::optional<double> value = ReadOptionNumber(text);
+    if (!value) {
+        return "Nombre illisible : écrivez par exemple 0,02.";
+    }
+    if (*value < 0.0) {
+        return "Un écart est positif ou nul.";
+    }
+    return {};
+}
+
+FrequencyList ReadFrequencyList(std::string_view text) {
+    FrequencyList list;
+    for (std::string_view word : FrequencyWords(text)) {
+        const std::optional<double> khz = ReadOptionNumber(word);
+        if (!khz) {
+            list.hint = Quoted(word) + " n'est pas une fréquence en kHz.";
+            return list;
+        }
+        if (!IsAdmissibleFrequency(*khz)) {
+            list.hint = Quoted(word) + " : une fréquence va de plus de 0 à 1000000 kHz.";
+            return list;
+        }
+        list.khz.push_back(*khz);
+    }
+    return list;
+}
+
+std::string FrenchDecimal(double value, int decimals) {
+    std::string text = FixedDecimals(value, decimals);
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
+        text.erase(0, 1);  // no "-0,0" for a length that drifted below zero
+    }
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+std::string ColumnTitle(const Column& column) {
+    return column.name + " kHz";
+}
+
+std::vector<RangeRow> RangeRows(const Analysis& analysis) {
+    std::vector<RangeRow> rows;
+    rows.reserve(analysis.ranges.size());
+    for (std::size_t i = 0; i < analysis.ranges.size(); ++i) {
+        const LineRange& range = analysis.ranges[i];
+        RangeRow row;
+        row.start = FrenchDecimal(analysis.lengths[range.first], 1);
+        row.end = FrenchDecimal(analysis.lengths[range.last], 1);
+        row.centre = FrenchDecimal(analysis.lengths[range.centre], 1);
+        row.tolerance = FrenchDecimal(range.tolerance, 1);
+        row.weakestBand =
+            range.weakestColumn ? ColumnTitle(analysis.columns[*range.weakestColumn]) : "—";
+        row.weakestFactor = range.weakestColumn ? FrenchDecimal(range.weakestFactor, 2) : "—";
+        row.recommended = analysis.recommended == i;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string RecommendationText(const Analysis& analysis) {
+    if (!analysis.recommended) {
+        return "Aucune longueur ne convient à toutes les bandes.";
+    }
+    const LineRange& range = analysis.ranges[*analysis.recommended];
+    std::string text = "Longueur conseillée : " + Metres(analysis.lengths[range.centre]) + " (± " +
+                       Metres(range.tolerance) + ")";
+    if (range.weakestColumn) {
+        text += " — bande la plus faible : " + ColumnTitle(analysis.columns[*range.weakestColumn]) +
+                " (" + FrenchDecimal(range.weakestFactor, 2) + ")";
+    }
+    return text;
+}
+
+std::size_t NearestSample(const Analysis& analysis, double length) {
+    const auto begin = analysis.lengths.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(analysis.sampleCount);
+    const auto above = std::lower_bound(begin, end, length);
+    if (above == begin) {
+        return 0;
+    }
+    if (above == end || length - *(above - 1) <= *above - length) {
+        return static_cast<std::size_t>(above - 1 - begin);
+    }
+    return static_cast<std::size_t>(above - begin);
+}
+
+std::string CheckLineText(const Analysis& analysis, std::size_t sample, double threshold) {
+    if (analysis.columns.empty()) {
+        return "À " + Metres(analysis.lengths[sample]) +
+               " : aucune bande choisie, toute longueur convient.";
+    }
+    return FactorsAt(analysis, sample, threshold) + "\n" + WhereToCut(analysis, sample);
+}
+
+std::string ReadoutText(const Analysis& analysis, std::size_t sample) {
+    std::string text = Metres(analysis.lengths[sample]);
+    for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
+        // Appended piece by piece: GCC 12 at -O3 misreads "literal" + string as overlapping.
+        text += '\n';
+        text += ColumnTitle(analysis.columns[column]);
+        text += " : ";
+        text += FrenchDecimal(analysis.Factor(sample, column), 2);
+    }
+    return text;
+}
+
+std::vector<SeriesPoint> ReduceSeries(const Analysis& analysis, std::size_t column,
+                                      double fromLength, double toLength, std::size_t buckets) {
+    const auto begin = analysis.lengths.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(analysis.sampleCount);
+    std::size_t lo = static_cast<std::size_t>(std::lower_bound(begin, end, fromLength) - begin);
+    std::size_t hi = static_cast<std::size_t>(std::upper_bound(begin, end, toLength) - begin);
+    lo = lo > 0 ? lo - 1 : 0;
+    hi = std::min(hi, analysis.sampleCount - 1);
+    std::vector<SeriesPoint> points;
+    const auto add = [&](std::size_t i) {
+        points.push_back({analysis.lengths[i], analysis.Factor(i, column)});
+    };
+    if (hi < lo) {
+        return points;
+    }
+    const std::size_t count = hi - lo + 1;
+    if (buckets == 0 || count <= 2 * buckets + 2) {
+        for (std::size_t i = lo; i <= hi; ++i) {
+            add(i);
+        }
+        return points;
+    }
+    points.reserve(2 * buckets + 2);
+    add(lo);
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+        const std::size_t first = lo + 1 + bucket * (count - 2) / buckets;
+        const std::size_t stop = lo + 1 + (bucket + 1) * (count - 2) / buckets;
+        std::size_t lowest = first;
+        std::size_t highest = first;
+        for (std::size_t i = first; i < stop; ++i) {
+            const double factor = analysis.Factor(i, column);
+            lowest = factor < analysis.Factor(lowest, column) ? i : lowest;
+            highest = factor > analysis.Factor(highest, column) ? i : highest;
+        }
+        add(std::min(lowest, highest));
+        if (lowest != highest) {
+            add(std::max(lowest, highest));
+        }
+    }
+    add(hi);
+    return points;
+}
+
+std::vector<SeriesPoint> RangeShade(const Analysis& analysis, double height, double margin) {
+    margin = std::max(margin, 0.05);
+    std::vector<SeriesPoint> steps;
+    for (const MatchRun& run : analysis.SampleRuns()) {
+        const double start = analysis.lengths[run.first] - margin;
+        const double end = analysis.lengths[run.last] + margin;
+        if (!steps.empty() && start <= steps.back().length) {
+            steps.back().length = end;  // margins that meet make one shade
+        } else {
+            steps.push_back({start, height});
+            steps.push_back({end, 0.0});
+        }
+    }
+    return steps;
+}
+
+AnalysisRequest CourbesRequest(const MainInputs& inputs, const CourbesOptions& options) {
+    AnalysisRequest request;
+    request.inputs = ReadLineInputs(inputs.texts);
+    request.threshold = inputs.threshold;
+    request.uncertainty = options.uncertainty;
+    ColumnChoice choice;
+    choice.listItems = inputs.bands;
+    choice.extraKhz = options.extraKhz;
+    if (options.wholeBand) {
+        choice.wholeBandOf = options.plan;
+    }
+    request.columns = ChooseColumns(choice);
+    return request;
+}
+
+CourbesResult ComputeCourbes(const MainInputs& inputs, const CourbesOptions& options,
+                             std::size_t buckets) {
+    CourbesResult result;
+    result.threshold = inputs.threshold;
+    try {
+        auto analysis = std::make_shared<Analysis>(Analyse(CourbesRequest(inputs, options)));
+        result.maxLength = analysis->lengths[analysis->sampleCount - 1];
+        result.rows = RangeRows(*analysis);
+        result.recommendation = RecommendationText(*analysis);
+        for (std::size_t column = 0; column < analysis->columns.size(); ++column) {
+            result.wholeLine.push_back(
+                ReduceSeries(*analysis, column, 0.0, result.maxLength, buckets));
+        }
+        result.wholeLineBuckets = buckets;
+        result.analysis = std::move(analysis);
+    } catch (const CalculationError& error) {
+        result.error = error.what();
+    } catch (const ChoiceError& error) {
+        result.error = AsSentence(error.what());
+    }
+    return result;
+}
+
+}  // namespace levy::window

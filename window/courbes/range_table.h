@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The table of ranges: one row per range of lengths that suit every band.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "window/courbes/model.h"
+
+namespace levy::window {
+
+class RangeTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void SetRows(std::vector<RangeRow> rows);
+    // The recommended range's row, or -1.
+    int RecommendedRow() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<RangeRow> rows_;
+};
+
+}  // namespace levy::window
