@@ -10,62 +10,26 @@
 #include "calc/band_factor.h"
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
+#include "fast/boundary_zones.h"
 #include "fast/line_lengths.h"
 
 namespace levy {
 namespace {
 
-constexpr double kTruncationScale = 100.0;
+using boundary::kLargestMagnitude;
+using boundary::kLargestSplit;
+using boundary::kPiHigh;
+using boundary::kSmallestMagnitude;
+using boundary::MagnitudeReaches;
+using boundary::MagnitudeSplit;
+using boundary::RunBuilder;
+using boundary::WithinMagnitudes;
 
-// Inputs beyond these magnitudes come near overflow or underflow, and phases beyond 2^45
-// leave ulps of 1/128 and more; no one needs them, so the exact scan takes them over.
-const double kLargestMagnitude = std::ldexp(1.0, 400);
-const double kSmallestMagnitude = std::ldexp(1.0, -400);
+// Phases beyond 2^45 leave ulps of 1/128 and more: the exact scan takes them over.
 const double kLargestPhase = std::ldexp(1.0, 45);
-
-// pi as the sum of two doubles, for boundaries n * pi + a far from zero.
-constexpr double kPiHigh = 0x1.921fb54442d18p1;
-constexpr double kPiLow = 0x1.1a62633145c07p-53;
-
-// glibc's sin is within one ulp, at most 2^-53 on results below 1: taken eight times larger.
-const double kSineError = std::ldexp(1.0, -50);
-
-// The report's own test of one factor, operation for operation, on a finite phase.
-bool MagnitudeReaches(double magnitude, double threshold) {
-    return std::floor(magnitude * kTruncationScale) / kTruncationScale >= threshold;
-}
 
 bool FactorReaches(double phase, double threshold) {
     return MagnitudeReaches(std::fabs(std::sin(phase)), threshold);
-}
-
-// The truncation is monotone in the sine's magnitude, so a threshold splits [0, 1] at the
-// smallest double magnitude that reaches it: any threshold, not only 0.8 and 0.6.
-struct MagnitudeSplit {
-    bool always = false;
-    bool never = false;
-    double smallest = 0.0;
-};
-
-MagnitudeSplit SplitMagnitudes(double threshold) {
-    if (MagnitudeReaches(0.0, threshold)) {
-        return {.always = true};
-    }
-    if (!MagnitudeReaches(1.0, threshold)) {
-        return {.never = true};
-    }
-    // Non-negative doubles order like their bit patterns.
-    std::uint64_t failing = 0;
-    std::uint64_t reaching = std::bit_cast<std::uint64_t>(1.0);
-    while (reaching - failing > 1) {
-        const std::uint64_t middle = failing + (reaching - failing) / 2;
-        if (MagnitudeReaches(std::bit_cast<double>(middle), threshold)) {
-            reaching = middle;
-        } else {
-            failing = middle;
-        }
-    }
-    return {.smallest = std::bit_cast<double>(reaching)};
 }
 
 // The band pass's phases for the examined lengths, formed as the band pass forms them.
@@ -99,11 +63,6 @@ private:
     std::span<const double> lengths_;
 };
 
-bool WithinMagnitudes(double value, double smallest, double largest) {
-    const double magnitude = std::fabs(value);
-    return std::isfinite(value) && magnitude >= smallest && magnitude <= largest;
-}
-
 std::optional<PhaseGrid> TrustedGrid(const PointColumnsInputs& inputs, std::size_t count,
                                      std::span<const double> lengths) {
     if (!lengths.empty() && lengths.size() < count) {
@@ -134,22 +93,6 @@ std::optional<PhaseGrid> TrustedGrid(const PointColumnsInputs& inputs, std::size
     return grid;
 }
 
-// Collects matching indices in increasing order, joining neighbours into runs.
-class RunBuilder {
-public:
-    void Add(std::size_t first, std::size_t last) {
-        if (!runs_.empty() && runs_.back().last + 1 == first) {
-            runs_.back().last = last;
-        } else {
-            runs_.push_back({first, last});
-        }
-    }
-    std::vector<MatchRun> Take() { return std::move(runs_); }
-
-private:
-    std::vector<MatchRun> runs_;
-};
-
 // One column over one run of indices. Along the run u = orientation * phase never
 // decreases. The column matches where |sin u| >= m, m the smallest reaching magnitude,
 // that is on [n pi + a, (n + 1) pi - a] with a = asin(m). Around each boundary lies a zone
@@ -166,16 +109,16 @@ public:
           orientation_(grid.Orientation(wavelength)),
           threshold_(threshold),
           entry_(std::asin(smallest)),
-          sineZone_(SineZone(smallest)),
+          sineZone_(boundary::SineZone(smallest)),
           matches_(matches) {}
 
     // False when a computed factor contradicts the prediction.
     bool Scan(MatchRun run) {
         lo_ = run.first;
         hi_ = run.last;
-        first_ = Ordered(lo_);
-        last_ = Ordered(hi_);
-        if (first_ == last_) {
+        const auto ordered = [this](std::size_t index) { return Ordered(index); };
+        const boundary::MonotoneSequence<decltype(ordered)> phases(ordered, lo_, hi_);
+        if (phases.First() == phases.Last()) {
             // Equal ends: every phase of the run is the same double.
             if (Exact(lo_)) {
                 matches_.Add(lo_, hi_);
@@ -183,35 +126,13 @@ public:
             return true;
         }
         const auto indices = static_cast<double>(hi_ - lo_);
-        if ((last_ - first_) / kPiHigh > indices) {
+        if ((phases.Last() - phases.First()) / kPiHigh > indices) {
             return ScanEveryIndex();
         }
-        slope_ = (last_ - first_) / indices;
-        return ScanBoundaries();
+        return ScanBoundaries(phases);
     }
 
 private:
-    // Where a true |sin| lies within kSineError of m, the computed one may fall on either
-    // side: that is within asin(m + e) - asin(m) <= e / sqrt(1 - (m + e)^2) of a boundary
-    // (m + e < 1 since m <= 0.999). Doubled for the rounding of this very bound.
-    static double SineZone(double smallest) {
-        const double above = smallest + kSineError;
-        return 2.0 * kSineError / std::sqrt(1.0 - above * above);
-    }
-
-    // How far the computed boundary b' = fl(fl(n kPiHigh) + fl(fl(n kPiLow) + a')) may lie
-    // from n pi + a: the product n kPiHigh rounds by at most 2^-53 (|b| + 2), the inner
-    // sum by 2^-52, the outer sum by 2^-53 |b'|; asin's a' is within 2^-52 of a; and
-    // n (pi - kPiHigh - kPiLow) stays below 2^-60 for |n| < 2^45. That is under
-    // 2^-52 (|b'| + 4); sixteen times that also covers the rounding of b' +- the width.
-    double ZoneHalfWidth(double boundary) const {
-        return (std::fabs(boundary) + 4.0) * 0x1p-48 + sineZone_;
-    }
-
-    static double Boundary(double halfTurns, double offset) {
-        return halfTurns * kPiHigh + (halfTurns * kPiLow + offset);
-    }
-
     double Ordered(std::size_t index) const {
         return orientation_ * grid_.Phase(index, wavelength_);
     }
@@ -228,17 +149,19 @@ private:
         return true;
     }
 
-    bool ScanBoundaries() {
+    template <typename Phases>
+    bool ScanBoundaries(const Phases& phases) {
         // Two half turns below the first phase: the stretch before the first entry is
         // then certainly outside every match interval.
-        double halfTurns = std::floor(first_ / kPiHigh) - 2.0;
+        double halfTurns = std::floor(phases.First() / kPiHigh) - 2.0;
         std::size_t cursor = lo_;
         while (cursor <= hi_ && trusted_) {
-            cursor = CrossBoundary(Boundary(halfTurns, entry_), cursor, false);
+            cursor = CrossBoundary(phases, boundary::Boundary(halfTurns, entry_), cursor, false);
             if (cursor > hi_ || !trusted_) {
                 break;
             }
-            cursor = CrossBoundary(Boundary(halfTurns + 1.0, -entry_), cursor, true);
+            cursor =
+                CrossBoundary(phases, boundary::Boundary(halfTurns + 1.0, -entry_), cursor, true);
             halfTurns += 1.0;
         }
         return trusted_;
@@ -247,16 +170,17 @@ private:
     // Settles the indices from cursor up to the end of the boundary's zone: those before
     // the zone take the answer `before`, those inside are computed. Returns the index
     // after the zone.
-    std::size_t CrossBoundary(double boundary, std::size_t cursor, bool before) {
-        const double halfWidth = ZoneHalfWidth(boundary);
-        const std::size_t zoneFirst = std::max(cursor, FirstReaching(boundary - halfWidth));
+    template <typename Phases>
+    std::size_t CrossBoundary(const Phases& phases, double at, std::size_t cursor, bool before) {
+        const double halfWidth = boundary::ZoneHalfWidth(at, sineZone_);
+        const std::size_t zoneFirst = std::max(cursor, phases.FirstReaching(at - halfWidth));
         if (zoneFirst > cursor) {
             Settle(cursor, zoneFirst - 1, before);
         }
         // Zones are far narrower than a step: most hold no index, and one look settles it.
-        const bool zoneEmpty = zoneFirst > hi_ || Ordered(zoneFirst) > boundary + halfWidth;
+        const bool zoneEmpty = zoneFirst > hi_ || phases.At(zoneFirst) > at + halfWidth;
         const std::size_t zoneEnd =
-            zoneEmpty ? zoneFirst : std::max(zoneFirst, FirstBeyond(boundary + halfWidth));
+            zoneEmpty ? zoneFirst : std::max(zoneFirst, phases.FirstBeyond(at + halfWidth));
         for (std::size_t index = zoneFirst; index < zoneEnd; ++index) {
             if (Exact(index)) {
                 matches_.Add(index, index);
@@ -277,67 +201,6 @@ private:
         }
     }
 
-    std::size_t FirstReaching(double target) const {
-        return FirstIndexWhere(target, [target](double u) { return u >= target; });
-    }
-    std::size_t FirstBeyond(double target) const {
-        return FirstIndexWhere(target, [target](double u) { return u > target; });
-    }
-
-    // The first index of lo_..hi_ (hi_ + 1 if none) from which u satisfies `reaches`, a
-    // condition that once true stays true as u grows. The lengths are almost evenly spaced,
-    // so the straight line between the run's ends guesses it within an index or two; a
-    // galloping search from the guess settles it on the computed phases themselves.
-    template <typename Reaches>
-    std::size_t FirstIndexWhere(double target, Reaches reaches) const {
-        if (reaches(first_)) {
-            return lo_;
-        }
-        if (!reaches(last_)) {
-            return hi_ + 1;
-        }
-        const auto holds = [this, &reaches](std::size_t index) { return reaches(Ordered(index)); };
-        const double offset =
-            std::clamp((target - first_) / slope_, 0.0, static_cast<double>(hi_ - lo_));
-        const std::size_t guess = lo_ + static_cast<std::size_t>(offset);
-        // The answer lies in (failing, holding]; both may be one step outside the run.
-        std::ptrdiff_t failing = static_cast<std::ptrdiff_t>(lo_) - 1;
-        std::ptrdiff_t holding = static_cast<std::ptrdiff_t>(hi_) + 1;
-        std::ptrdiff_t step = 1;
-        if (holds(guess)) {
-            holding = static_cast<std::ptrdiff_t>(guess);
-            while (holding - step > failing) {
-                const std::ptrdiff_t probe = holding - step;
-                if (!holds(static_cast<std::size_t>(probe))) {
-                    failing = probe;
-                    break;
-                }
-                holding = probe;
-                step *= 2;
-            }
-        } else {
-            failing = static_cast<std::ptrdiff_t>(guess);
-            while (failing + step < holding) {
-                const std::ptrdiff_t probe = failing + step;
-                if (holds(static_cast<std::size_t>(probe))) {
-                    holding = probe;
-                    break;
-                }
-                failing = probe;
-                step *= 2;
-            }
-        }
-        while (holding - failing > 1) {
-            const std::ptrdiff_t middle = failing + (holding - failing) / 2;
-            if (holds(static_cast<std::size_t>(middle))) {
-                holding = middle;
-            } else {
-                failing = middle;
-            }
-        }
-        return static_cast<std::size_t>(holding);
-    }
-
     const PhaseGrid& grid_;
     double wavelength_;
     double orientation_;
@@ -347,15 +210,8 @@ private:
     RunBuilder& matches_;
     std::size_t lo_ = 0;
     std::size_t hi_ = 0;
-    double first_ = 0.0;
-    double last_ = 0.0;
-    double slope_ = 0.0;
     bool trusted_ = true;
 };
-
-// Above this the match intervals shrink towards single points where the sine's slope
-// vanishes, and the bound of the zones no longer holds.
-constexpr double kLargestSplit = 0.999;
 
 // The selected bands' wavelengths in list order, or nothing when one of them would fault.
 std::optional<std::vector<double>> ReadWavelengths(const BandSource& bands) {
@@ -411,7 +267,7 @@ std::optional<std::vector<MatchRun>> PredictMatchRuns(const PointColumnsInputs& 
         return std::nullopt;
     }
     const std::optional<PhaseGrid> grid = TrustedGrid(inputs, count, lengths);
-    const MagnitudeSplit split = SplitMagnitudes(inputs.threshold);
+    const MagnitudeSplit split = boundary::SplitMagnitudes(inputs.threshold);
     if (!grid || split.smallest > kLargestSplit) {
         return std::nullopt;
     }
