@@ -11,23 +11,17 @@
 #include "calc/line_scan.h"
 #include "fast/boundary_scan.h"
 #include "fast/line_lengths.h"
+#include "fast/span_runs.h"
 
 namespace levy {
 namespace {
 
+// Lengths evaluated at a time when every factor is kept: their common terms stay in cache.
+constexpr std::size_t kBlockCells = 1 << 14;
+
 double ReadBox(CalculationState& state, const std::string& text) {
     PlainTextBox box(text);
     return ReadInputBox(state, box);
-}
-
-// N + 1 samples with N = max(0, floor(max * 10 + 1e-6)): every length up to the maximum,
-// which the report may overstep by one step.
-std::size_t SampleCount(double maxLineLength, std::size_t examined) {
-    const double steps = std::floor(maxLineLength * 10.0 + 1e-6);
-    if (!(steps > 0.0)) {
-        return 1;
-    }
-    return std::min(static_cast<std::size_t>(steps) + 1, examined);
 }
 
 void ExtendRuns(std::vector<MatchRun>& runs, std::size_t index) {
@@ -38,35 +32,62 @@ void ExtendRuns(std::vector<MatchRun>& runs, std::size_t index) {
     }
 }
 
-bool OnlyExactSingleFrequencies(const AnalysisRequest& request) {
-    return request.uncertainty.wire == 0.0 && request.uncertainty.line == 0.0 &&
-           std::all_of(request.columns.begin(), request.columns.end(),
-                       [](const Column& column) { return column.IsSingleFrequency(); });
-}
-
-// The runs without computing every factor, where the boundary scan can tell them exactly.
+// The runs without computing every factor, where the boundary engine can tell them exactly.
 std::optional<std::vector<MatchRun>> PredictedRuns(const AnalysisRequest& request,
+                                                   const ColumnFactors& factors,
                                                    std::span<const double> lengths) {
-    if (request.withFactors || !OnlyExactSingleFrequencies(request)) {
-        return std::nullopt;
+    if (factors.OnlyPointColumns()) {
+        PointColumnsInputs inputs{.armLength = request.inputs.armLength,
+                                  .wireVelocityFactor = request.inputs.wireVelocityFactor,
+                                  .lineVelocityFactor = request.inputs.lineVelocityFactor,
+                                  .piValue = kPiValue,
+                                  .threshold = request.threshold,
+                                  .wavelengths = {}};
+        for (std::size_t column = 0; column < factors.ColumnCount(); ++column) {
+            inputs.wavelengths.push_back(factors.Wavelengths(column).low);
+        }
+        return PredictMatchRuns(inputs, lengths.size(), lengths);
     }
-    PointColumnsInputs inputs{.armLength = request.inputs.armLength,
-                              .wireVelocityFactor = request.inputs.wireVelocityFactor,
-                              .lineVelocityFactor = request.inputs.lineVelocityFactor,
-                              .piValue = kPiValue,
-                              .threshold = request.threshold,
-                              .wavelengths = {}};
-    for (const Column& column : request.columns) {
-        inputs.wavelengths.push_back(kSpeedConstant / column.lowKhz);
+    SpanColumnsInputs inputs{.corners = {factors.Corners().begin(), factors.Corners().end()},
+                             .piValue = kPiValue,
+                             .threshold = request.threshold,
+                             .columns = {}};
+    for (std::size_t column = 0; column < factors.ColumnCount(); ++column) {
+        inputs.columns.push_back(factors.Wavelengths(column));
     }
-    return PredictMatchRuns(inputs, lengths.size(), lengths);
+    return PredictSpanMatchRuns(inputs, lengths.size(), lengths);
 }
 
-void EvaluateEveryFactor(const AnalysisRequest& request, const ColumnFactors& factors,
-                         Analysis& analysis) {
+// Where nothing could be predicted: each length is settled at the first column that falls
+// short, once no factor can fault; otherwise every factor is evaluated, so that the fault
+// is raised.
+std::vector<MatchRun> ExactRuns(const AnalysisRequest& request, const ColumnFactors& factors,
+                                std::span<const double> lengths) {
+    const bool stopEarly = factors.CannotFaultBetween(lengths.front(), lengths.back());
+    std::vector<MatchRun> runs;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        bool all = true;
+        for (std::size_t column = 0; column < factors.ColumnCount(); ++column) {
+            if (!(factors.At(column, lengths[i]) >= request.threshold)) {
+                all = false;
+                if (stopEarly) {
+                    break;
+                }
+            }
+        }
+        if (all) {
+            ExtendRuns(runs, i);
+        }
+    }
+    return runs;
+}
+
+// Every factor at every examined length through the reference, one length after another.
+void EvaluateEveryFactorExactly(const AnalysisRequest& request, const ColumnFactors& factors,
+                                Analysis& analysis) {
     const std::size_t columns = factors.ColumnCount();
     if (request.withFactors) {
-        analysis.factors.reserve(analysis.sampleCount * columns);
+        analysis.hundredths.reserve(analysis.sampleCount * columns);
     }
     for (std::size_t i = 0; i < analysis.lengths.size(); ++i) {
         const double length = analysis.lengths[i];
@@ -74,7 +95,7 @@ void EvaluateEveryFactor(const AnalysisRequest& request, const ColumnFactors& fa
         for (std::size_t column = 0; column < columns; ++column) {
             const double factor = factors.At(column, length);
             if (request.withFactors && i < analysis.sampleCount) {
-                analysis.factors.push_back(factor);
+                analysis.hundredths.push_back(static_cast<std::uint8_t>(std::lround(factor * 100)));
             }
             if (!(factor >= request.threshold)) {
                 all = false;
@@ -84,6 +105,31 @@ void EvaluateEveryFactor(const AnalysisRequest& request, const ColumnFactors& fa
             ExtendRuns(analysis.runs, i);
         }
     }
+}
+
+// Every factor at every examined length, a block of lengths at a time, kept for the samples.
+void EvaluateEveryFactor(const AnalysisRequest& request, const ColumnFactors& factors,
+                         Analysis& analysis) {
+    const std::size_t columns = factors.ColumnCount();
+    const std::size_t count = analysis.lengths.size();
+    // The lengths beyond the samples are evaluated too: a fault there is a fault.
+    analysis.hundredths.resize(count * columns);
+    const std::size_t block =
+        std::max<std::size_t>(1, kBlockCells / std::max<std::size_t>(columns, 1));
+    for (std::size_t first = 0; first < count; first += block) {
+        const std::size_t rows = std::min(block, count - first);
+        factors.HundredthsAt(std::span(analysis.lengths).subspan(first, rows),
+                             analysis.hundredths.data() + first * columns);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* row = analysis.hundredths.data() + i * columns;
+        if (std::all_of(row, row + columns,
+                        [&request](std::uint8_t h) { return h / 100.0 >= request.threshold; })) {
+            ExtendRuns(analysis.runs, i);
+        }
+    }
+    analysis.hundredths.resize(analysis.sampleCount * columns);
+    analysis.hundredths.shrink_to_fit();
 }
 
 // The weakest column, the first in list order on a tie.
@@ -97,34 +143,91 @@ void FindWeakest(const ColumnFactors& factors, double length, LineRange& range) 
     }
 }
 
-// run: over the samples only.
-LineRange RangeOf(const Analysis& analysis, const ColumnFactors& factors, MatchRun run) {
-    LineRange range;
-    range.first = run.first;
-    range.last = run.last;
-    range.centre = range.first + (range.last - range.first) / 2;
-    const double centre = analysis.lengths[range.centre];
-    range.tolerance =
-        std::min(centre - analysis.lengths[range.first], analysis.lengths[range.last] - centre);
-    FindWeakest(factors, centre, range);
-    return range;
+void FindRanges(const ColumnFactors& factors, Analysis& analysis) {
+    const std::vector<MatchRun> runs = analysis.SampleRuns();
+    for (const MatchRun& run : runs) {
+        analysis.ranges.push_back(RangeOfRun(factors, analysis.lengths, run));
+    }
+    analysis.recommended = LongestRun(runs);
 }
 
-void FindRanges(const ColumnFactors& factors, Analysis& analysis) {
-    for (const MatchRun& run : analysis.SampleRuns()) {
-        analysis.ranges.push_back(RangeOf(analysis, factors, run));
-    }
-    std::size_t longest = 0;
-    for (std::size_t i = 0; i < analysis.ranges.size(); ++i) {
-        const LineRange& range = analysis.ranges[i];
-        if (!analysis.recommended || range.last - range.first > longest) {
-            analysis.recommended = i;
-            longest = range.last - range.first;
-        }
+using Evaluation = void (*)(const AnalysisRequest&, const ColumnFactors&, Analysis&);
+
+Analysis AnalyseWith(const AnalysisRequest& request, std::vector<double> examinedLengths,
+                     Evaluation evaluation) {
+    const LineInputs& inputs = request.inputs;
+    CheckUncertainty(inputs, request.uncertainty);
+    const ColumnFactors factors(inputs, request.uncertainty, request.columns);
+    Analysis analysis;
+    analysis.columns = request.columns;
+    analysis.lengths = std::move(examinedLengths);
+    analysis.sampleCount = SampleCount(inputs.maxLineLength, analysis.lengths.size());
+    evaluation(request, factors, analysis);
+    // The report rounds its maximum whether or not it prints it, and may overflow there.
+    RoundReport(inputs.maxLineLength);
+    FindRanges(factors, analysis);
+    return analysis;
+}
+
+void Evaluate(const AnalysisRequest& request, const ColumnFactors& factors, Analysis& analysis) {
+    if (request.withFactors) {
+        EvaluateEveryFactor(request, factors, analysis);
+    } else {
+        analysis.runs = SuitableRuns(request, factors, analysis.lengths);
     }
 }
 
 }  // namespace
+
+// N + 1 samples with N = max(0, floor(max * 10 + 1e-6)): every length up to the maximum,
+// which the report may overstep by one step.
+std::size_t SampleCount(double maxLineLength, std::size_t examined) {
+    const double steps = std::floor(maxLineLength * 10.0 + 1e-6);
+    if (!(steps > 0.0)) {
+        return 1;
+    }
+    return std::min(static_cast<std::size_t>(steps) + 1, examined);
+}
+
+std::vector<MatchRun> SuitableRuns(const AnalysisRequest& request, const ColumnFactors& factors,
+                                   std::span<const double> lengths) {
+    if (std::optional<std::vector<MatchRun>> runs = PredictedRuns(request, factors, lengths)) {
+        return std::move(*runs);
+    }
+    return ExactRuns(request, factors, lengths);
+}
+
+std::vector<MatchRun> CutAtSamples(const std::vector<MatchRun>& runs, std::size_t sampleCount) {
+    std::vector<MatchRun> cut;
+    for (MatchRun run : runs) {
+        if (run.first < sampleCount) {
+            run.last = std::min(run.last, sampleCount - 1);
+            cut.push_back(run);
+        }
+    }
+    return cut;
+}
+
+LineRange RangeOfRun(const ColumnFactors& factors, std::span<const double> lengths, MatchRun run) {
+    LineRange range;
+    range.first = run.first;
+    range.last = run.last;
+    range.centre = range.first + (range.last - range.first) / 2;
+    const double centre = lengths[range.centre];
+    range.tolerance = std::min(centre - lengths[range.first], lengths[range.last] - centre);
+    FindWeakest(factors, centre, range);
+    return range;
+}
+
+std::optional<std::size_t> LongestRun(std::span<const MatchRun> runs) {
+    std::optional<std::size_t> longest;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!longest || runs[i].last - runs[i].first > runs[*longest].last - runs[*longest].first) {
+            longest = i;
+        }
+    }
+    return longest;
+}
 
 std::vector<double> ExaminedLengths(double maxLineLength) {
     if (maxLineLength > kMaxAdmittedLineLength) {
@@ -149,14 +252,7 @@ LineInputs ReadLineInputs(const BoxTexts& texts) {
 }
 
 std::vector<MatchRun> Analysis::SampleRuns() const {
-    std::vector<MatchRun> cut;
-    for (MatchRun run : runs) {
-        if (run.first < sampleCount) {
-            run.last = std::min(run.last, sampleCount - 1);
-            cut.push_back(run);
-        }
-    }
-    return cut;
+    return CutAtSamples(runs, sampleCount);
 }
 
 bool Analysis::SampleMatches(std::size_t sample) const {
@@ -170,22 +266,12 @@ Analysis Analyse(const AnalysisRequest& request) {
 }
 
 Analysis Analyse(const AnalysisRequest& request, std::vector<double> examinedLengths) {
-    const LineInputs& inputs = request.inputs;
-    CheckUncertainty(inputs, request.uncertainty);
-    const ColumnFactors factors(inputs, request.uncertainty, request.columns);
-    Analysis analysis;
-    analysis.columns = request.columns;
-    analysis.lengths = std::move(examinedLengths);
-    analysis.sampleCount = SampleCount(inputs.maxLineLength, analysis.lengths.size());
-    if (std::optional<std::vector<MatchRun>> runs = PredictedRuns(request, analysis.lengths)) {
-        analysis.runs = std::move(*runs);
-    } else {
-        EvaluateEveryFactor(request, factors, analysis);
-    }
-    // The report rounds its maximum whether or not it prints it, and may overflow there.
-    RoundReport(inputs.maxLineLength);
-    FindRanges(factors, analysis);
-    return analysis;
+    return AnalyseWith(request, std::move(examinedLengths), Evaluate);
+}
+
+Analysis AnalyseExactly(const AnalysisRequest& request) {
+    return AnalyseWith(request, ExaminedLengths(request.inputs.maxLineLength),
+                       EvaluateEveryFactorExactly);
 }
 
 std::string AnalysisReport(const Analysis& analysis, double maxLineLength) {

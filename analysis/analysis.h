@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,13 +52,16 @@ struct Analysis {
     // samples are the first sampleCount of them, up to the maximum.
     std::vector<double> lengths;
     std::size_t sampleCount = 0;
-    std::vector<MatchRun> runs;   // over every examined length
-    std::vector<double> factors;  // sample i, column j at i * columns.size() + j, when asked for
+    std::vector<MatchRun> runs;  // over every examined length
+    // When asked for, every factor as whole hundredths: sample i, column j at
+    // i * columns.size() + j.
+    std::vector<std::uint8_t> hundredths;
     std::vector<LineRange> ranges;
     std::optional<std::size_t> recommended;  // index into ranges
 
+    // Truncated to two decimals, bit for bit ColumnFactors::At.
     double Factor(std::size_t sample, std::size_t column) const {
-        return factors[sample * columns.size() + column];
+        return hundredths[sample * columns.size() + column] / 100.0;
     }
     // The runs cut at the last sample.
     std::vector<MatchRun> SampleRuns() const;
@@ -65,8 +70,13 @@ struct Analysis {
 
 // Throws CalculationError with the report's own faults (a velocity factor of 0 with a
 // column, an overflow, a maximum above 10000 m) and ChoiceError for an uncertainty that
-// cannot be used.
+// cannot be used. Without factors, the runs come from the boundary engine wherever it can
+// prove them, and from the exact evaluation elsewhere.
 Analysis Analyse(const AnalysisRequest& request);
+
+// The reference that Analyse must equal in every field: every factor at every examined
+// length through ColumnFactors::At, whatever the request.
+Analysis AnalyseExactly(const AnalysisRequest& request);
 
 // The lengths the report examines for a maximum: 0 at least, which it examines before its
 // loop. Throws CalculationError for a maximum above 10000 m.
@@ -75,6 +85,25 @@ std::vector<double> ExaminedLengths(double maxLineLength);
 // The same, for callers that analyse many inputs of one maximum: examinedLengths must be
 // ExaminedLengths(request.inputs.maxLineLength).
 Analysis Analyse(const AnalysisRequest& request, std::vector<double> examinedLengths);
+
+// The steps of an analysis, for callers that analyse many inputs of one maximum (the map).
+
+// How many of the examined lengths are samples: those up to the maximum.
+std::size_t SampleCount(double maxLineLength, std::size_t examined);
+
+// The runs over every examined length, as Analyse finds them without factors. Throws the
+// report's factor faults.
+std::vector<MatchRun> SuitableRuns(const AnalysisRequest& request, const ColumnFactors& factors,
+                                   std::span<const double> lengths);
+
+// The runs cut at the last sample.
+std::vector<MatchRun> CutAtSamples(const std::vector<MatchRun>& runs, std::size_t sampleCount);
+
+// A range of samples with its centre, tolerance and weakest column.
+LineRange RangeOfRun(const ColumnFactors& factors, std::span<const double> lengths, MatchRun run);
+
+// The run with the most lengths, the earliest on a tie: the recommended one.
+std::optional<std::size_t> LongestRun(std::span<const MatchRun> runs);
 
 // The report's text for the analysis' verdicts, in the report's own layout: what the
 // report says for these inputs when the columns are the list items' exact factors.

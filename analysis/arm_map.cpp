@@ -5,19 +5,28 @@
 #include <string>
 
 #include "calc/decimal_text.h"
+#include "calc/line_scan.h"
 
 namespace levy {
 namespace {
 
-ArmRow RowOf(const Analysis& analysis, double armLength) {
+// One arm's row, as Analyse with that arm would find it, without keeping what the map does
+// not show.
+ArmRow RowOf(const AnalysisRequest& request, std::span<const double> lengths,
+             std::size_t sampleCount) {
+    CheckUncertainty(request.inputs, request.uncertainty);
+    const ColumnFactors factors(request.inputs, request.uncertainty, request.columns);
     ArmRow row;
-    row.armLength = armLength;
-    row.runs = analysis.SampleRuns();
+    row.armLength = request.inputs.armLength;
+    const std::vector<MatchRun> runs = SuitableRuns(request, factors, lengths);
+    // The report rounds its maximum whether or not it prints it, and may overflow there.
+    RoundReport(request.inputs.maxLineLength);
+    row.runs = CutAtSamples(runs, sampleCount);
     for (const MatchRun& run : row.runs) {
         row.suitableCount += run.last - run.first + 1;
     }
-    if (analysis.recommended) {
-        row.recommended = analysis.ranges[*analysis.recommended];
+    if (const std::optional<std::size_t> longest = LongestRun(row.runs)) {
+        row.recommended = RangeOfRun(factors, lengths, row.runs[*longest]);
     }
     return row;
 }
@@ -45,15 +54,15 @@ ArmMap MapArms(const AnalysisRequest& request, const ArmSweep& sweep) {
     AnalysisRequest arm = request;
     arm.withFactors = false;
     const std::vector<double> lengths = ExaminedLengths(request.inputs.maxLineLength);
+    const std::size_t sampleCount = SampleCount(request.inputs.maxLineLength, lengths.size());
     ArmMap map;
     map.rows.reserve(sweep.ArmCount());
     for (std::size_t index = 0; index < sweep.ArmCount(); ++index) {
         arm.inputs.armLength = sweep.ArmLength(index);
-        const Analysis analysis = Analyse(arm, lengths);
+        map.rows.push_back(RowOf(arm, lengths, sampleCount));
         if (map.lengths.empty()) {
-            map.lengths.assign(lengths.begin(), lengths.begin() + analysis.sampleCount);
+            map.lengths.assign(lengths.begin(), lengths.begin() + sampleCount);
         }
-        map.rows.push_back(RowOf(analysis, arm.inputs.armLength));
     }
     return map;
 }

@@ -51,18 +51,6 @@ void CheckUncertainty(const LineInputs& inputs, FactorUncertainty uncertainty) {
     }
 }
 
-double LeastSineMagnitude(double lowPhase, double highPhase) {
-    if (lowPhase == highPhase) {
-        return std::fabs(std::sin(lowPhase));
-    }
-    // The true pi here: it is where the sine itself vanishes.
-    const double firstMultiple = std::ceil(lowPhase / std::numbers::pi);
-    if (firstMultiple * std::numbers::pi <= highPhase) {
-        return 0.0;
-    }
-    return std::min(std::fabs(std::sin(lowPhase)), std::fabs(std::sin(highPhase)));
-}
-
 ColumnFactors::ColumnFactors(const LineInputs& inputs, FactorUncertainty uncertainty,
                              std::span<const Column> columns, double piValue)
     : doubledPi_(piValue + piValue),
@@ -76,41 +64,117 @@ ColumnFactors::ColumnFactors(const LineInputs& inputs, FactorUncertainty uncerta
         }
     }
     for (const Column& column : columns) {
-        columns_.push_back({RequireFinite(kSpeedConstant / column.lowKhz),
-                            RequireFinite(kSpeedConstant / column.highKhz),
+        columns_.push_back({{RequireFinite(kSpeedConstant / column.lowKhz),
+                             RequireFinite(kSpeedConstant / column.highKhz)},
                             column.IsSingleFrequency()});
     }
 }
 
 double ColumnFactors::At(std::size_t column, double lineLength) const {
     const Edges& edges = columns_[column];
-    return exactFactors_ && edges.single ? PointFactor(edges, lineLength)
-                                         : SpanFactor(edges, lineLength);
+    return IsPoint(edges) ? PointFactor(edges, lineLength) : SpanFactor(edges, lineLength);
 }
 
 // The report's own operations, in its order.
 double ColumnFactors::PointFactor(const Edges& edges, double lineLength) const {
-    const Corner& corner = corners_.front();
+    const PhaseCorner& corner = corners_.front();
     const double electricalLength = corner.armTerm + lineLength / corner.lineFactor;
-    return TruncatedFactor(faultNames_, (electricalLength * doubledPi_) / edges.lowWavelength);
+    return TruncatedFactor(faultNames_, (electricalLength * doubledPi_) / edges.wavelengths.low);
 }
 
-// The phase is monotonic in each velocity factor and in the frequency, so over all of them
-// it spans the interval between its least and greatest values at the corners.
 double ColumnFactors::SpanFactor(const Edges& edges, double lineLength) const {
-    double lowest = INFINITY;
-    double highest = -INFINITY;
-    for (const Corner& corner : corners_) {
-        const double electricalLength = corner.armTerm + lineLength / corner.lineFactor;
-        const double scaledLength = electricalLength * doubledPi_;
-        for (double wavelength : {edges.lowWavelength, edges.highWavelength}) {
-            const double phase = scaledLength / wavelength;
-            CheckFactorArithmetic(faultNames_, phase);
-            lowest = std::min(lowest, phase);
-            highest = std::max(highest, phase);
+    const PhaseSpan span =
+        SpanOfPhases(corners_, doubledPi_, edges.wavelengths, lineLength,
+                     [this](double phase) { CheckFactorArithmetic(faultNames_, phase); });
+    return TruncatedMagnitude(faultNames_, LeastSineMagnitude(span.lowest, span.highest));
+}
+
+namespace {
+
+// TruncatedMagnitude's operations and checks, stopping at the whole number of hundredths
+// that it divides by 100: a magnitude of at most 1 leaves at most 100.
+std::uint8_t TruncatedHundredths(const CalculationState& faultNames, double magnitude) {
+    CheckFactorArithmetic(faultNames, magnitude);
+    const double scaled = magnitude * 100.0;
+    CheckFactorArithmetic(faultNames, scaled);
+    return static_cast<std::uint8_t>(std::floor(scaled));
+}
+
+}  // namespace
+
+void ColumnFactors::HundredthsAt(std::span<const double> lengths, std::uint8_t* out) const {
+    const std::size_t rows = lengths.size();
+    std::vector<double> scaled(rows * corners_.size());
+    for (std::size_t corner = 0; corner < corners_.size(); ++corner) {
+        for (std::size_t row = 0; row < rows; ++row) {
+            scaled[corner * rows + row] = ScaledLength(corners_[corner], doubledPi_, lengths[row]);
         }
     }
-    return TruncatedMagnitude(faultNames_, LeastSineMagnitude(lowest, highest));
+    const std::size_t stride = columns_.size();
+    for (std::size_t column = 0; column < columns_.size(); ++column) {
+        const Edges& edges = columns_[column];
+        if (IsPoint(edges)) {
+            // A point column has the one corner, whose terms come first.
+            PointHundredths(edges, std::span(scaled).first(rows), out + column, stride);
+        } else {
+            SpanHundredths(edges, scaled, rows, out + column, stride);
+        }
+    }
+}
+
+void ColumnFactors::PointHundredths(const Edges& edges, std::span<const double> scaled,
+                                    std::uint8_t* out, std::size_t stride) const {
+    const double wavelength = edges.wavelengths.low;
+    for (const double length : scaled) {
+        const double phase = length / wavelength;
+        CheckFactorArithmetic(faultNames_, phase);
+        *out = TruncatedHundredths(faultNames_, std::fabs(std::sin(phase)));
+        out += stride;
+    }
+}
+
+void ColumnFactors::SpanHundredths(const Edges& edges, std::span<const double> scaled,
+                                   std::size_t rows, std::uint8_t* out, std::size_t stride) const {
+    const auto check = [this](double phase) { CheckFactorArithmetic(faultNames_, phase); };
+    for (std::size_t row = 0; row < rows; ++row) {
+        PhaseSpan span = kEmptySpan;
+        for (std::size_t corner = 0; corner < corners_.size(); ++corner) {
+            WidenSpan(span, scaled[corner * rows + row], edges.wavelengths, check);
+        }
+        *out = TruncatedHundredths(faultNames_, LeastSineMagnitude(span.lowest, span.highest));
+        out += stride;
+    }
+}
+
+bool ColumnFactors::CannotFaultBetween(double firstLength, double lastLength) const {
+    const auto finite = [](double value) { return std::isfinite(value); };
+    const auto nonZero = [&finite](double value) { return finite(value) && value != 0.0; };
+    if (!finite(doubledPi_)) {
+        return false;
+    }
+    for (const PhaseCorner& corner : corners_) {
+        if (!finite(corner.armTerm) || !nonZero(corner.lineFactor)) {
+            return false;
+        }
+        for (const Edges& edges : columns_) {
+            for (const double wavelength : {edges.wavelengths.low, edges.wavelengths.high}) {
+                if (!nonZero(wavelength)) {
+                    return false;
+                }
+                for (const double length : {firstLength, lastLength}) {
+                    if (!finite(ScaledLength(corner, doubledPi_, length) / wavelength)) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool ColumnFactors::OnlyPointColumns() const {
+    return std::all_of(columns_.begin(), columns_.end(),
+                       [this](const Edges& edges) { return IsPoint(edges); });
 }
 
 }  // namespace levy

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
 #include "analysis/analysis_columns.h"
 #include "calc/calculation_state.h"
+#include "fast/span_factor.h"  // LeastSineMagnitude, the span's own operations
 
 namespace levy {
 
@@ -31,10 +33,6 @@ struct FactorUncertainty {
 // magnitude (an interval reaching 0 would hold an infinite electrical length).
 void CheckUncertainty(const LineInputs& inputs, FactorUncertainty uncertainty);
 
-// The least |sin| over the phases from low to high: 0 when the sine vanishes between them,
-// otherwise the smaller of its magnitudes at the two ends.
-double LeastSineMagnitude(double lowPhase, double highPhase);
-
 class ColumnFactors {
 public:
     ColumnFactors(const LineInputs& inputs, FactorUncertainty uncertainty,
@@ -43,26 +41,45 @@ public:
     std::size_t ColumnCount() const { return columns_.size(); }
 
     // Truncated to two decimals. Throws CalculationError as the report's factor does.
+    // The reference: every other way of evaluating a factor must give its bits.
     double At(std::size_t column, double lineLength) const;
 
+    // Every column's factor at each of the lengths, as whole hundredths (the factor is
+    // h / 100, bit for bit At's): length r, column c at out[r * ColumnCount() + c]. The
+    // lengths' common terms are formed once for all columns. Throws as At does.
+    void HundredthsAt(std::span<const double> lengths, std::uint8_t* out) const;
+
+    // True when no factor at any length from first to last can fault: every phase is then
+    // finite, which its values at the two ends prove, since it is monotone in the length.
+    bool CannotFaultBetween(double firstLength, double lastLength) const;
+
+    // Whether every column is a single frequency with exact velocity factors: the report's
+    // own factor.
+    bool OnlyPointColumns() const;
+    // The corners of the velocity factors' intervals (one without uncertainty), every
+    // column's edges, and the doubled circle constant: what the boundary engine predicts from.
+    std::span<const PhaseCorner> Corners() const { return corners_; }
+    ColumnWavelengths Wavelengths(std::size_t column) const { return columns_[column].wavelengths; }
+    double DoubledPi() const { return doubledPi_; }
+
 private:
-    struct Corner {
-        double armTerm;
-        double lineFactor;
-    };
     struct Edges {
-        double lowWavelength;
-        double highWavelength;
+        ColumnWavelengths wavelengths;
         bool single;
     };
 
+    bool IsPoint(const Edges& edges) const { return exactFactors_ && edges.single; }
     double PointFactor(const Edges& edges, double lineLength) const;
     double SpanFactor(const Edges& edges, double lineLength) const;
+    void PointHundredths(const Edges& edges, std::span<const double> scaled, std::uint8_t* out,
+                         std::size_t stride) const;
+    void SpanHundredths(const Edges& edges, std::span<const double> scaled, std::size_t rows,
+                        std::uint8_t* out, std::size_t stride) const;
 
     CalculationState faultNames_;  // names a fault after the inputs, as the report does
     double doubledPi_;
     bool exactFactors_;
-    std::vector<Corner> corners_;
+    std::vector<PhaseCorner> corners_;
     std::vector<Edges> columns_;
 };
 

@@ -42,7 +42,7 @@ void BM_LargestAnalysis(benchmark::State& timing) {
     const levy::AnalysisRequest request = LargestRequest();
     for (auto _ : timing) {
         const levy::Analysis analysis = levy::Analyse(request);
-        benchmark::DoNotOptimize(analysis.factors.data());
+        benchmark::DoNotOptimize(analysis.hundredths.data());
     }
 }
 

@@ -3,6 +3,7 @@
 // analysis as CSV or JSON, or the map of arms.
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,9 @@
 namespace {
 
 int RunRequest(const levy::cli::CliRequest& request) {
-    std::string output;
+    std::optional<levy::cli::RequestAnswer> answer;
     try {
-        output = levy::cli::RequestOutput(request);
+        answer.emplace(levy::cli::AnswerRequest(request));
     } catch (const levy::CalculationError& error) {
         std::cerr << error.what() << '\n';
         return levy::cli::kExitCalculationError;
@@ -25,7 +26,8 @@ int RunRequest(const levy::cli::CliRequest& request) {
         std::cerr << levy::cli::UsageErrorText(error.what());
         return levy::cli::kExitUsageError;
     }
-    return levy::cli::WriteStandardOutput(output);
+    return levy::cli::WriteStandardOutput(
+        [&answer](const levy::cli::PieceSink& write) { answer->WriteTo(write); });
 }
 
 int Answer(const levy::cli::Interpretation& answer) {

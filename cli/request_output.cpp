@@ -29,7 +29,8 @@ AnalysisRequest AnalysisRequestOf(const CliRequest& request) {
     analysis.columns =
         ChooseColumns({request.bands, request.extraFrequencies, WholeBandOf(request)});
     analysis.uncertainty = {request.wireFactorUncertainty, request.lineFactorUncertainty};
-    analysis.withFactors = request.format == OutputFormat::Csv;
+    // The CSV computes its factors as it writes them; nothing else needs them.
+    analysis.withFactors = false;
     return analysis;
 }
 
@@ -64,27 +65,35 @@ std::string ReportOutput(const CliRequest& request) {
     return AsPrinted(report, request.crlf);
 }
 
-std::string AnalysisOutput(const CliRequest& request) {
+RequestAnswer AnalysisAnswer(const CliRequest& request) {
     const AnalysisRequest analysis = AnalysisRequestOf(request);
     if (request.armSweep) {
-        return ArmMapOutput(request, analysis);
+        return RequestAnswer(ArmMapOutput(request, analysis));
+    }
+    if (request.format == OutputFormat::Csv) {
+        return RequestAnswer(AnalysisCsvStream(analysis));
     }
     const Analysis result = Analyse(analysis);
-    switch (request.format) {
-        case OutputFormat::Csv:
-            return AnalysisCsv(result);
-        case OutputFormat::Json:
-            return AnalysisJson(analysis, result, WholeBandOf(request));
-        case OutputFormat::Report:
-            break;
+    if (request.format == OutputFormat::Json) {
+        return RequestAnswer(AnalysisJson(analysis, result, WholeBandOf(request)));
     }
-    return AsPrinted(AnalysisReport(result, analysis.inputs.maxLineLength), request.crlf);
+    return RequestAnswer(
+        AsPrinted(AnalysisReport(result, analysis.inputs.maxLineLength), request.crlf));
 }
 
 }  // namespace
 
-std::string RequestOutput(const CliRequest& request) {
-    return AsksForAnalysis(request) ? AnalysisOutput(request) : ReportOutput(request);
+void RequestAnswer::WriteTo(const PieceWriter& write) const {
+    if (csv_) {
+        csv_->WriteTo(write);
+    } else {
+        write(text_);
+    }
+}
+
+RequestAnswer AnswerRequest(const CliRequest& request) {
+    return AsksForAnalysis(request) ? AnalysisAnswer(request)
+                                    : RequestAnswer(ReportOutput(request));
 }
 
 }  // namespace levy::cli

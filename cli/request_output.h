@@ -3,15 +3,32 @@
 // in one of its formats, or the map of arms.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli/cli_request.h"
+#include "formats/analysis_csv.h"
 
 namespace levy::cli {
 
-// The text to print, whole, so that a failure prints nothing. Throws CalculationError for
-// the report's own faults and ChoiceError for a choice that cannot be analysed (a usage
-// error).
-std::string RequestOutput(const CliRequest& request);
+// The answer to a request with every fault of its calculation already known, so that a
+// failure prints nothing: what is left is to write it, which can only fail as a write. The
+// CSV of an analysis is computed as it is written; any other answer is held whole.
+class RequestAnswer {
+public:
+    explicit RequestAnswer(std::string text) : text_(std::move(text)) {}
+    explicit RequestAnswer(AnalysisCsvStream csv) : csv_(std::move(csv)) {}
+
+    // Hands the answer over in pieces, in order, until write returns false.
+    void WriteTo(const PieceWriter& write) const;
+
+private:
+    std::string text_;
+    std::optional<AnalysisCsvStream> csv_;
+};
+
+// Throws CalculationError for the report's own faults and ChoiceError for a choice that
+// cannot be analysed (a usage error).
+RequestAnswer AnswerRequest(const CliRequest& request);
 
 }  // namespace levy::cli

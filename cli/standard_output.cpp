@@ -43,9 +43,8 @@ int ReportFailure(int error) {
     return kExitOutputError;
 }
 
-}  // namespace
-
-int WriteStandardOutput(std::string_view text) {
+// Every byte of the text, or the status of the failure, told.
+int WriteAll(std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
         if (written < 0) {
@@ -56,11 +55,31 @@ int WriteStandardOutput(std::string_view text) {
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-    // Some file systems report a lost write only when the file is closed.
+    return kExitSuccess;
+}
+
+// Some file systems report a lost write only when the file is closed.
+int CloseOutput() {
     if (::close(STDOUT_FILENO) != 0 && errno != EINTR) {
         return ReportFailure(errno);
     }
     return kExitSuccess;
+}
+
+}  // namespace
+
+int WriteStandardOutput(std::string_view text) {
+    const int status = WriteAll(text);
+    return status != kExitSuccess ? status : CloseOutput();
+}
+
+int WriteStandardOutput(const OutputProducer& produce) {
+    int status = kExitSuccess;
+    produce([&status](std::string_view piece) {
+        status = WriteAll(piece);
+        return status == kExitSuccess;
+    });
+    return status != kExitSuccess ? status : CloseOutput();
 }
 
 }  // namespace levy::cli

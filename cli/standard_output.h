@@ -2,6 +2,7 @@
 // The one way levyline-cli writes its answer, so that a failed write is never silent.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace levy::cli {
@@ -10,5 +11,14 @@ namespace levy::cli {
 // everything. Returns kExitSuccess, or kExitOutputError after a French message
 // naming the cause on standard error.
 int WriteStandardOutput(std::string_view text);
+
+// Hands over each piece written, in order; false once a write has failed, which ends it.
+using PieceSink = std::function<bool(std::string_view piece)>;
+// Passes the text, piece by piece, to the sink it is given.
+using OutputProducer = std::function<void(const PieceSink& write)>;
+
+// The same for a text that produce hands over in pieces, so that it need never be held
+// whole: standard output is closed after the last piece, and a failed write ends it.
+int WriteStandardOutput(const OutputProducer& produce);
 
 }  // namespace levy::cli
