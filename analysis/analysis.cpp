@@ -58,19 +58,27 @@ std::optional<std::vector<MatchRun>> PredictedRuns(const AnalysisRequest& reques
     return PredictSpanMatchRuns(inputs, lengths.size(), lengths);
 }
 
-// Where nothing could be predicted: each length is settled at the first column that falls
-// short, once no factor can fault; otherwise every factor is evaluated, so that the fault
-// is raised.
+// Where nothing could be predicted: once no factor can fault, a column whose phases are the
+// same at every length is settled once, and each length at the first column that falls
+// short; otherwise every factor is evaluated, so that the fault is raised.
 std::vector<MatchRun> ExactRuns(const AnalysisRequest& request, const ColumnFactors& factors,
                                 std::span<const double> lengths) {
-    const bool stopEarly = factors.CannotFaultBetween(lengths.front(), lengths.back());
+    const bool cannotFault = factors.CannotFaultBetween(lengths.front(), lengths.back());
+    std::vector<std::size_t> varying;
+    for (std::size_t column = 0; column < factors.ColumnCount(); ++column) {
+        if (!cannotFault || !factors.ConstantBetween(column, lengths.front(), lengths.back())) {
+            varying.push_back(column);
+        } else if (!(factors.At(column, lengths.front()) >= request.threshold)) {
+            return {};
+        }
+    }
     std::vector<MatchRun> runs;
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         bool all = true;
-        for (std::size_t column = 0; column < factors.ColumnCount(); ++column) {
+        for (const std::size_t column : varying) {
             if (!(factors.At(column, lengths[i]) >= request.threshold)) {
                 all = false;
-                if (stopEarly) {
+                if (cannotFault) {
                     break;
                 }
             }

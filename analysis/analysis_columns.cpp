@@ -50,6 +50,10 @@ bool IsAdmissibleFrequency(double khz) {
 }
 
 std::vector<Column> ChooseColumns(const ColumnChoice& choice) {
+    if (choice.extraKhz.size() > kMostExtraFrequencies) {
+        throw ChoiceError("trop de fréquences de plus : " + std::to_string(choice.extraKhz.size()) +
+                          " données, " + std::to_string(kMostExtraFrequencies) + " au plus");
+    }
     std::vector<Column> columns;
     for (double khz : ChosenFrequencies(choice)) {
         const Column column =

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
 #include "calc/line_scan.h"
+#include "fast/line_lengths.h"
 
 namespace levy {
 namespace {
@@ -48,6 +50,19 @@ double ArmSweep::ArmLength(std::size_t index) const {
     const std::string padded = std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
     return ParseNumber(padded.substr(0, padded.size() - 2) + "." +
                        padded.substr(padded.size() - 2));
+}
+
+void CheckMapSize(const AnalysisRequest& request, const ArmSweep& sweep) {
+    const double max = request.inputs.maxLineLength;
+    const std::size_t samples =
+        SampleCount(max, std::max<std::size_t>(ExaminedLengthCount(max), 1));
+    const std::size_t factors = sweep.ArmCount() * samples * request.columns.size();
+    if (factors > kMostMapFactors) {
+        throw ChoiceError("carte des bras trop grande : " + std::to_string(sweep.ArmCount()) +
+                          " bras × " + std::to_string(samples) + " longueurs × " +
+                          std::to_string(request.columns.size()) + " colonnes, soit " +
+                          std::to_string(factors) + " facteurs (150 millions au plus)");
+    }
 }
 
 ArmMap MapArms(const AnalysisRequest& request, const ArmSweep& sweep) {

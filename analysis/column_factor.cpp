@@ -172,6 +172,17 @@ bool ColumnFactors::CannotFaultBetween(double firstLength, double lastLength) co
     return true;
 }
 
+bool ColumnFactors::ConstantBetween(std::size_t column, double firstLength,
+                                    double lastLength) const {
+    const auto spanAt = [this, column](double length) {
+        return SpanOfPhases(corners_, doubledPi_, columns_[column].wavelengths, length,
+                            [](double) {});
+    };
+    const PhaseSpan first = spanAt(firstLength);
+    const PhaseSpan last = spanAt(lastLength);
+    return first.lowest == last.lowest && first.highest == last.highest;
+}
+
 bool ColumnFactors::OnlyPointColumns() const {
     return std::all_of(columns_.begin(), columns_.end(),
                        [this](const Edges& edges) { return IsPoint(edges); });

@@ -53,6 +53,11 @@ public:
     // finite, which its values at the two ends prove, since it is monotone in the length.
     bool CannotFaultBetween(double firstLength, double lastLength) const;
 
+    // True when the column's phases, or the ends of its span, are the same doubles at both
+    // lengths: monotone in the length, they are then the same at every length between, and
+    // so is the factor. Only once CannotFaultBetween holds.
+    bool ConstantBetween(std::size_t column, double firstLength, double lastLength) const;
+
     // Whether every column is a single frequency with exact velocity factors: the report's
     // own factor.
     bool OnlyPointColumns() const;

@@ -38,6 +38,10 @@ std::string ArmMapOutput(const CliRequest& request, AnalysisRequest analysis) {
     if (request.format == OutputFormat::Json) {
         throw ChoiceError("--carte-bras écrit du CSV : --format json ne s'y applique pas");
     }
+    // A maximum beyond the bound is the calculation's own fault, which MapArms raises.
+    if (analysis.inputs.maxLineLength <= kMaxAdmittedLineLength) {
+        CheckMapSize(analysis, *request.armSweep);
+    }
     return ArmMapCsv(MapArms(analysis, *request.armSweep));
 }
 
