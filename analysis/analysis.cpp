@@ -95,7 +95,7 @@ void EvaluateEveryFactorExactly(const AnalysisRequest& request, const ColumnFact
                                 Analysis& analysis) {
     const std::size_t columns = factors.ColumnCount();
     if (request.withFactors) {
-        analysis.hundredths.reserve(analysis.sampleCount * columns);
+        analysis.hundredths.resize(analysis.sampleCount * columns);
     }
     for (std::size_t i = 0; i < analysis.lengths.size(); ++i) {
         const double length = analysis.lengths[i];
@@ -103,7 +103,8 @@ void EvaluateEveryFactorExactly(const AnalysisRequest& request, const ColumnFact
         for (std::size_t column = 0; column < columns; ++column) {
             const double factor = factors.At(column, length);
             if (request.withFactors && i < analysis.sampleCount) {
-                analysis.hundredths.push_back(static_cast<std::uint8_t>(std::lround(factor * 100)));
+                analysis.hundredths[column * analysis.sampleCount + i] =
+                    static_cast<std::uint8_t>(std::lround(factor * 100));
             }
             if (!(factor >= request.threshold)) {
                 all = false;
@@ -121,23 +122,33 @@ void EvaluateEveryFactor(const AnalysisRequest& request, const ColumnFactors& fa
     const std::size_t columns = factors.ColumnCount();
     const std::size_t count = analysis.lengths.size();
     // The lengths beyond the samples are evaluated too: a fault there is a fault.
-    analysis.hundredths.resize(count * columns);
+    std::vector<std::uint8_t> all(count * columns);
     const std::size_t block =
         std::max<std::size_t>(1, kBlockCells / std::max<std::size_t>(columns, 1));
+    ColumnFactors::Scratch scratch;
     for (std::size_t first = 0; first < count; first += block) {
         const std::size_t rows = std::min(block, count - first);
-        factors.HundredthsAt(std::span(analysis.lengths).subspan(first, rows),
-                             analysis.hundredths.data() + first * columns);
+        factors.HundredthsAt(std::span(analysis.lengths).subspan(first, rows), all.data() + first,
+                             count, scratch);
+    }
+    std::vector<std::uint8_t> suits(count, 1);
+    for (std::size_t column = 0; column < columns; ++column) {
+        for (std::size_t i = 0; i < count; ++i) {
+            suits[i] &=
+                static_cast<std::uint8_t>(all[column * count + i] / 100.0 >= request.threshold);
+        }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* row = analysis.hundredths.data() + i * columns;
-        if (std::all_of(row, row + columns,
-                        [&request](std::uint8_t h) { return h / 100.0 >= request.threshold; })) {
+        if (suits[i] != 0) {
             ExtendRuns(analysis.runs, i);
         }
     }
     analysis.hundredths.resize(analysis.sampleCount * columns);
-    analysis.hundredths.shrink_to_fit();
+    for (std::size_t column = 0; column < columns; ++column) {
+        std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(column * count), analysis.sampleCount,
+                    analysis.hundredths.begin() +
+                        static_cast<std::ptrdiff_t>(column * analysis.sampleCount));
+    }
 }
 
 // The weakest column, the first in list order on a tie.
@@ -242,9 +253,10 @@ std::vector<double> ExaminedLengths(double maxLineLength) {
         throw CalculationError(Fault::MaxLineLengthTooLarge);
     }
     const std::size_t count = std::max<std::size_t>(ExaminedLengthCount(maxLineLength), 1);
+    // The running sum itself, which LineLengthAt equals bit for bit.
     std::vector<double> lengths(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        lengths[i] = LineLengthAt(i);
+    for (std::size_t i = 1; i < count; ++i) {
+        lengths[i] = lengths[i - 1] + 0.1;
     }
     return lengths;
 }

@@ -54,14 +54,14 @@ struct Analysis {
     std::size_t sampleCount = 0;
     std::vector<MatchRun> runs;  // over every examined length
     // When asked for, every factor as whole hundredths: sample i, column j at
-    // i * columns.size() + j.
+    // j * sampleCount + i.
     std::vector<std::uint8_t> hundredths;
     std::vector<LineRange> ranges;
     std::optional<std::size_t> recommended;  // index into ranges
 
     // Truncated to two decimals, bit for bit ColumnFactors::At.
     double Factor(std::size_t sample, std::size_t column) const {
-        return hundredths[sample * columns.size() + column] / 100.0;
+        return hundredths[column * sampleCount + sample] / 100.0;
     }
     // The runs cut at the last sample.
     std::vector<MatchRun> SampleRuns() const;

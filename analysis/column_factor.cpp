@@ -2,6 +2,7 @@
 #include "analysis/column_factor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -91,58 +92,94 @@ double ColumnFactors::SpanFactor(const Edges& edges, double lineLength) const {
 
 namespace {
 
-// TruncatedMagnitude's operations and checks, stopping at the whole number of hundredths
-// that it divides by 100: a magnitude of at most 1 leaves at most 100.
-std::uint8_t TruncatedHundredths(const CalculationState& faultNames, double magnitude) {
-    CheckFactorArithmetic(faultNames, magnitude);
-    const double scaled = magnitude * 100.0;
-    CheckFactorArithmetic(faultNames, scaled);
-    return static_cast<std::uint8_t>(std::floor(scaled));
+// TruncatedMagnitude's operations stopping at the whole number of hundredths that it divides
+// by 100: for a magnitude in [0, 1], floor(m * 100) is its truncation to an integer of at
+// most 100. No check is needed: |sin| of a finite phase is finite.
+std::uint8_t Hundredths(double magnitude) {
+    return static_cast<std::uint8_t>(static_cast<int>(magnitude * 100.0));
+}
+
+// Whether every value is finite, on the bits alone so that the pass runs without a branch:
+// an exponent field of all ones, 0x7FF, is an infinity or not a number.
+bool AllFinite(std::span<const double> values) {
+    std::uint64_t nonFinite = 0;
+    for (const double value : values) {
+        const std::uint64_t exponent = (std::bit_cast<std::uint64_t>(value) >> 52) & 0x7FF;
+        nonFinite |= (exponent + 1) >> 11;
+    }
+    return nonFinite == 0;
 }
 
 }  // namespace
 
-void ColumnFactors::HundredthsAt(std::span<const double> lengths, std::uint8_t* out) const {
+// Each step over all rows in turn, so that only the sines are calls: the divisions and the
+// truncations of a block run side by side. Every value is the one At forms, operation for
+// operation, and every phase is checked before any sine is taken.
+void ColumnFactors::HundredthsAt(std::span<const double> lengths, std::uint8_t* out,
+                                 std::size_t columnStride, Scratch& scratch) const {
     const std::size_t rows = lengths.size();
-    std::vector<double> scaled(rows * corners_.size());
+    scratch.scaled.resize(rows * corners_.size());
+    scratch.magnitudes.resize(rows);
     for (std::size_t corner = 0; corner < corners_.size(); ++corner) {
+        double* scaled = scratch.scaled.data() + corner * rows;
         for (std::size_t row = 0; row < rows; ++row) {
-            scaled[corner * rows + row] = ScaledLength(corners_[corner], doubledPi_, lengths[row]);
+            scaled[row] = ScaledLength(corners_[corner], doubledPi_, lengths[row]);
         }
     }
-    const std::size_t stride = columns_.size();
     for (std::size_t column = 0; column < columns_.size(); ++column) {
         const Edges& edges = columns_[column];
         if (IsPoint(edges)) {
             // A point column has the one corner, whose terms come first.
-            PointHundredths(edges, std::span(scaled).first(rows), out + column, stride);
+            PointMagnitudes(edges, std::span(scratch.scaled).first(rows), scratch.magnitudes);
         } else {
-            SpanHundredths(edges, scaled, rows, out + column, stride);
+            SpanMagnitudes(edges, scratch.scaled, scratch.magnitudes, scratch.spans);
+        }
+        std::uint8_t* cells = out + column * columnStride;
+        for (std::size_t row = 0; row < rows; ++row) {
+            cells[row] = Hundredths(scratch.magnitudes[row]);
         }
     }
 }
 
-void ColumnFactors::PointHundredths(const Edges& edges, std::span<const double> scaled,
-                                    std::uint8_t* out, std::size_t stride) const {
+void ColumnFactors::PointMagnitudes(const Edges& edges, std::span<const double> scaled,
+                                    std::span<double> magnitudes) const {
     const double wavelength = edges.wavelengths.low;
-    for (const double length : scaled) {
-        const double phase = length / wavelength;
-        CheckFactorArithmetic(faultNames_, phase);
-        *out = TruncatedHundredths(faultNames_, std::fabs(std::sin(phase)));
-        out += stride;
+    for (std::size_t row = 0; row < scaled.size(); ++row) {
+        magnitudes[row] = scaled[row] / wavelength;
+    }
+    if (!AllFinite(magnitudes)) {
+        RaiseFactorFault(faultNames_);
+    }
+    for (double& phase : magnitudes) {
+        phase = std::fabs(std::sin(phase));
     }
 }
 
-void ColumnFactors::SpanHundredths(const Edges& edges, std::span<const double> scaled,
-                                   std::size_t rows, std::uint8_t* out, std::size_t stride) const {
-    const auto check = [this](double phase) { CheckFactorArithmetic(faultNames_, phase); };
-    for (std::size_t row = 0; row < rows; ++row) {
-        PhaseSpan span = kEmptySpan;
-        for (std::size_t corner = 0; corner < corners_.size(); ++corner) {
-            WidenSpan(span, scaled[corner * rows + row], edges.wavelengths, check);
+void ColumnFactors::SpanMagnitudes(const Edges& edges, std::span<const double> scaled,
+                                   std::span<double> magnitudes,
+                                   std::vector<PhaseSpan>& spans) const {
+    const std::size_t rows = magnitudes.size();
+    spans.assign(rows, kEmptySpan);
+    bool finite = true;
+    for (std::size_t corner = 0; corner < corners_.size(); ++corner) {
+        const std::span<const double> terms = scaled.subspan(corner * rows, rows);
+        for (const double wavelength : {edges.wavelengths.low, edges.wavelengths.high}) {
+            // The phases of one corner and edge, as WidenSpan forms and orders them.
+            for (std::size_t row = 0; row < rows; ++row) {
+                magnitudes[row] = terms[row] / wavelength;
+            }
+            finite = finite && AllFinite(magnitudes);
+            for (std::size_t row = 0; row < rows; ++row) {
+                spans[row].lowest = std::min(spans[row].lowest, magnitudes[row]);
+                spans[row].highest = std::max(spans[row].highest, magnitudes[row]);
+            }
         }
-        *out = TruncatedHundredths(faultNames_, LeastSineMagnitude(span.lowest, span.highest));
-        out += stride;
+    }
+    if (!finite) {
+        RaiseFactorFault(faultNames_);
+    }
+    for (std::size_t row = 0; row < rows; ++row) {
+        magnitudes[row] = LeastSineMagnitude(spans[row].lowest, spans[row].highest);
     }
 }
 

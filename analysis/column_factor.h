@@ -44,10 +44,19 @@ public:
     // The reference: every other way of evaluating a factor must give its bits.
     double At(std::size_t column, double lineLength) const;
 
+    // Room for the intermediate values of HundredthsAt, kept from one block to the next.
+    struct Scratch {
+        std::vector<double> scaled;
+        std::vector<double> magnitudes;
+        std::vector<PhaseSpan> spans;
+    };
+
     // Every column's factor at each of the lengths, as whole hundredths (the factor is
-    // h / 100, bit for bit At's): length r, column c at out[r * ColumnCount() + c]. The
-    // lengths' common terms are formed once for all columns. Throws as At does.
-    void HundredthsAt(std::span<const double> lengths, std::uint8_t* out) const;
+    // h / 100, bit for bit At's): length r, column c at out[c * columnStride + r], with
+    // columnStride at least lengths.size(). The lengths' common terms are formed once for
+    // all columns. Throws as At does.
+    void HundredthsAt(std::span<const double> lengths, std::uint8_t* out, std::size_t columnStride,
+                      Scratch& scratch) const;
 
     // True when no factor at any length from first to last can fault: every phase is then
     // finite, which its values at the two ends prove, since it is monotone in the length.
@@ -76,10 +85,11 @@ private:
     bool IsPoint(const Edges& edges) const { return exactFactors_ && edges.single; }
     double PointFactor(const Edges& edges, double lineLength) const;
     double SpanFactor(const Edges& edges, double lineLength) const;
-    void PointHundredths(const Edges& edges, std::span<const double> scaled, std::uint8_t* out,
-                         std::size_t stride) const;
-    void SpanHundredths(const Edges& edges, std::span<const double> scaled, std::size_t rows,
-                        std::uint8_t* out, std::size_t stride) const;
+    // The magnitudes whose truncation is the factor, at each row of a block of scaled lengths.
+    void PointMagnitudes(const Edges& edges, std::span<const double> scaled,
+                         std::span<double> magnitudes) const;
+    void SpanMagnitudes(const Edges& edges, std::span<const double> scaled,
+                        std::span<double> magnitudes, std::vector<PhaseSpan>& spans) const;
 
     CalculationState faultNames_;  // names a fault after the inputs, as the report does
     double doubledPi_;

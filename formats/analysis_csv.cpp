@@ -73,16 +73,11 @@ constexpr CellTexts kCellTexts = MakeCellTexts();
 // The rows' text, filled into one buffer and handed over whenever it holds a piece.
 class CsvText {
 public:
-    CsvText(std::size_t columns, double threshold, const PieceWriter& write)
+    CsvText(std::size_t columns, const PieceWriter& write)
         : columns_(columns),
           write_(write),
           buffer_(kPieceBytes + kMostLengthBytes + columns * kCellBytes + kCellStore +
-                  kRowEndBytes) {
-        // The row's last field compares each factor as the analysis does: h / 100 >= threshold.
-        for (std::size_t h = 0; h < reaches_.size(); ++h) {
-            reaches_[h] = static_cast<double>(h) / 100.0 >= threshold ? 1 : 0;
-        }
-    }
+                  kRowEndBytes) {}
 
     bool Append(std::string_view text) {
         for (std::size_t start = 0; start < text.size(); start += kPieceBytes) {
@@ -96,13 +91,13 @@ public:
         return true;
     }
 
-    // One row per length, from its hundredths; whether it suits comes from suits when given
-    // (1 or 0 per row), from the factors otherwise.
+    // One row per length, from its hundredths (column c's at c * columnStride) and whether it
+    // suits (1 or 0).
     bool Rows(std::span<const double> lengths, std::size_t firstIndex,
-              const std::uint8_t* hundredths, const std::uint8_t* suits) {
+              const std::uint8_t* hundredths, std::size_t columnStride, const std::uint8_t* suits) {
         for (std::size_t row = 0; row < lengths.size(); ++row) {
-            AppendRow(firstIndex + row, lengths[row], hundredths + row * columns_,
-                      suits != nullptr ? suits + row : nullptr);
+            AppendRow(firstIndex + row, lengths[row], hundredths + row, columnStride,
+                      suits[row] != 0);
             if (used_ >= kPieceBytes && !Flush()) {
                 return false;
             }
@@ -114,47 +109,77 @@ public:
 
 private:
     void AppendRow(std::size_t index, double length, const std::uint8_t* hundredths,
-                   const std::uint8_t* suits) {
+                   std::size_t columnStride, bool suits) {
         char* out = buffer_.data() + used_;
         out = AppendLength(out, index, length);
-        unsigned all = 1;
         for (std::size_t column = 0; column < columns_; ++column) {
-            const std::uint8_t h = hundredths[column];
-            std::memcpy(out, kCellTexts[h].data(), kCellStore);
+            std::memcpy(out, kCellTexts[hundredths[column * columnStride]].data(), kCellStore);
             out += kCellBytes;
-            all &= reaches_[h];
         }
-        if (suits != nullptr) {
-            all = *suits;
-        }
-        std::memcpy(out, all != 0 ? ",1\n" : ",0\n", kRowEndBytes);
+        std::memcpy(out, suits ? ",1\n" : ",0\n", kRowEndBytes);
         out += kRowEndBytes;
         used_ = static_cast<std::size_t>(out - buffer_.data());
     }
 
     // The examined length s_i stays within a millionth of a step of i / 10, so its text with
-    // one decimal is i's digits with a point before the last. The length itself is checked
-    // for that, and written by the general conversion otherwise.
-    static char* AppendLength(char* out, std::size_t index, double length) {
+    // one decimal is that of i / 10. The length itself is checked for that, and written by the
+    // general conversion otherwise.
+    char* AppendLength(char* out, std::size_t index, double length) {
         if (!(std::fabs(length * 10.0 - static_cast<double>(index)) < 0.4)) {
             const std::string text = FixedDecimals(length, 1);
             std::memcpy(out, text.data(), text.size());
             return out + text.size();
         }
-        std::array<char, kMostLengthBytes> digits;
-        std::size_t count = 0;
-        std::size_t whole = index / 10;
-        do {
-            digits[count++] = static_cast<char>('0' + whole % 10);
-            whole /= 10;
-        } while (whole != 0);
-        while (count > 0) {
-            *out++ = digits[--count];
-        }
-        *out++ = '.';
-        *out++ = static_cast<char>('0' + index % 10);
-        return out;
+        const std::string_view text = tenths_.Of(index);
+        std::memcpy(out, text.data(), kMostLengthBytes);
+        return out + text.size();
     }
+
+    // The text of index / 10 with one decimal, "0.0", "0.1"…, carried from one row to the
+    // next by adding one to its last digit.
+    class TenthsText {
+    public:
+        std::string_view Of(std::size_t index) {
+            if (size_ == 0 || index != index_ + 1) {
+                Set(index);
+            } else {
+                Increment();
+            }
+            index_ = index;
+            return {text_.data(), size_};
+        }
+
+    private:
+        void Set(std::size_t index) {
+            const std::string whole = std::to_string(index / 10);
+            std::memcpy(text_.data(), whole.data(), whole.size());
+            text_[whole.size()] = '.';
+            text_[whole.size() + 1] = static_cast<char>('0' + index % 10);
+            size_ = whole.size() + 2;
+        }
+
+        void Increment() {
+            if (text_[size_ - 1] != '9') {
+                ++text_[size_ - 1];
+                return;
+            }
+            text_[size_ - 1] = '0';
+            for (std::size_t digit = size_ - 2; digit-- > 0;) {
+                if (text_[digit] != '9') {
+                    ++text_[digit];
+                    return;
+                }
+                text_[digit] = '0';
+            }
+            std::memmove(text_.data() + 1, text_.data(), size_);
+            text_[0] = '1';
+            ++size_;
+        }
+
+        std::array<char, kMostLengthBytes> text_{};
+        std::size_t size_ = 0;
+        std::size_t index_ = 0;
+    };
 
     bool Flush() {
         const bool written = write_(std::string_view(buffer_.data(), used_));
@@ -163,10 +188,10 @@ private:
     }
 
     std::size_t columns_;
+    TenthsText tenths_;
     const PieceWriter& write_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
-    std::array<unsigned, 101> reaches_{};
 };
 
 std::size_t BlockRows(std::size_t columns) {
@@ -177,9 +202,9 @@ std::size_t BlockRows(std::size_t columns) {
 // The header, then the rows of the lengths a block at a time: each block's factors, and
 // whether each of its rows suits, from blockOf(first, rows).
 template <typename BlockOf>
-bool WriteCsv(const std::vector<Column>& columns, double threshold, std::span<const double> lengths,
+bool WriteCsv(const std::vector<Column>& columns, std::span<const double> lengths,
               const BlockOf& blockOf, const PieceWriter& write) {
-    CsvText text(columns.size(), threshold, write);
+    CsvText text(columns.size(), write);
     if (!text.Append(Header(columns))) {
         return false;
     }
@@ -187,8 +212,8 @@ bool WriteCsv(const std::vector<Column>& columns, double threshold, std::span<co
     for (std::size_t first = 0; first < lengths.size(); first += block) {
         const std::span<const double> rows =
             lengths.subspan(first, std::min(block, lengths.size() - first));
-        const auto [hundredths, suits] = blockOf(first, rows);
-        if (!text.Rows(rows, first, hundredths, suits)) {
+        const auto [hundredths, columnStride, suits] = blockOf(first, rows);
+        if (!text.Rows(rows, first, hundredths, columnStride, suits)) {
             return false;
         }
     }
@@ -196,9 +221,32 @@ bool WriteCsv(const std::vector<Column>& columns, double threshold, std::span<co
 }
 
 struct Block {
-    const std::uint8_t* hundredths;
-    const std::uint8_t* suits;  // none: from the factors
+    const std::uint8_t* hundredths;  // the block's first row of its first column
+    std::size_t columnStride;
+    const std::uint8_t* suits;
 };
+
+// The fewest hundredths that reach the threshold, compared as the analysis compares a factor
+// (h / 100 >= threshold); 101 when none does.
+unsigned LeastReaching(double threshold) {
+    unsigned h = 0;
+    while (h <= 100 && !(static_cast<double>(h) / 100.0 >= threshold)) {
+        ++h;
+    }
+    return h;
+}
+
+// Whether each row of a block suits every column, one column after another, without a branch.
+void SuitingRows(const std::uint8_t* hundredths, std::size_t columns, std::size_t columnStride,
+                 unsigned leastReaching, std::span<std::uint8_t> suits) {
+    std::fill(suits.begin(), suits.end(), 1);
+    for (std::size_t column = 0; column < columns; ++column) {
+        const std::uint8_t* cells = hundredths + column * columnStride;
+        for (std::size_t row = 0; row < suits.size(); ++row) {
+            suits[row] &= static_cast<std::uint8_t>(cells[row] >= leastReaching);
+        }
+    }
+}
 
 }  // namespace
 
@@ -209,13 +257,13 @@ std::string AnalysisCsv(const Analysis& analysis) {
         std::fill(suits.begin() + static_cast<std::ptrdiff_t>(run.first),
                   suits.begin() + static_cast<std::ptrdiff_t>(run.last) + 1, 1);
     }
-    const std::size_t columns = analysis.columns.size();
-    const auto held = [&](std::size_t first, std::span<const double>) {
-        return Block{analysis.hundredths.data() + first * columns, suits.data() + first};
+    const auto held = [&analysis, &suits](std::size_t first, std::span<const double>) {
+        return Block{analysis.hundredths.data() + first, analysis.sampleCount,
+                     suits.data() + first};
     };
     std::string csv;
-    csv.reserve(analysis.sampleCount * (8 + kCellBytes * columns));
-    WriteCsv(analysis.columns, 0.0, std::span(analysis.lengths).first(analysis.sampleCount), held,
+    csv.reserve(analysis.sampleCount * (8 + kCellBytes * analysis.columns.size()));
+    WriteCsv(analysis.columns, std::span(analysis.lengths).first(analysis.sampleCount), held,
              [&csv](std::string_view piece) {
                  csv += piece;
                  return true;
@@ -235,10 +283,11 @@ AnalysisCsvStream::AnalysisCsvStream(const AnalysisRequest& request)
     if (!factors_->CannotFaultBetween(lengths_.front(), lengths_.back())) {
         const std::size_t block = BlockRows(columns_.size());
         std::vector<std::uint8_t> hundredths(block * columns_.size());
+        ColumnFactors::Scratch scratch;
         for (std::size_t first = 0; first < lengths_.size(); first += block) {
             factors_->HundredthsAt(
                 std::span(lengths_).subspan(first, std::min(block, lengths_.size() - first)),
-                hundredths.data());
+                hundredths.data(), block, scratch);
         }
     }
     // The report rounds its maximum whether or not it prints it, and may overflow there.
@@ -246,12 +295,18 @@ AnalysisCsvStream::AnalysisCsvStream(const AnalysisRequest& request)
 }
 
 bool AnalysisCsvStream::WriteTo(const PieceWriter& write) const {
-    std::vector<std::uint8_t> hundredths(BlockRows(columns_.size()) * columns_.size());
-    const auto computed = [this, &hundredths](std::size_t, std::span<const double> rows) {
-        factors_->HundredthsAt(rows, hundredths.data());
-        return Block{hundredths.data(), nullptr};
+    const std::size_t block = BlockRows(columns_.size());
+    std::vector<std::uint8_t> hundredths(block * columns_.size());
+    std::vector<std::uint8_t> suits(block);
+    ColumnFactors::Scratch scratch;
+    const unsigned leastReaching = LeastReaching(threshold_);
+    const auto computed = [&](std::size_t, std::span<const double> rows) {
+        factors_->HundredthsAt(rows, hundredths.data(), block, scratch);
+        SuitingRows(hundredths.data(), columns_.size(), block, leastReaching,
+                    std::span(suits).first(rows.size()));
+        return Block{hundredths.data(), block, suits.data()};
     };
-    return WriteCsv(columns_, threshold_, std::span(lengths_).first(sampleCount_), computed, write);
+    return WriteCsv(columns_, std::span(lengths_).first(sampleCount_), computed, write);
 }
 
 }  // namespace levy

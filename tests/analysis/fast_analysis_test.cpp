@@ -20,6 +20,7 @@
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
 #include "fast/boundary_scan.h"
+#include "fast/line_lengths.h"
 #include "fast/span_runs.h"
 #include "formats/analysis_csv.h"
 #include "formats/fixed_decimals.h"
@@ -440,6 +441,13 @@ TEST(AnalysisCsvStream, WritesInPiecesAndStopsAtTheFirstRefusal) {
     int calls = 0;
     EXPECT_FALSE(stream.WriteTo([&calls](std::string_view) { return ++calls < 2; }));
     EXPECT_EQ(calls, 2);
+    // Each length as the general conversion writes it, up to the longest.
+    std::size_t start = csv.find('\n') + 1;
+    for (std::size_t sample = 0; start < csv.size(); ++sample) {
+        const std::size_t end = csv.find(',', start);
+        ASSERT_EQ(csv.substr(start, end - start), FixedDecimals(LineLengthAt(sample), 1));
+        start = csv.find('\n', end) + 1;
+    }
 }
 
 }  // namespace
