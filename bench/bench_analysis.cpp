@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Time of the largest analysis (13 columns, 10000 m) against the scan of the same inputs:
-// the analysis evaluates the same factors and keeps them, then its CSV is written to a file.
+// the analysis evaluates the same factors and keeps them, then its CSV is written to a file,
+// either from the analysis held whole or computed as it is written.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -62,8 +63,28 @@ void BM_LargestAnalysisCsvToFile(benchmark::State& timing) {
     std::remove(path.c_str());
 }
 
+// The CSV as levyline-cli writes it: computed a block at a time as it is written.
+void BM_LargestCsvStreamToFile(benchmark::State& timing) {
+    const levy::AnalysisRequest request = LargestRequest();
+    const std::string path = "/tmp/levyline-bench-stream.csv";
+    for (auto _ : timing) {
+        const levy::AnalysisCsvStream stream(request);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) {
+            timing.SkipWithError("cannot write the CSV file");
+            return;
+        }
+        stream.WriteTo([file](std::string_view piece) {
+            return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+        });
+        std::fclose(file);
+    }
+    std::remove(path.c_str());
+}
+
 BENCHMARK(BM_LargestScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargestAnalysis)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargestAnalysisCsvToFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargestCsvStreamToFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
