@@ -40,7 +40,8 @@ constexpr const char* kExitStatuses =
     "  2  option ou valeur incorrecte, ou choix que l'analyse ne peut pas faire (fréquence "
     "hors\n"
     "     de toute bande du plan en mode bande entière, écart pas inférieur à son coefficient,\n"
-    "     --format json avec --carte-bras) ; message sur la sortie d'erreur\n"
+    "     --format json avec --carte-bras, plus de 1000 --frequence, carte de plus de 150\n"
+    "     millions de facteurs) ; message sur la sortie d'erreur\n"
     "  3  la sortie standard n'a pas pu être écrite (disque plein…) ; message sur la sortie "
     "d'erreur";
 
@@ -87,7 +88,8 @@ void AddChoices(CLI::App& app) {
 void AddAnalysis(CLI::App& app) {
     AddValue(app, "--format", "rapport|csv|json", "Forme de la sortie (défaut : rapport)");
     AddValue(app, "--frequence", "KHZ",
-             "Fréquence de plus, en kHz (plus de 0, 1000000 au plus) ; à répéter");
+             "Fréquence de plus, en kHz (plus de 0, 1000000 au plus) ; à répéter, 1000 fois au "
+             "plus");
     AddFlag(app, "--bande-entiere",
             "Chaque fréquence vaut pour toute la bande amateur qui la contient");
     AddValue(app, "--plan", "france|iaru1",
@@ -97,7 +99,8 @@ void AddAnalysis(CLI::App& app) {
     AddValue(app, "--ecart-coef-ligne", "DELTA",
              "Incertitude du coefficient de la ligne, ≥ 0 et < lui (défaut : 0)");
     AddValue(app, "--carte-bras", "MIN:MAX:PAS",
-             "Carte des bras de MIN à MAX par PAS en m, au cm ; 10000 bras au plus");
+             "Carte des bras de MIN à MAX par PAS en m, au cm ; 10000 bras et 150 millions de "
+             "facteurs au plus");
 }
 
 }  // namespace
