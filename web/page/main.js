@@ -238,7 +238,9 @@ function fillLegend() {
 function chartSize() {
   const box = $('graphique');
   const width = Math.max(box.clientWidth, 280);
-  return { width, height: Math.round(Math.min(Math.max(width * 0.5, 240), 420)) };
+  // Taller than wide screens' proportion on a phone, where the width is short.
+  const proportion = width < 600 ? 0.8 : 0.5;
+  return { width, height: Math.round(Math.min(Math.max(width * proportion, 260), 420)) };
 }
 
 function seriesData() {
@@ -356,6 +358,7 @@ function drawMarks(u) {
       ctx.font = `${13 * devicePixelRatio}px sans-serif`;
       ctx.fillStyle = 'rgb(160, 70, 0)';
       ctx.textBaseline = 'top';
+      ctx.textAlign = 'left';  // uPlot leaves the axes' alignment behind
       const width = ctx.measureText(courbes.conseilleeTexte).width;
       const room = width / 2 + 4 * devicePixelRatio;
       let left = x - width / 2;
@@ -417,8 +420,8 @@ const MAP_MARGIN = { left: 56, right: 12, top: 10, bottom: 44 };
 function showMap() {
   const options = readOptions();
   const sweep = readSweep();
-  const canvas = $('carte');
-  const width = Math.max(canvas.parentElement.clientWidth, 280);
+  // The panel's width: the map's own frame is hidden until a first map is drawn.
+  const width = Math.max($('panneauCarte').clientWidth, 280);
   const height = Math.round(Math.min(Math.max(width * 0.55, 240), 460));
   const plotWidth = width - MAP_MARGIN.left - MAP_MARGIN.right;
   const plotHeight = height - MAP_MARGIN.top - MAP_MARGIN.bottom;
