@@ -3,7 +3,9 @@
 
 #include <locale.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -226,14 +228,63 @@ std::from_chars_result Read(const char* first, const char* last, double& value, 
     return {number.end, std::errc()};
 }
 
+// Most numbers fit a small buffer at once; only long fixed notations are written twice.
 std::string Printed(char conversion, int precision, double value) {
     const char format[] = {'%', '.', '*', conversion, '\0'};
     const CLocaleScope inC;
-    const int size = std::snprintf(nullptr, 0, format, precision, value);
+    std::array<char, 64> small;
+    const int size = std::snprintf(small.data(), small.size(), format, precision, value);
+    if (static_cast<std::size_t>(size) < small.size()) {
+        return std::string(small.data(), static_cast<std::size_t>(size));
+    }
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
     std::snprintf(text.data(), text.size(), format, precision, value);
     text.resize(static_cast<std::size_t>(size));
     return text;
+}
+
+// printf's %.*f for the few decimals of the program's files, without printf: the value's
+// mantissa times 10^decimals is exact in 64 bits, then rounded to nearest, ties to even, as
+// printf rounds the exact binary value. False where it does not apply.
+bool FastFixed(double value, int decimals, std::string& text) {
+    constexpr int kMostDecimals = 3;
+    constexpr double kLargest = 9007199254740992.0;  // 2^53
+    if (decimals < 0 || decimals > kMostDecimals || !(std::fabs(value) < kLargest)) {
+        return false;
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    exponent -= 53;  // |value| = mantissa × 2^exponent
+    std::uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) {
+        scale *= 10;
+    }
+    const std::uint64_t scaled = mantissa * scale;  // below 2^63
+    std::uint64_t units = 0;
+    if (exponent >= 0) {
+        units = scaled << exponent;  // |value| < 2^53 is an integer here: exponent is 0
+    } else if (exponent > -64) {
+        const int shift = -exponent;
+        units = scaled >> shift;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (units & 1) != 0)) {
+            ++units;
+        }
+    }
+    std::string digits = std::to_string(units);
+    if (digits.size() <= static_cast<std::size_t>(decimals)) {
+        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    }
+    text = std::signbit(value) ? "-" : "";
+    const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
+    text.append(digits, 0, point);
+    if (decimals > 0) {
+        text += '.';
+        text.append(digits, point);
+    }
+    return true;
 }
 
 std::to_chars_result Copied(const std::string& text, char* first, char* last) {
@@ -373,6 +424,9 @@ std::to_chars_result WriteDouble(char* first, char* last, double value, std::cha
                                  int precision) {
     if (precision < 0) {
         precision = 6;  // as printf takes a negative precision
+    }
+    if (std::string fast; format == std::chars_format::fixed && FastFixed(value, precision, fast)) {
+        return Copied(fast, first, last);
     }
     char conversion = 'g';
     if (format == std::chars_format::fixed) {

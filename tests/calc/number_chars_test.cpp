@@ -202,7 +202,7 @@ void ExpectSameTexts(double value) {
     EXPECT_EQ(FallbackText(value, std::chars_format::general, 15),
               StandardText(value, std::chars_format::general, 15))
         << std::hexfloat << value;
-    for (const int decimals : {0, 1, 2, 7}) {
+    for (const int decimals : {0, 1, 2, 3, 7}) {
         EXPECT_EQ(FallbackText(value, std::chars_format::fixed, decimals),
                   StandardText(value, std::chars_format::fixed, decimals))
             << std::hexfloat << value;
@@ -244,6 +244,13 @@ TEST(NumberCharsFallback, WritesTheTableAsTheStandardLibrary) {
         2.675,
         1.0000000000000002,
         0.30000000000000004,
+        // exact ties, which printf rounds to even
+        0.125,
+        0.375,
+        2.5,
+        -3.5,
+        1125899906842624.5,
+        4503599627370495.5,
     };
     for (const double value : kLimits) {
         ExpectSameTexts(value);

@@ -264,6 +264,7 @@ function drawChart() {
     ...size,
     legend: { show: false },
     cursor: {
+      y: false,
       drag: { x: true, y: false, setScale: false },
       points: { show: false },
       bind: { dblclick: () => () => { showWholeLine(); return null; } },

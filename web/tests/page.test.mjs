@@ -208,7 +208,6 @@ test('the folder served by a web host shows the same, and its map on a phone\'s 
     assert.equal(await page.textContent('#rapport'), native(EXAMPLE_ARGS).out);
     const width = await page.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(width <= 390, `the page is ${width} px wide on a 390 px screen`);
-    await page.screenshot({ path: join(SCREENSHOTS, 'web-page-phone.png'), fullPage: true });
 
     await page.click('#ongletCarte');
     await page.waitForSelector('#resultatCarte:not([hidden])');
