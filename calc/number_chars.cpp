@@ -277,7 +277,11 @@ bool FastFixed(double value, int decimals, std::string& text) {
     if (digits.size() <= static_cast<std::size_t>(decimals)) {
         digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
     }
-    text = std::signbit(value) ? "-" : "";
+    // Piece by piece: GCC 12 at -O3 misreads an assignment of a literal here as overlapping.
+    text.clear();
+    if (std::signbit(value)) {
+        text += '-';
+    }
     const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
     text.append(digits, 0, point);
     if (decimals > 0) {
@@ -329,7 +333,10 @@ std::string Joined(const Scientific& number) {
     }
     text += number.exponent < 0 ? "e-" : "e+";
     const int magnitude = std::abs(number.exponent);
-    text += (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+    if (magnitude < 10) {
+        text += '0';
+    }
+    text += std::to_string(magnitude);
     return text;
 }
 

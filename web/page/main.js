@@ -302,8 +302,13 @@ function drawChart() {
   chart.over.addEventListener('mouseleave', () => { $('lecture').textContent = ''; });
 }
 
+// As many decimals as the axis' step has: 0,25 m steps need two.
 function decimalsOf(increment) {
-  return increment >= 1 ? 0 : Math.min(3, Math.ceil(-Math.log10(increment) - 1e-9));
+  for (let decimals = 0; decimals < 4; ++decimals) {
+    const scaled = increment * 10 ** decimals;
+    if (Math.abs(scaled - Math.round(scaled)) < 1e-6 * Math.max(1, scaled)) return decimals;
+  }
+  return 4;
 }
 
 function drawShade(u) {
@@ -673,8 +678,8 @@ function connect() {
   $('vueEntiere').addEventListener('click', showWholeLine);
   $('carte').addEventListener('mousemove', showMapReadout);
   $('carte').addEventListener('mouseleave', () => { $('lectureCarte').textContent = ''; });
-  $('ongletCourbes').addEventListener('click', () => selectTab('courbes', false));
-  $('ongletCarte').addEventListener('click', () => selectTab('carte', false));
+  $('ongletCourbes').addEventListener('click', () => { selectTab('courbes', false); keepState(); });
+  $('ongletCarte').addEventListener('click', () => { selectTab('carte', false); keepState(); });
   for (const tab of [$('ongletCourbes'), $('ongletCarte')]) {
     tab.addEventListener('keydown', (event) => {
       if (event.key === 'ArrowRight' || event.key === 'ArrowLeft') {
