@@ -17,7 +17,7 @@ if [ ! -x web/node_modules/.bin/esbuild ]; then
 fi
 
 mkdir -p "$out"
-# No test emulator: the module's tests run under node by themselves (web/tests).
+# No test emulator: the module's tests run under node by themselves (tests/web).
 emcmake cmake -S web -B "$out/core" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CROSSCOMPILING_EMULATOR= > "$out/configure.log" 2>&1 ||
     { cat "$out/configure.log" >&2; exit 1; }

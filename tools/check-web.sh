@@ -8,4 +8,4 @@ cd "$(dirname "$0")/.."
 
 tools/build-web.sh
 cmake --build --preset default --target levyline-cli
-node --test web/tests/core.test.mjs web/tests/page.test.mjs
+node --test tests/web/core.test.mjs tests/web/page.test.mjs

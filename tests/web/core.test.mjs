@@ -2,7 +2,7 @@
 // The core compiled to WebAssembly against the native levyline-cli: for a table of cases and
 // a few hundred random ones, the same report, CSV, JSON and map to the byte, and the same
 // error. Also the press of "Calculer" as the page makes it against the command line's report.
-//   LEVYLINE_CLI=build/default/cli/levyline-cli node --test web/tests/
+//   LEVYLINE_CLI=build/default/cli/levyline-cli node --test tests/web/core.test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';

@@ -10,8 +10,9 @@ import { accessSync, constants, mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { delimiter, extname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
-import { ROOT, WEB_BUILD, nativeCli } from './support.mjs';
+import { ROOT, WEB_BUILD, nativeCli, requireFromWeb } from './support.mjs';
+
+const { chromium } = requireFromWeb('playwright-core');
 
 const SINGLE_FILE = pathToFileURL(join(WEB_BUILD, 'levyline.html')).href;
 const SITE = join(WEB_BUILD, 'site');

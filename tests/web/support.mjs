@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the web tests share: where the builds are, the compiled core under node, a seeded
-// random source.
+// What the web edition's tests share: where the builds are, the compiled core under node, the
+// npm packages of web/, a seeded random source.
 import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
@@ -8,6 +8,9 @@ import { fileURLToPath } from 'node:url';
 
 export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const WEB_BUILD = resolve(ROOT, process.env.LEVYLINE_WEB_BUILD ?? 'build/web');
+
+// The packages web/package-lock.json pins, from web/node_modules.
+export const requireFromWeb = createRequire(join(ROOT, 'web', 'package.json'));
 
 export const BAND_TEXTS = ['1840', '3550', '3650', '3750', '7100', '10120', '14150', '18110',
   '21200', '24930', '28050', '28500', '29200'];
