@@ -9,6 +9,7 @@
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
+#include "calc/number_chars.h"
 
 namespace levy {
 namespace {
@@ -71,7 +72,8 @@ std::string KilohertzText(double khz) {
     const auto format = std::fabs(khz) < kSmallestFixed && khz != 0.0
                             ? std::chars_format::scientific
                             : std::chars_format::fixed;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), khz, format);
+    const auto result =
+        WriteShortestDouble(buffer.data(), buffer.data() + buffer.size(), khz, format);
     return std::string(buffer.data(), result.ptr);
 }
 

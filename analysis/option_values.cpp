@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "calc/number_chars.h"
+
 namespace levy {
 namespace {
 
@@ -37,7 +39,7 @@ std::optional<double> ReadStrictNumber(std::string_view text) {
     std::replace(pointed.begin(), pointed.end(), ',', '.');
     const char* const end = pointed.data() + pointed.size();
     double value = 0.0;
-    const auto [stop, error] = std::from_chars(pointed.data(), end, value);
+    const auto [stop, error] = ReadDouble(pointed.data(), end, value);
     if (error != std::errc() || stop != end || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -2,7 +2,6 @@
 #include "fast/boundary_scan.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -10,6 +9,7 @@
 #include "calc/band_factor.h"
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
+#include "calc/number_chars.h"
 #include "fast/line_lengths.h"
 
 namespace levy {
@@ -56,16 +56,16 @@ MagnitudeSplit SplitMagnitudes(double threshold) {
     }
     // Non-negative doubles order like their bit patterns.
     std::uint64_t failing = 0;
-    std::uint64_t reaching = std::bit_cast<std::uint64_t>(1.0);
+    std::uint64_t reaching = BitCast<std::uint64_t>(1.0);
     while (reaching - failing > 1) {
         const std::uint64_t middle = failing + (reaching - failing) / 2;
-        if (MagnitudeReaches(std::bit_cast<double>(middle), threshold)) {
+        if (MagnitudeReaches(BitCast<double>(middle), threshold)) {
             reaching = middle;
         } else {
             failing = middle;
         }
     }
-    return {.smallest = std::bit_cast<double>(reaching)};
+    return {.smallest = BitCast<double>(reaching)};
 }
 
 // The band pass's phases for the examined lengths, formed as the band pass forms them.
