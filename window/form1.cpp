@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,7 +21,7 @@
 #include "window/control_layout.h"
 #include "window/courbes/courbes_window.h"
 #include "window/dialog_font.h"
-#include "window/whole_file.h"
+#include "window/file_saving.h"
 #include "window/widget_adapters.h"
 
 namespace levy::window {
@@ -72,6 +71,11 @@ public:
 private:
     bool busy_ = true;
 };
+
+const FileFormats& ReportFormats() {
+    static const FileFormats formats = {{QStringLiteral("Texte"), {QStringLiteral("txt")}}};
+    return formats;
+}
 
 }  // namespace
 
@@ -308,17 +312,13 @@ void Form1::OpenCourbes() {
 }
 
 bool Form1::SaveReport(const QString& path) {
-    if (WriteWholeFile(path, Text3->toPlainText().toUtf8())) {
-        return true;
-    }
-    errorReporter_->ShowError(this, CannotWriteMessage(path));
-    return false;
+    return SaveFile(this, *errorReporter_, path, Text3->toPlainText().toUtf8(), ReportFormats());
 }
 
 void Form1::AskWhereToSaveReport() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Enregistrer le rapport"), QStringLiteral("rapport.txt"),
-        QStringLiteral("Texte (*.txt);;Tous les fichiers (*)"));
+    const QString path =
+        AskWhereToSave(this, *errorReporter_, QStringLiteral("Enregistrer le rapport"),
+                       QStringLiteral("rapport.txt"), ReportFormats());
     if (!path.isEmpty()) {
         SaveReport(path);
     }
