@@ -22,6 +22,7 @@
 #include <QtTest>
 #include <cerrno>
 
+#include "tests/support/full_disk.h"
 #include "window/courbes/chart_tab.h"
 #include "window/courbes/courbes_window.h"
 #include "window/courbes/map_tab.h"
@@ -42,31 +43,6 @@ struct RecordingReporter : levy::window::ErrorReporter {
     void ShowFileError(QWidget*, const QString& message) override { fileErrors << message; }
     QStringList errors;
     QStringList fileErrors;
-};
-
-// Takes the first bytes it has room for, then fails as a full disk does.
-class FullDisk : public QIODevice {
-public:
-    FullDisk(QIODevice& file, qint64 room) : file_(file), room_(room) {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        const qint64 taken = std::min(size, room_);
-        if (taken <= 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        const qint64 written = file_.write(data, taken);
-        room_ -= std::max<qint64>(written, 0);
-        return written;
-    }
-
-private:
-    QIODevice& file_;
-    qint64 room_;
 };
 
 QByteArray Contents(const QString& path) {
@@ -176,8 +152,7 @@ void FileSavingTest::aFullDiskLeavesTheOldFileAndSaysSo() {
     Write(path, old);
     const QStringList files = Entries(folder.path());
     for (const qint64 room : {qint64(0), size / 2, size - 1}) {
-        const levy::window::ScopedWriteThrough full(
-            [room](QIODevice& file) { return std::make_unique<FullDisk>(file, room); });
+        const levy::test::FullDiskForSaves full(room);
         QVERIFY2(!Save(entry, path), qPrintable(QString::number(room)));
         QCOMPARE(Contents(path), old);
         QCOMPARE(Entries(folder.path()), files);

@@ -10,6 +10,7 @@
 
 #include "window/courbes/map_model.h"
 #include "window/courbes/model.h"
+#include "window/courbes/saved_options.h"
 
 class QCheckBox;
 class QComboBox;
@@ -56,7 +57,10 @@ private:
     QLineEdit* AddNumberField(QGridLayout& grid, int row, const char* caption, const char* name,
                               QLabel*& hint);
     void LoadOptions();
-    void SaveOptions() const;
+    // Soon after they change, and as the window goes: never lost to a killed program.
+    void OptionsChanged();
+    SavedValues OptionValues() const;
+    void SaveOptions();
     void ReadOptionFields();
     void Recalculate();
     void Show(const CourbesResult& result, unsigned generation);
@@ -71,6 +75,8 @@ private:
     unsigned shownGeneration_ = 0;
     bool behind_ = false;
     QTimer* pause_ = nullptr;
+    QTimer* optionsPause_ = nullptr;
+    QByteArray savedOptions_;  // the settings file's text as last written or read
     unsigned mapGeneration_ = 0;
     unsigned shownMapGeneration_ = 0;
     bool mapBehind_ = false;
@@ -86,6 +92,7 @@ private:
     QLabel* wireHint_ = nullptr;
     QLabel* lineHint_ = nullptr;
     QLabel* extraHint_ = nullptr;
+    QLabel* optionsNotice_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     CourbesChartTab* chartTab_ = nullptr;
     CourbesMapTab* mapTab_ = nullptr;

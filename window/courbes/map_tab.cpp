@@ -222,16 +222,8 @@ void CourbesMapTab::ReadArmFields() {
     }
 }
 
-// Once, as the window goes, rather than a write to disk at every key.
-CourbesMapTab::~CourbesMapTab() {
-    SaveArmFields();
-}
-
-void CourbesMapTab::SaveArmFields() const {
-    QSettings settings = Settings();
-    settings.setValue(kFromKey, fromArm_->text());
-    settings.setValue(kToKey, toArm_->text());
-    settings.setValue(kStepKey, armStep_->text());
+SavedValues CourbesMapTab::SavedArmFields() const {
+    return {{kFromKey, fromArm_->text()}, {kToKey, toArm_->text()}, {kStepKey, armStep_->text()}};
 }
 
 // The plot's size rather than its axis rect's, which is laid out only when drawn; in

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "window/courbes/map_model.h"
+#include "window/courbes/saved_options.h"
 
 class QCPColorMap;
 class QCPItemStraightLine;
@@ -29,10 +30,11 @@ class CourbesMapTab : public QWidget {
 
 public:
     CourbesMapTab(ErrorReporter& errorReporter, QWidget* parent = nullptr);
-    ~CourbesMapTab() override;
 
     // The arms last read from the fields: a text that does not read keeps the one before.
     const ArmSweep& Sweep() const { return sweep_; }
+    // The fields' texts as the settings file keeps them; the window saves them.
+    SavedValues SavedArmFields() const;
     // As many cells as the map has pixels, across and up.
     std::size_t GridColumns() const;
     std::size_t GridRows() const;
@@ -54,7 +56,6 @@ private:
     QWidget* CreateMap();
     void CreateReadout();
     void LoadArmFields();
-    void SaveArmFields() const;
     void ReadArmFields();
     void DrawMap();
     void MarkMainArm();

@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include "formats/analysis_csv.h"
+#include "tests/support/full_disk.h"
 #include "window/courbes/chart_tab.h"
 #include "window/courbes/courbes_window.h"
 #include "window/courbes/map_tab.h"
@@ -218,6 +219,10 @@ private slots:
     void mapArmFieldsHintAndAreRemembered();
     void mapReadoutFollowsThePointerWithoutReplotting();
     void mapSavesItsImage();
+    void optionsAreSavedSoonAfterTheyChangeAndOnceForATypedValue();
+    void optionsThatCannotBeSavedAreToldOnceAndTheOldFileStays();
+    void optionsInAFolderThatCannotBeMadeAreTold();
+    void savedOptionsReadBackAsTyped();
 };
 
 void CourbesWindowTest::opensFromTheReportsMenuAfterQtsOwnEntries() {
@@ -739,6 +744,110 @@ void CourbesWindowTest::mapSavesItsImage() {
     QVERIFY(document.read(5) == "%PDF-");
     QVERIFY(!tab.SaveImage(folder.filePath("carte.png/sous-dossier/carte.png")));
     QCOMPARE(reporter->messages.size(), 1);
+}
+
+namespace {
+
+QByteArray SettingsFile() {
+    QFile file(QSettings(QStringLiteral("levyline"), QStringLiteral("levyline")).fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Saved(const char* key) {
+    return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"))
+        .value(QString::fromLatin1(key))
+        .toString();
+}
+
+}  // namespace
+
+// On disk while the window still lives, as a killed program leaves it; a value typed key by key
+// is written once.
+void CourbesWindowTest::optionsAreSavedSoonAfterTheyChangeAndOnceForATypedValue() {
+    OpenAndWait();
+    const levy::test::FullDiskForSaves counting(1 << 20);
+    for (const char* text : {"0", "0,", "0,0", "0,02"}) {
+        Option("wireUncertainty")->setText(QString::fromLatin1(text));
+    }
+    Option("armStep")->setText(QStringLiteral("0,1"));
+    QCOMPARE(counting.Saves(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return counting.Saves() == 1; }, 5000));
+    QCOMPARE(Saved("courbes/ecart_coef_fil"), QString("0,02"));
+    QCOMPARE(Saved("courbes/carte_bras_pas"), QString("0,1"));
+    QTest::qWait(1500);
+    QCOMPARE(counting.Saves(), 1);
+    form.reset();  // nothing changed since: nothing more written
+    QCOMPARE(counting.Saves(), 1);
+}
+
+void CourbesWindowTest::optionsThatCannotBeSavedAreToldOnceAndTheOldFileStays() {
+    OpenAndWait();
+    Option("wireUncertainty")->setText(QStringLiteral("0,02"));
+    QVERIFY(QTest::qWaitFor([] { return Saved("courbes/ecart_coef_fil") == "0,02"; }, 5000));
+    const QByteArray before = SettingsFile();
+    QLabel* notice = In<QLabel>(Courbes(), "optionsNotice");
+    QVERIFY(!notice->isVisible());
+    {
+        const levy::test::FullDiskForSaves full(10);
+        Option("wireUncertainty")->setText(QStringLiteral("0,03"));
+        QVERIFY(QTest::qWaitFor([&] { return full.Saves() == 1; }, 5000));
+        QVERIFY(notice->isVisible());
+        const QString told = notice->text();
+        QVERIFY2(told.startsWith(QString::fromUtf8("Les options de cette fenêtre ne peuvent pas "
+                                                   "être enregistrées dans « ")),
+                 qPrintable(told));
+        QVERIFY(
+            told.contains(QString::fromUtf8(" » : le disque est plein. Elles valent jusqu'à "
+                                            "la fermeture du programme.")));
+        Option("lineUncertainty")->setText(QStringLiteral("0,01"));
+        QVERIFY(QTest::qWaitFor([&] { return full.Saves() == 2; }, 5000));
+        QCOMPARE(notice->text(), told);
+        QCOMPARE(SettingsFile(), before);
+        QVERIFY(reporter->messages.isEmpty());
+    }
+    Option("lineUncertainty")->setText(QStringLiteral("0,02"));
+    QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+    QCOMPARE(Saved("courbes/ecart_coef_fil"), QString("0,03"));
+    QCOMPARE(Saved("courbes/ecart_coef_ligne"), QString("0,02"));
+}
+
+void CourbesWindowTest::optionsInAFolderThatCannotBeMadeAreTold() {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("fichier"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("fichier"));
+    OpenAndWait();
+    Option("extraFrequencies")->setText(QStringLiteral("5360"));
+    QLabel* notice = In<QLabel>(Courbes(), "optionsNotice");
+    QVERIFY(QTest::qWaitFor([&] { return notice->isVisible(); }, 5000));
+    QVERIFY2(notice->text().contains(
+                 QString::fromUtf8(" : un élément du chemin n'est pas un dossier. ")),
+             qPrintable(notice->text()));
+    form.reset();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+}
+
+void CourbesWindowTest::savedOptionsReadBackAsTyped() {
+    const QString texts[] = {
+        QString::fromUtf8("  @5360, 7100;\"q\" = \\ é € 日本 😀\t12x\x01"
+                          "ab  "),
+        QStringLiteral("@@"),
+        QStringLiteral(""),
+        QStringLiteral("a,b"),
+    };
+    for (const QString& text : texts) {
+        Restart();
+        OpenAndWait();
+        Option("extraFrequencies")->setText(text);
+        Option("armFrom")->setText(text.left(20));
+        In<QCheckBox>(Courbes(), "wholeBand")->setChecked(!text.isEmpty());
+        Restart();
+        form->OpenCourbes();
+        QCOMPARE(Option("extraFrequencies")->text(), text);
+        QCOMPARE(Option("armFrom")->text(), text.left(20));
+        QCOMPARE(In<QCheckBox>(Courbes(), "wholeBand")->isChecked(), !text.isEmpty());
+    }
 }
 
 QTEST_MAIN(CourbesWindowTest)
