@@ -24,6 +24,7 @@ namespace {
 constexpr int kTypingPauseMs = 300;
 // Long enough that typing a value writes the file once.
 constexpr int kOptionsPauseMs = 1000;
+constexpr int kProgressPeriodMs = 100;
 
 const QString kWholeBandKey = QStringLiteral("courbes/bande_entiere");
 const QString kPlanKey = QStringLiteral("courbes/plan");
@@ -75,6 +76,10 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
     mapPause_ = new QTimer(this);
     mapPause_->setSingleShot(true);
     connect(mapPause_, &QTimer::timeout, this, &CourbesWindow::FollowMap);
+    mapProgress_ = new QTimer(this);
+    mapProgress_->setInterval(kProgressPeriodMs);
+    connect(mapProgress_, &QTimer::timeout, this,
+            [this] { mapTab_->ShowProgress(mapSteps_->done.load(), mapSteps_->total.load()); });
     optionsPause_ = new QTimer(this);
     optionsPause_->setSingleShot(true);
     connect(optionsPause_, &QTimer::timeout, this, &CourbesWindow::SaveOptions);
@@ -96,6 +101,7 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
             behind_ = true;
             return;
         }
+        MarkMapStale();
         mapPause_->start(kTypingPauseMs);
     });
 
@@ -265,6 +271,7 @@ void CourbesWindow::FollowInputs(bool typing) {
         behind_ = true;  // a closed window does not calculate, and catches up when shown
         return;
     }
+    MarkMapStale();
     pause_->start(typing ? kTypingPauseMs : 0);
 }
 
@@ -316,11 +323,20 @@ void CourbesWindow::FollowMap() {
 
 // A map can take long (thousands of arms, a long line): it gives up when a newer one begins,
 // rather than only being dropped when it ends.
+void CourbesWindow::MarkMapStale() {
+    if (tabs_->currentWidget() == mapTab_) {
+        mapTab_->ShowCalculating();
+    }
+}
+
 void CourbesWindow::RecalculateMap() {
     mapBehind_ = false;
     mapPause_->stop();
     const unsigned generation = ++mapGeneration_;
     latestMap_->store(generation);
+    mapSteps_ = std::make_shared<MapSteps>();
+    mapTab_->ShowCalculating();
+    mapProgress_->start();
     auto* watcher = new QFutureWatcher<MapResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         ShowMap(watcher->result(), generation);
@@ -329,9 +345,14 @@ void CourbesWindow::RecalculateMap() {
     watcher->setFuture(
         QtConcurrent::run([inputs = inputs_(), options = options_, sweep = mapTab_->Sweep(),
                            columns = mapTab_->GridColumns(), rows = mapTab_->GridRows(),
-                           latest = latestMap_, generation] {
-            return ComputeMap(inputs, options, sweep, columns, rows,
-                              [&latest, generation] { return latest->load() != generation; });
+                           latest = latestMap_, generation, steps = mapSteps_] {
+            return ComputeMap(
+                inputs, options, sweep, columns, rows,
+                [&latest, generation] { return latest->load() != generation; },
+                [&steps](std::size_t done, std::size_t total) {
+                    steps->total.store(total);
+                    steps->done.store(done);
+                });
         }));
 }
 
@@ -339,6 +360,7 @@ void CourbesWindow::ShowMap(const MapResult& result, unsigned generation) {
     if (generation != mapGeneration_ || result.stale) {
         return;
     }
+    mapProgress_->stop();
     shownMapGeneration_ = generation;
     mapTab_->ShowResult(result);
     emit resultShown();

@@ -67,6 +67,8 @@ private:
     // The map is calculated only while its tab is shown, and catches up when it is chosen.
     void FollowMap();
     void RecalculateMap();
+    // From the moment the inputs change, the map shown is not theirs.
+    void MarkMapStale();
     void ShowMap(const MapResult& result, unsigned generation);
 
     InputSource inputs_;
@@ -81,6 +83,13 @@ private:
     unsigned shownMapGeneration_ = 0;
     bool mapBehind_ = false;
     QTimer* mapPause_ = nullptr;
+    // Asked how far the map being calculated has come, while one is.
+    QTimer* mapProgress_ = nullptr;
+    struct MapSteps {
+        std::atomic<std::size_t> done{0};
+        std::atomic<std::size_t> total{0};
+    };
+    std::shared_ptr<MapSteps> mapSteps_ = std::make_shared<MapSteps>();
     // Read by the map's calculation, which gives up as soon as a newer one has begun.
     std::shared_ptr<std::atomic<unsigned>> latestMap_ = std::make_shared<std::atomic<unsigned>>(0);
 

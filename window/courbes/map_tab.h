@@ -10,6 +10,7 @@
 #include "window/courbes/saved_options.h"
 
 class QCPColorMap;
+class QCPItemRect;
 class QCPItemStraightLine;
 class QCPItemText;
 class QCPLayer;
@@ -18,6 +19,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMouseEvent;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 
@@ -40,6 +42,10 @@ public:
     std::size_t GridRows() const;
 
     void ShowResult(const MapResult& result);
+    // Until the next result: the map shown is for older inputs, marked so, with how far the
+    // new one has come.
+    void ShowCalculating();
+    void ShowProgress(std::size_t done, std::size_t total);
     // By the file's suffix: .pdf, .svg, .jpg, otherwise PNG. A failure is told to the user.
     bool SaveImage(const QString& path);
 
@@ -55,6 +61,8 @@ private:
                            const char* accessibleName, const char* name, QLabel*& hint);
     QWidget* CreateMap();
     void CreateReadout();
+    void CreateStaleMark();
+    void ClearStaleMark();
     void LoadArmFields();
     void ReadArmFields();
     void DrawMap();
@@ -79,12 +87,17 @@ private:
     QLabel* error_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* saveImage_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    bool calculating_ = false;
 
     QCPColorMap* cells_ = nullptr;
     QCPItemStraightLine* mainArmLine_ = nullptr;
     QCPItemText* mainArmLabel_ = nullptr;
     QCPLayer* readoutLayer_ = nullptr;
     QCPItemText* readout_ = nullptr;
+    QCPLayer* staleLayer_ = nullptr;
+    QCPItemRect* staleShade_ = nullptr;
+    QCPItemText* staleText_ = nullptr;
 };
 
 }  // namespace levy::window

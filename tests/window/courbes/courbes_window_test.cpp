@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -223,6 +224,9 @@ private slots:
     void optionsThatCannotBeSavedAreToldOnceAndTheOldFileStays();
     void optionsInAFolderThatCannotBeMadeAreTold();
     void savedOptionsReadBackAsTyped();
+    void hintsNeverMoveTheFields();
+    void aLongMapShowsItsProgressAndMarksTheOldOneStale();
+    void longArmsKeepDistinctTickLabels();
 };
 
 void CourbesWindowTest::opensFromTheReportsMenuAfterQtsOwnEntries() {
@@ -848,6 +852,106 @@ void CourbesWindowTest::savedOptionsReadBackAsTyped() {
         QCOMPARE(Option("armFrom")->text(), text.left(20));
         QCOMPARE(In<QCheckBox>(Courbes(), "wholeBand")->isChecked(), !text.isEmpty());
     }
+}
+
+// A hint that appears must not move a field from under the pointer.
+void CourbesWindowTest::hintsNeverMoveTheFields() {
+    form->OpenCourbes();
+    Courbes()->resize(900, 720);
+    Courbes()->Tabs().setCurrentIndex(1);
+    QVERIFY(WaitForResult());
+    const char* const fields[] = {"wireUncertainty", "lineUncertainty", "extraFrequencies",
+                                  "armFrom",         "armTo",           "armStep"};
+    const auto places = [&] {
+        QApplication::processEvents();  // the layouts take the hint in
+        QList<QRect> rects;
+        for (const char* name : fields) {
+            QLineEdit* field = Option(name);
+            rects << QRect(field->mapTo(Courbes(), QPoint()), field->size());
+        }
+        return rects;
+    };
+    const QList<QRect> before = places();
+    const struct {
+        const char* field;
+        const char* text;
+    } faults[] = {
+        {"wireUncertainty", "-1"},     {"lineUncertainty", "x"}, {"extraFrequencies", "abc"},
+        {"armFrom", "cinq"},           {"armTo", "0,5"},         {"armStep", "0"},
+        {"armStep", "99999999999999"},
+    };
+    for (const auto& fault : faults) {
+        const QString kept = Option(fault.field)->text();
+        Option(fault.field)->setText(QString::fromUtf8(fault.text));
+        QCOMPARE(places(), before);
+        QVERIFY(In<QLabel>(Courbes(), (std::string(fault.field) + "Hint").c_str())->isVisible());
+        Option(fault.field)->setText(kept);
+    }
+    // All at once, too.
+    for (const auto& fault : faults) {
+        Option(fault.field)->setText(QString::fromUtf8(fault.text));
+    }
+    QCOMPARE(places(), before);
+    QVERIFY(WaitForResult());
+}
+
+// All 13 bands over 10000 m for 9901 arms takes seconds: from the moment the inputs change the
+// map shown is marked as not theirs, and the calculation tells how far it has come.
+void CourbesWindowTest::aLongMapShowsItsProgressAndMarksTheOldOneStale() {
+    SelectBands({2, 4, 6});
+    OpenMapAndWait("5", "15", "0,5");
+    auto* progress = In<QProgressBar>(Courbes(), "mapProgress");
+    auto* mark = In<QCPItemText>(Map(), "mapStaleMark");
+    QVERIFY(!progress->isVisible());
+    QVERIFY(!mark->visible());
+
+    Option("armFrom")->setText(QStringLiteral("1"));
+    QVERIFY(progress->isVisible());  // at once, before the pause in the typing ends
+    QVERIFY(mark->visible());
+    Option("armTo")->setText(QStringLiteral("99,99"));
+    Option("armStep")->setText(QStringLiteral("0,01"));
+    In<QLineEdit>(form.get(), "Text5")->setText(QStringLiteral("10000"));
+    SelectBands({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    QCOMPARE(Shown("mapSummary"),
+             QString::fromUtf8("Calcul de la carte pour les bras de 1,00 à 99,99 m…"));
+    QVERIFY(!In<QPushButton>(Courbes(), "saveMapImage")->isEnabled());
+    QVERIFY(
+        QTest::qWaitFor([&] { return progress->maximum() > 0 && progress->value() > 0; }, 20000));
+    QVERIFY2(mark->text().startsWith(QString::fromUtf8("Calcul de la carte en cours… ")) &&
+                 mark->text().endsWith(QString::fromUtf8("\u00a0%")),
+             qPrintable(mark->text()));
+    QVERIFY(progress->value() < progress->maximum());
+    QVERIFY(mark->visible());
+
+    // A small map overtakes it, and the mark goes with the new picture.
+    In<QLineEdit>(form.get(), "Text5")->setText(QStringLiteral("20"));
+    Option("armTo")->setText(QStringLiteral("5"));
+    Option("armStep")->setText(QStringLiteral("1"));
+    QVERIFY(WaitForResult());
+    QVERIFY(!progress->isVisible());
+    QVERIFY(!mark->visible());
+    QVERIFY(In<QPushButton>(Courbes(), "saveMapImage")->isEnabled());
+    QVERIFY2(Shown("mapSummary").contains(QString::fromUtf8("de 1,00 à 5,00 m")),
+             qPrintable(Shown("mapSummary")));
+}
+
+void CourbesWindowTest::longArmsKeepDistinctTickLabels() {
+    SelectBands({4});
+    OpenMapAndWait("999999", "1000000", "0,25");
+    Map()->replot();
+    const QVector<QString> labels = Map()->yAxis->tickVectorLabels();
+    QVERIFY(labels.size() >= 2);
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+    for (const QString& label : labels) {
+        QVERIFY2(label.startsWith(QStringLiteral("999999")) || label.startsWith("1000000"),
+                 qPrintable(label));
+        QVERIFY2(!label.contains(QLatin1Char('E'), Qt::CaseInsensitive), qPrintable(label));
+    }
+    // Beyond the longest arm the command line takes, the field says so and the map stays.
+    Option("armTo")->setText(QStringLiteral("1000000,01"));
+    QVERIFY(WaitForResult());
+    QCOMPARE(Shown("armToHint"), QString::fromUtf8("Trop grand : un bras fait au plus 1000000 m."));
+    QCOMPARE(MapCells()->data()->valueSize(), 5);
 }
 
 QTEST_MAIN(CourbesWindowTest)
