@@ -113,8 +113,8 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CreateOptions());
-    layout->addWidget(optionsNotice_);
     layout->addWidget(tabs_, 1);
+    layout->addWidget(optionsNotice_);  // below, so that it moves no field as it appears
 
     LoadOptions();
     ReadOptionFields();
