@@ -174,6 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--\xff"}, "option inconnue : --\\xFF"},
         Refusal{{"--", "\xc0\x80"}, "argument inattendu : \\xC0\\x80"}));
 
+// Below the smallest normal double, a value still reads, to within what a double holds.
+TEST(CliRobustness, ASubnormalUncertaintyIsRead) {
+    const ProcessResult result = Cli({"--ecart-coef-fil", "1e-320", "--bande", "7100"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, Cli({"--ecart-coef-fil", "0", "--bande", "7100"}).out);
+}
+
 // The choices of the analysis are checked before the calculation: a factor of 0 with a band
 // is status 1, unless an uncertainty is not below that factor.
 TEST(CliRobustness, TheAnalysisChoicesAreCheckedBeforeTheCalculation) {
