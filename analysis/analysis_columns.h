@@ -28,8 +28,10 @@ struct ColumnChoice {
 };
 
 inline constexpr double kHighestFrequencyKhz = 1'000'000.0;
+// Lower, the wavelength (kSpeedConstant / frequency) is beyond any double.
+inline constexpr double kLowestFrequencyKhz = 1e-300;
 
-// Finite, above 0 and at most 1 GHz.
+// From 1e-300 kHz to 1 GHz.
 bool IsAdmissibleFrequency(double khz);
 
 // List items first, in list order, then the extra frequencies; a frequency already chosen,
