@@ -208,6 +208,23 @@ std::size_t SampleCount(double maxLineLength, std::size_t examined) {
     return std::min(static_cast<std::size_t>(steps) + 1, examined);
 }
 
+std::size_t FactorCount(const AnalysisRequest& request, std::size_t arms) {
+    const double max = request.inputs.maxLineLength;
+    const std::size_t samples =
+        SampleCount(max, std::max<std::size_t>(ExaminedLengthCount(max), 1));
+    return arms * samples * request.columns.size();
+}
+
+void CheckAnalysisSize(const AnalysisRequest& request) {
+    const std::size_t factors = FactorCount(request);
+    if (factors > kMostFactors) {
+        throw ChoiceError("analyse trop grande : " + std::to_string(request.columns.size()) +
+                          " colonnes × " + std::to_string(factors / request.columns.size()) +
+                          " longueurs, soit " + std::to_string(factors) +
+                          " facteurs (150 millions au plus)");
+    }
+}
+
 std::vector<MatchRun> SuitableRuns(const AnalysisRequest& request, const ColumnFactors& factors,
                                    std::span<const double> lengths) {
     if (std::optional<std::vector<MatchRun>> runs = PredictedRuns(request, factors, lengths)) {

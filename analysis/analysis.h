@@ -86,6 +86,18 @@ std::vector<double> ExaminedLengths(double maxLineLength);
 // ExaminedLengths(request.inputs.maxLineLength).
 Analysis Analyse(const AnalysisRequest& request, std::vector<double> examinedLengths);
 
+// A request computes a factor per column and per examined length (and per arm, for a map):
+// beyond this many, one whose factors cannot all be predicted takes minutes, and its CSV
+// gigabytes. The 13 bands and 1000 more frequencies to 10000 m make 101 million.
+inline constexpr std::size_t kMostFactors = 150'000'000;
+
+// The lengths up to the maximum times the columns, and times arms.
+std::size_t FactorCount(const AnalysisRequest& request, std::size_t arms = 1);
+
+// Throws ChoiceError, naming the limit, when the analysis has more than kMostFactors factors.
+// request.inputs.maxLineLength at most 10000 m.
+void CheckAnalysisSize(const AnalysisRequest& request);
+
 // The steps of an analysis, for callers that analyse many inputs of one maximum (the map).
 
 // How many of the examined lengths are samples: those up to the maximum.

@@ -5,10 +5,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
+#include "calc/number_chars.h"
 
 namespace levy {
 namespace {
@@ -39,29 +42,22 @@ Column WholeBand(BandPlan plan, double khz) {
             band->highKhz};
 }
 
-bool SameColumn(const Column& a, const Column& b) {
-    return a.lowKhz == b.lowKhz && a.highKhz == b.highKhz;
-}
-
 }  // namespace
 
 bool IsAdmissibleFrequency(double khz) {
-    return std::isfinite(khz) && khz > 0.0 && khz <= kHighestFrequencyKhz;
+    return std::isfinite(khz) && khz >= kLowestFrequencyKhz && khz <= kHighestFrequencyKhz;
 }
 
+// The columns already made, looked up by their edges, so that many frequencies cost no more
+// than sorting them.
 std::vector<Column> ChooseColumns(const ColumnChoice& choice) {
-    if (choice.extraKhz.size() > kMostExtraFrequencies) {
-        throw ChoiceError("trop de fréquences de plus : " + std::to_string(choice.extraKhz.size()) +
-                          " données, " + std::to_string(kMostExtraFrequencies) + " au plus");
-    }
     std::vector<Column> columns;
+    std::set<std::pair<double, double>> known;
     for (double khz : ChosenFrequencies(choice)) {
-        const Column column =
+        Column column =
             choice.wholeBandOf ? WholeBand(*choice.wholeBandOf, khz) : SingleFrequency(khz);
-        const bool known = std::any_of(columns.begin(), columns.end(),
-                                       [&](const Column& c) { return SameColumn(c, column); });
-        if (!known) {
-            columns.push_back(column);
+        if (known.insert({column.lowKhz, column.highKhz}).second) {
+            columns.push_back(std::move(column));
         }
     }
     return columns;
@@ -75,7 +71,8 @@ std::string KilohertzText(double khz) {
     const auto format = std::fabs(khz) < kSmallestFixed && khz != 0.0
                             ? std::chars_format::scientific
                             : std::chars_format::fixed;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), khz, format);
+    const auto result =
+        WriteShortestDouble(buffer.data(), buffer.data() + buffer.size(), khz, format);
     return std::string(buffer.data(), result.ptr);
 }
 

@@ -28,17 +28,15 @@ struct ColumnChoice {
 };
 
 inline constexpr double kHighestFrequencyKhz = 1'000'000.0;
-// Each frequency is a column, whose factor is computed at every length: a thousand already
-// make a CSV of half a gigabyte at 10000 m.
-inline constexpr std::size_t kMostExtraFrequencies = 1000;
+// Lower, the wavelength (kSpeedConstant / frequency) is beyond any double.
+inline constexpr double kLowestFrequencyKhz = 1e-300;
 
-// Finite, above 0 and at most 1 GHz.
+// From 1e-300 kHz to 1 GHz.
 bool IsAdmissibleFrequency(double khz);
 
 // List items first, in list order, then the extra frequencies; a frequency already chosen,
 // or a band already covered, adds no second column.
-// Throws ChoiceError for more than kMostExtraFrequencies extra frequencies and, in whole-band
-// mode, for a frequency outside every band of the plan.
+// Throws ChoiceError, in whole-band mode, for a frequency outside every band of the plan.
 std::vector<Column> ChooseColumns(const ColumnChoice& choice);
 
 // "7100", "5351.5": the shortest decimal text that reads back as the value.

@@ -53,11 +53,9 @@ double ArmSweep::ArmLength(std::size_t index) const {
 }
 
 void CheckMapSize(const AnalysisRequest& request, const ArmSweep& sweep) {
-    const double max = request.inputs.maxLineLength;
-    const std::size_t samples =
-        SampleCount(max, std::max<std::size_t>(ExaminedLengthCount(max), 1));
-    const std::size_t factors = sweep.ArmCount() * samples * request.columns.size();
-    if (factors > kMostMapFactors) {
+    const std::size_t factors = FactorCount(request, sweep.ArmCount());
+    if (factors > kMostFactors) {
+        const std::size_t samples = factors / sweep.ArmCount() / request.columns.size();
         throw ChoiceError("carte des bras trop grande : " + std::to_string(sweep.ArmCount()) +
                           " bras × " + std::to_string(samples) + " longueurs × " +
                           std::to_string(request.columns.size()) + " colonnes, soit " +

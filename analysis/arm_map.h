@@ -41,12 +41,8 @@ struct ArmMap {
     std::vector<ArmRow> rows;
 };
 
-// A map computes a factor per arm, per examined length up to the maximum and per column;
-// beyond this many, a map whose factors cannot all be predicted takes minutes.
-inline constexpr std::size_t kMostMapFactors = 150'000'000;
-
 // Throws ChoiceError, naming the limit, when the map of this sweep has more factors than
-// kMostMapFactors. maxLineLength at most 10000 m.
+// kMostFactors: arms × lengths up to the maximum × columns. maxLineLength at most 10000 m.
 void CheckMapSize(const AnalysisRequest& request, const ArmSweep& sweep);
 
 // request.inputs.armLength is ignored: each arm of the sweep stands in for it.

@@ -2,13 +2,13 @@
 #include "analysis/column_factor.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
 
 #include "calc/band_factor.h"
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
+#include "calc/number_chars.h"
 
 namespace levy {
 namespace {
@@ -104,7 +104,7 @@ std::uint8_t Hundredths(double magnitude) {
 bool AllFinite(std::span<const double> values) {
     std::uint64_t nonFinite = 0;
     for (const double value : values) {
-        const std::uint64_t exponent = (std::bit_cast<std::uint64_t>(value) >> 52) & 0x7FF;
+        const std::uint64_t exponent = (BitCast<std::uint64_t>(value) >> 52) & 0x7FF;
         nonFinite |= (exponent + 1) >> 11;
     }
     return nonFinite == 0;

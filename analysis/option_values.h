@@ -15,4 +15,14 @@ std::optional<double> ReadStrictNumber(std::string_view text);
 // "0,05" is 5, ".5" is 50. No sign, no exponent, no blank.
 std::optional<long long> ReadCentimetres(std::string_view text);
 
+// Whether the text is written as ReadCentimetres reads it, whatever its size: such a text that
+// does not read is too large.
+bool IsCentimetresText(std::string_view text);
+
+// Why ReadStrictNumber refuses a text: not a number as written, or a number written right
+// whose size is beyond what a double holds (closer to 0 than the smallest, or beyond the
+// largest).
+enum class StrictNumberFault { Unreadable, TooCloseToZero, TooLarge };
+StrictNumberFault WhyNotAStrictNumber(std::string_view text);
+
 }  // namespace levy

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <iterator>
 #include <system_error>
 
 #include "calc/calculation_error.h"
+#include "calc/number_chars.h"
 
 namespace levy {
 namespace {
@@ -124,7 +124,7 @@ double ParseDecimal(std::string_view text) {
     std::string digits(number.mantissa);
     digits += number.exponent;
     double value = 0.0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const auto result = ReadDouble(digits.data(), digits.data() + digits.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         if (DecimalMagnitude(number) > 0) {
             throw CalculationError(Fault::Overflow);
@@ -158,8 +158,7 @@ double ParseHexDigits(std::string_view hex) {
         return 0.0;
     }
     double value = 0.0;
-    const auto result =
-        std::from_chars(hex.data(), hex.data() + hex.size(), value, std::chars_format::hex);
+    const auto result = ReadHexDouble(hex.data(), hex.data() + hex.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         throw CalculationError(Fault::Overflow);
     }
@@ -206,7 +205,7 @@ std::string FormatNumber(double value) {
     buffer[0] = ' ';
     char* const first = value < 0.0 ? buffer.data() : buffer.data() + 1;
     const auto result =
-        std::to_chars(first, buffer.data() + buffer.size(), value, std::chars_format::general, 15);
+        WriteDouble(first, buffer.data() + buffer.size(), value, std::chars_format::general, 15);
     return std::string(buffer.data(), result.ptr);
 }
 

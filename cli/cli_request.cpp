@@ -17,8 +17,42 @@ namespace {
 
 constexpr std::string_view kVersionText = "levyline-cli " LEVYLINE_VERSION "\n";
 
+// The length of the UTF-8 sequence that the text begins with, 0 if it begins with none.
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    // The range the second byte must fall in, by lead byte, so that no sequence is overlong,
+    // a surrogate or beyond U+10FFFF.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 std::string Quoted(std::string_view text) {
-    return "« " + std::string(text) + " »";
+    return "« " + ShownArgument(text) + " »";
 }
 
 // Everything read so far; the request is complete once every argument is read.
@@ -80,8 +114,20 @@ void SetPlan(Reading& reading, const std::string& text) {
     reading.request.plan = *plan;
 }
 
+// Above 0, yet so low that its wavelength is beyond any number.
+bool TooLowAFrequency(const std::string& text, std::optional<double> kilohertz) {
+    if (kilohertz) {
+        return *kilohertz > 0.0 && *kilohertz < kLowestFrequencyKhz;
+    }
+    return !text.starts_with('-') && WhyNotAStrictNumber(text) == StrictNumberFault::TooCloseToZero;
+}
+
 void AddFrequency(Reading& reading, const std::string& text) {
     const std::optional<double> kilohertz = ReadStrictNumber(text);
+    if (TooLowAFrequency(text, kilohertz)) {
+        throw UsageError("fréquence incorrecte : " + Quoted(text) +
+                         " (trop basse : " + KilohertzText(kLowestFrequencyKhz) + " kHz au moins)");
+    }
     if (!kilohertz || !IsAdmissibleFrequency(*kilohertz)) {
         throw UsageError("fréquence incorrecte : " + Quoted(text) +
                          " (un nombre de kHz, plus de 0 et 1000000 au plus)");
@@ -89,11 +135,25 @@ void AddFrequency(Reading& reading, const std::string& text) {
     reading.request.extraFrequencies.push_back(*kilohertz);
 }
 
+// A number written right whose size no double holds is told as such; anything else that
+// does not read, or reads below 0, is not an uncertainty.
+std::string WhyNotAnUncertainty(const std::string& text) {
+    switch (text.starts_with('-') ? StrictNumberFault::Unreadable : WhyNotAStrictNumber(text)) {
+        case StrictNumberFault::TooCloseToZero:
+            return "trop près de 0 pour être lu : écrivez 0 ou un écart plus grand";
+        case StrictNumberFault::TooLarge:
+            return "trop grand pour être lu";
+        case StrictNumberFault::Unreadable:
+            break;
+    }
+    return "un nombre positif ou nul";
+}
+
 double Uncertainty(std::string_view option, const std::string& text) {
     const std::optional<double> delta = ReadStrictNumber(text);
     if (!delta || *delta < 0.0) {
         throw UsageError("écart incorrect pour " + std::string(option) + " : " + Quoted(text) +
-                         " (un nombre positif ou nul)");
+                         " (" + WhyNotAnUncertainty(text) + ")");
     }
     return *delta + 0.0;  // -0 reads as 0
 }
@@ -117,9 +177,14 @@ void SetArmSweep(Reading& reading, const std::string& text) {
         RejectArmSweep(text, "MIN:MAX:PAS attendu");
     }
     const std::string_view whole(text);
+    const std::string_view stepText = whole.substr(second + 1);
     const auto low = ReadCentimetres(whole.substr(0, first));
     const auto high = ReadCentimetres(whole.substr(first + 1, second - first - 1));
-    const auto step = ReadCentimetres(whole.substr(second + 1));
+    const auto step = ReadCentimetres(stepText);
+    constexpr std::string_view kLongestStep = "le PAS fait 1000000 m au plus";
+    if (low && high && !step && IsCentimetresText(stepText)) {
+        RejectArmSweep(text, kLongestStep);
+    }
     if (!low || !high || !step) {
         RejectArmSweep(text, "trois longueurs en m, positives, à deux décimales au plus");
     }
@@ -131,6 +196,9 @@ void SetArmSweep(Reading& reading, const std::string& text) {
     }
     if (*step == 0) {
         RejectArmSweep(text, "le PAS doit dépasser 0");
+    }
+    if (*step > kLongestSweptArmCm) {
+        RejectArmSweep(text, kLongestStep);
     }
     if (static_cast<std::size_t>((*high - *low) / *step) >= kMostArms) {
         RejectArmSweep(text, "10000 bras au plus");
@@ -176,7 +244,7 @@ bool LooksLikeOption(std::string_view argument) {
 }
 
 [[noreturn]] void RejectPositional(std::string_view argument) {
-    throw UsageError("argument inattendu : " + std::string(argument));
+    throw UsageError("argument inattendu : " + ShownArgument(argument));
 }
 
 // Reads the arguments one by one, in order, so that the first fault is the one named.
@@ -211,7 +279,7 @@ private:
         const std::string_view name = std::string_view(argument).substr(0, equals);
         const OptionRule* rule = FindRule(name);
         if (rule == nullptr) {
-            throw UsageError("option inconnue : " + argument);
+            throw UsageError("option inconnue : " + ShownArgument(argument));
         }
         if (rule->kind == OptionKind::Flag) {
             if (equals != std::string::npos) {
@@ -251,6 +319,25 @@ private:
 };
 
 }  // namespace
+
+std::string ShownArgument(std::string_view argument) {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    std::string shown;
+    while (!argument.empty()) {
+        const std::size_t length = Utf8SequenceLength(argument);
+        if (length > 0) {
+            shown += argument.substr(0, length);
+            argument.remove_prefix(length);
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(argument.front());
+        shown += "\\x";
+        shown += kHexDigits[byte / 16];
+        shown += kHexDigits[byte % 16];
+        argument.remove_prefix(1);
+    }
+    return shown;
+}
 
 std::string UsageErrorText(std::string_view message) {
     return "levyline-cli : " + std::string(message) + "\nPour l'aide : levyline-cli --help\n";

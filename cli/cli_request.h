@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/arm_map.h"
@@ -50,6 +51,10 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// An argument as a message shows it: as typed, but each byte that is not part of a UTF-8
+// character written as \xHH, so that no message is itself invalid text.
+std::string ShownArgument(std::string_view argument);
 
 // The two lines of a usage error: the message, then where to find help.
 std::string UsageErrorText(std::string_view message);

@@ -3,7 +3,9 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/bands.h"
 #include "fast/calculate.h"
@@ -11,10 +13,24 @@
 namespace levy::cli {
 namespace {
 
+// French puts a blank before a colon, where CLI11 ends each group's title with a bare one.
+class FrenchFormatter : public CLI::Formatter {
+public:
+    std::string make_group(std::string group, bool is_positional,
+                           std::vector<const CLI::Option*> opts) const override {
+        std::string text = CLI::Formatter::make_group(group, is_positional, std::move(opts));
+        const std::string title = "\n" + group + ":\n";
+        if (text.starts_with(title)) {
+            text.replace(0, title.size(), "\n" + group + " :\n");
+        }
+        return text;
+    }
+};
+
 // CLI11 only lays out the text here; the arguments are read by ParseArguments, whose
 // meaning CLI11 cannot give exactly (empty values, values that begin with a minus).
 void FrenchLabels(CLI::App& app) {
-    auto formatter = std::make_shared<CLI::Formatter>();
+    auto formatter = std::make_shared<FrenchFormatter>();
     formatter->label("Usage", "Utilisation ");  // French puts a blank before the colon
     formatter->label("OPTIONS", "OPTIONS");
     formatter->column_width(30);
@@ -35,13 +51,14 @@ std::string Description() {
 constexpr const char* kExitStatuses =
     "Codes de retour :\n"
     "  0  le résultat (rapport, CSV, JSON ou carte) est écrit sur la sortie standard\n"
-    "  1  le calcul est impossible ; message sur la sortie d'erreur, rien sur la sortie "
-    "standard\n"
+    "  1  le calcul est impossible, ou la mémoire manque ; message sur la sortie d'erreur,\n"
+    "     rien sur la sortie standard\n"
     "  2  option ou valeur incorrecte, ou choix que l'analyse ne peut pas faire (fréquence "
     "hors\n"
     "     de toute bande du plan en mode bande entière, écart pas inférieur à son coefficient,\n"
-    "     --format json avec --carte-bras, plus de 1000 --frequence, carte de plus de 150\n"
-    "     millions de facteurs) ; message sur la sortie d'erreur\n"
+    "     --format json avec --carte-bras, une demande de plus de 150 millions de facteurs) ;\n"
+    "     message sur la sortie d'erreur ; ces choix sont vérifiés avant le calcul\n"
+    "     (--ecart-coef-fil 0.01 avec --coef-fil 0 : statut 2)\n"
     "  3  la sortie standard n'a pas pu être écrite (disque plein…) ; message sur la sortie "
     "d'erreur";
 
@@ -88,8 +105,7 @@ void AddChoices(CLI::App& app) {
 void AddAnalysis(CLI::App& app) {
     AddValue(app, "--format", "rapport|csv|json", "Forme de la sortie (défaut : rapport)");
     AddValue(app, "--frequence", "KHZ",
-             "Fréquence de plus, en kHz (plus de 0, 1000000 au plus) ; à répéter, 1000 fois au "
-             "plus");
+             "Fréquence de plus, en kHz (de 1e-300 à 1000000) ; à répéter");
     AddFlag(app, "--bande-entiere",
             "Chaque fréquence vaut pour toute la bande amateur qui la contient");
     AddValue(app, "--plan", "france|iaru1",
@@ -99,8 +115,8 @@ void AddAnalysis(CLI::App& app) {
     AddValue(app, "--ecart-coef-ligne", "DELTA",
              "Incertitude du coefficient de la ligne, ≥ 0 et < lui (défaut : 0)");
     AddValue(app, "--carte-bras", "MIN:MAX:PAS",
-             "Carte des bras de MIN à MAX par PAS en m, au cm ; 10000 bras et 150 millions de "
-             "facteurs au plus");
+             "Bras de MIN à MAX par PAS en m, au cm, 1000000 au plus ; 10000 bras au plus, et 150 "
+             "millions de facteurs (bras × longueurs × colonnes)");
 }
 
 }  // namespace

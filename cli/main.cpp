@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // levyline-cli: prints the report the window would show for the same box texts, or its
 // analysis as CSV or JSON, or the map of arms.
+#include <unistd.h>
+
 #include <csignal>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/calculation_error.h"
@@ -14,6 +20,39 @@
 #include "cli/standard_output.h"
 
 namespace {
+
+// Written without allocating: there may be no memory left to build a message in.
+void TellWithoutAllocating(std::string_view message) {
+    while (!message.empty()) {
+        const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
+        if (written <= 0) {
+            return;
+        }
+        message.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+[[noreturn]] void LeaveForLackOfMemory() {
+    TellWithoutAllocating("levyline-cli : mémoire insuffisante pour cette demande\n");
+    ::_exit(levy::cli::kExitCalculationError);
+}
+
+// An exception that escapes where none may (a destructor, a noexcept function) ends the
+// program here rather than in an English abort.
+[[noreturn]] void EndOnEscapedException() {
+    try {
+        if (const std::exception_ptr escaped = std::current_exception()) {
+            std::rethrow_exception(escaped);
+        }
+    } catch (const std::bad_alloc&) {
+        LeaveForLackOfMemory();
+    } catch (const std::length_error&) {
+        LeaveForLackOfMemory();
+    } catch (...) {
+    }
+    TellWithoutAllocating("levyline-cli : erreur interne, le calcul est abandonné\n");
+    ::_exit(levy::cli::kExitCalculationError);
+}
 
 int RunRequest(const levy::cli::CliRequest& request) {
     std::optional<levy::cli::RequestAnswer> answer;
@@ -39,16 +78,29 @@ int Answer(const levy::cli::Interpretation& answer) {
     return written != levy::cli::kExitSuccess ? written : answer.status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // A reader that leaves early is a failed write like any other: told, with status 3,
-    // rather than a silent end by signal.
-    std::signal(SIGPIPE, SIG_IGN);
+int Run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const levy::cli::Interpretation interpretation = levy::cli::InterpretArguments(arguments);
     if (!interpretation.request) {
         return Answer(interpretation);
     }
     return RunRequest(*interpretation.request);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A reader that leaves early is a failed write like any other: told, with status 3,
+    // rather than a silent end by signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::set_terminate(EndOnEscapedException);
+    // Everything is computed before the first byte is written, so that a lack of memory
+    // anywhere leaves nothing on standard output.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        LeaveForLackOfMemory();
+    } catch (const std::length_error&) {
+        LeaveForLackOfMemory();
+    }
 }

@@ -74,6 +74,10 @@ RequestAnswer AnalysisAnswer(const CliRequest& request) {
     if (request.armSweep) {
         return RequestAnswer(ArmMapOutput(request, analysis));
     }
+    // A maximum beyond the bound is the calculation's own fault, which the analysis raises.
+    if (analysis.inputs.maxLineLength <= kMaxAdmittedLineLength) {
+        CheckAnalysisSize(analysis);
+    }
     if (request.format == OutputFormat::Csv) {
         return RequestAnswer(AnalysisCsvStream(analysis));
     }
@@ -93,6 +97,15 @@ void RequestAnswer::WriteTo(const PieceWriter& write) const {
     } else {
         write(text_);
     }
+}
+
+std::string RequestOutput(const CliRequest& request) {
+    std::string text;
+    AnswerRequest(request).WriteTo([&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
 }
 
 RequestAnswer AnswerRequest(const CliRequest& request) {

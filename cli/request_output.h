@@ -28,7 +28,10 @@ private:
 };
 
 // Throws CalculationError for the report's own faults and ChoiceError for a choice that
-// cannot be analysed (a usage error).
+// cannot be analysed (a usage error), a request beyond its limits among them.
 RequestAnswer AnswerRequest(const CliRequest& request);
+
+// The same answer as one text, for a caller that holds it whole.
+std::string RequestOutput(const CliRequest& request);
 
 }  // namespace levy::cli

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/standard_output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -13,9 +13,27 @@
 namespace levy::cli {
 namespace {
 
-// The causes a write can meet, in French whatever the user's locale; the system's own
-// words for any other.
-std::string CauseOf(int error) {
+int ReportFailure(int error) {
+    std::cerr << "levyline-cli : impossible d'écrire sur la sortie standard : "
+              << WriteErrorCause(error) << '\n';
+    return kExitOutputError;
+}
+
+// A standard output left non-blocking by another program takes what it can and says "try
+// again": that is no failure, so wait until it can take more.
+int WaitUntilWritable() {
+    pollfd output{STDOUT_FILENO, POLLOUT, 0};
+    while (::poll(&output, 1, -1) < 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string WriteErrorCause(int error) {
     switch (error) {
         case ENOSPC:
             return "plus de place sur le périphérique";
@@ -27,33 +45,57 @@ std::string CauseOf(int error) {
             return "erreur d'entrée-sortie";
         case EPIPE:
             return "le lecteur de la sortie est parti";
+        case ECONNRESET:
+            return "la connexion a été coupée par le lecteur";
+        case ENOTCONN:
+        case EDESTADDRREQ:
+            return "la sortie n'est reliée à rien";
         case EBADF:
             return "la sortie standard est fermée";
         case EACCES:
         case EPERM:
             return "permission refusée";
+        case EROFS:
+            return "périphérique en lecture seule";
+        case EINVAL:
+            return "la sortie standard n'accepte pas d'écriture";
+        case EFAULT:
+            return "adresse invalide";
+        case ENOMEM:
+        case ENOBUFS:
+            return "mémoire insuffisante";
+        case ENXIO:
+        case ENODEV:
+            return "le périphérique n'existe plus";
+        case ETIMEDOUT:
+            return "délai dépassé";
+        case EMSGSIZE:
+            return "message trop long";
         default:
-            return std::strerror(error);
+            return "erreur du système n° " + std::to_string(error);
     }
 }
 
-int ReportFailure(int error) {
-    std::cerr << "levyline-cli : impossible d'écrire sur la sortie standard : " << CauseOf(error)
-              << '\n';
-    return kExitOutputError;
-}
+namespace {
 
 // Every byte of the text, or the status of the failure, told.
 int WriteAll(std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return ReportFailure(errno);
+        if (written >= 0) {
+            text.remove_prefix(static_cast<std::size_t>(written));
+            continue;
         }
-        text.remove_prefix(static_cast<std::size_t>(written));
+        const int error = errno;
+        if (error == EINTR) {
+            continue;
+        }
+        if (error != EAGAIN && error != EWOULDBLOCK) {
+            return ReportFailure(error);
+        }
+        if (const int failed = WaitUntilWritable(); failed != 0) {
+            return ReportFailure(failed);
+        }
     }
     return kExitSuccess;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace levy::cli {
@@ -10,6 +11,7 @@ namespace levy::cli {
 // Writes the whole text to standard output and closes it, so call it once, with
 // everything. Returns kExitSuccess, or kExitOutputError after a French message
 // naming the cause on standard error.
+// A non-blocking output that is full is waited for, not a failure.
 int WriteStandardOutput(std::string_view text);
 
 // Hands over each piece written, in order; false once a write has failed, which ends it.
@@ -20,5 +22,9 @@ using OutputProducer = std::function<void(const PieceSink& write)>;
 // The same for a text that produce hands over in pieces, so that it need never be held
 // whole: standard output is closed after the last piece, and a failed write ends it.
 int WriteStandardOutput(const OutputProducer& produce);
+
+// The French cause of a failed write, for every errno a write or a close can give; the
+// number itself for any other.
+std::string WriteErrorCause(int error);
 
 }  // namespace levy::cli

@@ -2,7 +2,6 @@
 #include "fast/boundary_scan.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <span>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fast/boundary_zones.h"
 
-#include <bit>
 #include <cstdint>
+
+#include "calc/number_chars.h"
 
 namespace levy::boundary {
 namespace {
@@ -21,16 +22,16 @@ MagnitudeSplit SplitMagnitudes(double threshold) {
     }
     // Non-negative doubles order like their bit patterns.
     std::uint64_t failing = 0;
-    std::uint64_t reaching = std::bit_cast<std::uint64_t>(1.0);
+    std::uint64_t reaching = BitCast<std::uint64_t>(1.0);
     while (reaching - failing > 1) {
         const std::uint64_t middle = failing + (reaching - failing) / 2;
-        if (MagnitudeReaches(std::bit_cast<double>(middle), threshold)) {
+        if (MagnitudeReaches(BitCast<double>(middle), threshold)) {
             reaching = middle;
         } else {
             failing = middle;
         }
     }
-    return {.smallest = std::bit_cast<double>(reaching)};
+    return {.smallest = BitCast<double>(reaching)};
 }
 
 double SineZone(double smallest) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "calc/number_chars.h"
+
 namespace levy {
 
 std::string FixedDecimals(double value, int decimals) {
@@ -14,15 +16,15 @@ std::string FixedDecimals(double value, int decimals) {
 
 void AppendFixedDecimals(std::string& text, double value, int decimals) {
     std::array<char, 400> buffer;  // room for the largest double in fixed notation
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, decimals);
+    const auto result = WriteDouble(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::fixed, decimals);
     text.append(buffer.data(), result.ptr);
 }
 
 double RoundedToDecimals(double value, int decimals) {
     const std::string text = FixedDecimals(value, decimals);
     double rounded = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    ReadDouble(text.data(), text.data() + text.size(), rounded);
     return rounded;
 }
 

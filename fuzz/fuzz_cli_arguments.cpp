@@ -3,7 +3,8 @@
 // empty, beginning with a minus sign, written with "=", repeated, mixed with unknown
 // options and stray arguments. A well-formed list must give exactly the request it
 // names, each box text verbatim; an ill-formed one status 2, nothing on standard
-// output and one of the program's French messages, quoting an argument as typed.
+// output and one of the program's French messages, quoting an argument as typed (bytes that
+// are not UTF-8 escaped).
 //
 // Input: tokens of two bytes and an optional tail. The first byte chooses what to add
 // (bits 0-4: which option, bits 5-7: how its value is written: 0-3 as the next
@@ -364,11 +365,13 @@ bool AddToken(Input& input, std::vector<std::string>& args, Expected& e) {
     return true;
 }
 
+// As typed, but for bytes that are not UTF-8, which a message shows escaped.
 bool TypedByTheUser(std::string_view text, const std::vector<std::string>& args) {
     return std::any_of(args.begin(), args.end(), [text](const std::string& arg) {
-        const std::size_t equals = arg.find('=');
-        return arg == text ||
-               (equals != std::string::npos && std::string_view(arg).substr(equals + 1) == text);
+        const std::string shown = levy::cli::ShownArgument(arg);
+        const std::size_t equals = shown.find('=');
+        return shown == text ||
+               (equals != std::string::npos && std::string_view(shown).substr(equals + 1) == text);
     });
 }
 

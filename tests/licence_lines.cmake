@@ -7,7 +7,13 @@ foreach(folder ${folders})
     list(APPEND patterns ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.sh
          ${ROOT}/${folder}/*.1 ${ROOT}/${folder}/CMakeLists.txt ${ROOT}/${folder}/*.cmake)
 endforeach()
+# The web edition's page and build too, without the npm packages it installs.
+foreach(pattern *.cpp *.js *.mjs *.html *.css *.cmake CMakeLists.txt)
+    list(APPEND patterns ${ROOT}/web/${pattern})
+endforeach()
+list(APPEND patterns ${ROOT}/tests/*.mjs)
 file(GLOB_RECURSE sources ${patterns})
+list(FILTER sources EXCLUDE REGEX "/web/node_modules/")
 list(APPEND sources ${ROOT}/CMakeLists.txt ${ROOT}/.ci/run)
 set(missing)
 foreach(source ${sources})

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs, from Debian's archive, whichever of the packages the project needs are missing.
+# Installs, from Debian's archive, whichever of the packages the project needs are missing,
+# then the web edition's JavaScript dependencies as web/package-lock.json pins them.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
     # build and tests
@@ -15,7 +17,16 @@ packages=(
     clang libclang-rt-14-dev
     # packaging and its checks
     dpkg-dev file desktop-file-utils appstream lintian
+    # a French locale made by the build, for the number conversions' test
+    locales
+    # the web edition: the WebAssembly compiler, node for the bundler and the tests, and the
+    # browser the page is tested in
+    emscripten nodejs chromium
 )
+# Debian's npm conflicts with a nodejs from elsewhere, which brings an npm of its own.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,15 +34,21 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installation de : ${missing[*]}"
+    as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        as_root=(sudo)
+    fi
+    "${as_root[@]}" apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installation de : ${missing[*]}"
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-    as_root=(sudo)
+# From npm's cache when it holds them; again only when the lockfile changed. Nothing is
+# fetched later: the build and the tests use web/node_modules only.
+stamp=web/node_modules/.levyline-package-lock.json
+if ! cmp -s web/package-lock.json "$stamp"; then
+    npm ci --prefix web --prefer-offline --no-audit --no-fund
+    cp web/package-lock.json "$stamp"
 fi
-"${as_root[@]}" apt-get update
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y --no-install-recommends "${missing[@]}"

@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QToolTip>
+#include <QValidator>
 #include <limits>
 
 #include "calc/bands.h"
@@ -22,7 +24,7 @@
 #include "window/control_layout.h"
 #include "window/courbes/courbes_window.h"
 #include "window/dialog_font.h"
-#include "window/whole_file.h"
+#include "window/file_saving.h"
 #include "window/widget_adapters.h"
 
 namespace levy::window {
@@ -36,11 +38,40 @@ Widget* Place(QWidget* parent, const char* name, TwipRect where) {
     return widget;
 }
 
+// An edit that would make the text longer than a box takes is refused whole, and told,
+// rather than cut as a maximum length would cut it: the box never holds a text other than
+// the one typed.
+class LongestBoxText : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& text, int&) const override {
+        if (text.size() <= kLongestBoxText) {
+            return Acceptable;
+        }
+        if (auto* box = qobject_cast<QLineEdit*>(parent())) {
+            QTimer::singleShot(0, box, [box] { TellTooLong(*box); });
+        }
+        return Invalid;
+    }
+
+private:
+    static void TellTooLong(QLineEdit& box) {
+        QToolTip::showText(box.mapToGlobal(QPoint(0, box.height())),
+                           QString::fromUtf8("Une case prend au plus %1 caractères : ce "
+                                             "texte n'a pas été pris.")
+                               .arg(French().toString(kLongestBoxText)),
+                           &box);
+    }
+    static QLocale French() { return QLocale(QLocale::French, QLocale::France); }
+};
+
 QLineEdit* PlaceTextBox(QWidget* parent, const char* name, TwipRect where, const char* text) {
     auto* box = Place<QLineEdit>(parent, name, where);
-    // The toolkit's default of 32767 characters would make the window read a long
-    // text differently from the command line.
+    // The toolkit's default of 32767 characters would cut a long pasted text, and the window
+    // would read it differently from the command line.
     box->setMaxLength(std::numeric_limits<int>::max());
+    box->setValidator(new LongestBoxText(box));
     box->setText(QString::fromUtf8(text));
     return box;
 }
@@ -72,6 +103,11 @@ public:
 private:
     bool busy_ = true;
 };
+
+const FileFormats& ReportFormats() {
+    static const FileFormats formats = {{QStringLiteral("Texte"), {QStringLiteral("txt")}}};
+    return formats;
+}
 
 }  // namespace
 
@@ -308,17 +344,13 @@ void Form1::OpenCourbes() {
 }
 
 bool Form1::SaveReport(const QString& path) {
-    if (WriteWholeFile(path, Text3->toPlainText().toUtf8())) {
-        return true;
-    }
-    errorReporter_->ShowError(this, CannotWriteMessage(path));
-    return false;
+    return SaveFile(this, *errorReporter_, path, Text3->toPlainText().toUtf8(), ReportFormats());
 }
 
 void Form1::AskWhereToSaveReport() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Enregistrer le rapport"), QStringLiteral("rapport.txt"),
-        QStringLiteral("Texte (*.txt);;Tous les fichiers (*)"));
+    const QString path =
+        AskWhereToSave(this, *errorReporter_, QStringLiteral("Enregistrer le rapport"),
+                       QStringLiteral("rapport.txt"), ReportFormats());
     if (!path.isEmpty()) {
         SaveReport(path);
     }

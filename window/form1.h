@@ -27,6 +27,10 @@ class CourbesWindow;
 inline constexpr const char* kWindowCaption =
     "Vendomir. Longueurs de ligne conseillées pour une antenne Lévy.";
 
+// The longest text a box takes. Qt lays out and draws a box's whole text at every key: at this
+// length a key holds the window some 25 ms, at a million characters a third of a second.
+inline constexpr int kLongestBoxText = 40000;
+
 class Form1 : public QWidget {
     Q_OBJECT
 

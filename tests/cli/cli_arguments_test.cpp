@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "cli/cli_request.h"
+#include "cli/standard_output.h"
 
 namespace levy::cli {
 namespace {
@@ -177,6 +179,51 @@ INSTANTIATE_TEST_SUITE_P(
                 BadArmSweep("99999999999998:99999999999999:0.01", "des bras de 1000000 m au plus")},
         Refused{{"--carte-bras", "1:2:1", "--carte-bras", "1:2:1"},
                 "l'option --carte-bras est donnée deux fois"}));
+
+// Whole UTF-8 characters as typed; each other byte escaped, so that a message is valid text.
+TEST(ShownArgument, EscapesOnlyWhatIsNotUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"7100", "7100"},
+        {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+         "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"\xff", "\\xFF"},
+        {"a\xe9"
+         "b",
+         "a\\xE9b"},
+        {"\xc0\x80", "\\xC0\\x80"},                    // overlong
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},           // a surrogate
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // beyond U+10FFFF
+        {"\xe2\x82", "\\xE2\\x82"},                    // cut short
+        {"\x80\xc3\xa9", "\\x80\xc3\xa9"},
+    };
+    for (const auto& [typed, shown] : cases) {
+        EXPECT_EQ(ShownArgument(typed), shown);
+    }
+}
+
+// Every errno that write(2) and close(2) document, and those of the files they can meet.
+TEST(WriteErrorCause, EveryCauseIsFrench) {
+    const std::pair<int, const char*> causes[] = {
+        {ENOSPC, "plus de place sur le périphérique"},
+        {EDQUOT, "quota de disque dépassé"},
+        {EFBIG, "fichier trop grand"},
+        {EIO, "erreur d'entrée-sortie"},
+        {EPIPE, "le lecteur de la sortie est parti"},
+        {EBADF, "la sortie standard est fermée"},
+        {EINVAL, "la sortie standard n'accepte pas d'écriture"},
+        {EFAULT, "adresse invalide"},
+        {EPERM, "permission refusée"},
+        {EDESTADDRREQ, "la sortie n'est reliée à rien"},
+        {ECONNRESET, "la connexion a été coupée par le lecteur"},
+        {ENOBUFS, "mémoire insuffisante"},
+        {EROFS, "périphérique en lecture seule"},
+        {ENXIO, "le périphérique n'existe plus"},
+        {EXDEV, "erreur du système n° 18"},
+    };
+    for (const auto& [error, cause] : causes) {
+        EXPECT_EQ(WriteErrorCause(error), cause) << error;
+    }
+}
 
 }  // namespace
 }  // namespace levy::cli

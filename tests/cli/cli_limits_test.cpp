@@ -33,12 +33,19 @@ Args With(Args args, const Args& more) {
 
 const std::string kHelp = "Pour l'aide : levyline-cli --help\n";
 
-TEST(CliLimits, RefusesMoreThanAThousandFrequencies) {
-    const ProcessResult result = Cli(With(Frequencies(1001), {"--format", "csv"}));
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "levyline-cli : trop de fréquences de plus : 1001 données, 1000 au plus\n" + kHelp);
+TEST(CliLimits, RefusesAnAnalysisOfMoreThanItsLimitOfFactors) {
+    for (const char* format : {"csv", "json", "rapport"}) {
+        const ProcessResult result =
+            Cli(With(Frequencies(1500), {"--format", format, "--max", "10000"}));
+        EXPECT_EQ(result.status, 2) << format;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  "levyline-cli : analyse trop grande : 1500 colonnes × 100001 longueurs, soit "
+                  "150001500 facteurs (150 millions au plus)\n" +
+                      kHelp);
+    }
+    // The same many columns over fewer lengths stay within it.
+    EXPECT_EQ(Cli(With(Frequencies(1500), {"--format", "json", "--max", "9000"})).status, 0);
 }
 
 TEST(CliLimits, WritesTheCsvOfAThousandFrequencies) {

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include "calc/report_text.h"
@@ -105,6 +106,7 @@ private slots:
     void longPastedTextIsReadWhole_data();
     void longPastedTextIsReadWhole();
     void finEndsTheProgram();
+    void aTextLongerThanABoxTakesIsRefusedWholeAndTold();
 };
 
 void WindowTest::layout_data() {
@@ -443,6 +445,30 @@ void WindowTest::finEndsTheProgram() {
     QTimer::singleShot(0, this, [this] { Control<QPushButton>("Command2")->click(); });
     QTimer::singleShot(10000, this, [] { QApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
+}
+
+// Cut, it would be read as another text than the one pasted; taken, each key would hold the
+// window for as long as Qt takes to lay out a line that long.
+void WindowTest::aTextLongerThanABoxTakesIsRefusedWholeAndTold() {
+    QLineEdit* edit = Box("Text4");
+    const QString longest = QString(levy::window::kLongestBoxText - 1, QChar(' ')) + "5";
+    QApplication::clipboard()->setText(longest + "0");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString("10"));
+    QVERIFY(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    QCOMPARE(QToolTip::text(), QString::fromUtf8("Une case prend au plus 40\u202f000 caractères : "
+                                                 "ce texte n'a pas été pris."));
+
+    QApplication::clipboard()->setText(longest);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), longest);
+    QTest::keyClick(edit, Qt::Key_0);
+    QCOMPARE(edit->text(), longest);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), longest.chopped(1));
 }
 
 QTEST_MAIN(WindowTest)

@@ -3,7 +3,6 @@
 
 #include <qcustomplot.h>
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,12 +12,15 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <array>
+#include <cerrno>
+#include <new>
 
 #include "formats/analysis_csv.h"
 #include "window/courbes/plot_image.h"
 #include "window/courbes/range_table.h"
 #include "window/courbes/readout.h"
 #include "window/error_reporter.h"
+#include "window/file_saving.h"
 #include "window/whole_file.h"
 
 namespace levy::window {
@@ -80,6 +82,12 @@ void PlaceVertical(QCPItemStraightLine& line, double length) {
     line.point1->setCoords(length, 0.0);
     line.point2->setCoords(length, 1.0);
     line.setVisible(true);
+}
+
+const FileFormats& CsvFormats() {
+    static const FileFormats formats = {
+        {QString::fromUtf8("Valeurs séparées par des virgules"), {QStringLiteral("csv")}}};
+    return formats;
 }
 
 }  // namespace
@@ -443,12 +451,14 @@ bool CourbesChartTab::ExportCsv(const QString& path) {
     if (!result_.analysis) {
         return false;
     }
-    const bool saved =
-        WriteWholeFile(path, QByteArray::fromStdString(AnalysisCsv(*result_.analysis)));
-    if (!saved) {
-        errorReporter_.ShowError(this, CannotWriteMessage(path));
+    QByteArray csv;
+    try {
+        csv = QByteArray::fromStdString(AnalysisCsv(*result_.analysis));
+    } catch (const std::bad_alloc&) {
+        errorReporter_.ShowFileError(this, CannotWriteMessage(path, ENOMEM));
+        return false;
     }
-    return saved;
+    return SaveFile(this, errorReporter_, path, csv, CsvFormats());
 }
 
 void CourbesChartTab::AskWhereToSaveImage() {
@@ -457,13 +467,10 @@ void CourbesChartTab::AskWhereToSaveImage() {
 }
 
 void CourbesChartTab::AskWhereToExportCsv() {
-    QFileDialog dialog(this, QStringLiteral("Exporter CSV"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QString::fromUtf8("Valeurs séparées par des virgules (*.csv)")});
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(QStringLiteral("courbes.csv"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        ExportCsv(dialog.selectedFiles().first());
+    const QString path = AskWhereToSave(this, errorReporter_, QStringLiteral("Exporter CSV"),
+                                        QStringLiteral("courbes.csv"), CsvFormats());
+    if (!path.isEmpty()) {
+        ExportCsv(path);
     }
 }
 

@@ -16,11 +16,15 @@
 
 #include "window/courbes/chart_tab.h"
 #include "window/courbes/map_tab.h"
+#include "window/whole_file.h"
 
 namespace levy::window {
 namespace {
 
 constexpr int kTypingPauseMs = 300;
+// Long enough that typing a value writes the file once.
+constexpr int kOptionsPauseMs = 1000;
+constexpr int kProgressPeriodMs = 100;
 
 const QString kWholeBandKey = QStringLiteral("courbes/bande_entiere");
 const QString kPlanKey = QStringLiteral("courbes/plan");
@@ -30,6 +34,13 @@ const QString kExtraKey = QStringLiteral("courbes/autres_frequences");
 
 QSettings Settings() {
     return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"));
+}
+
+QString UnsavedOptionsNotice(int error) {
+    return QString::fromUtf8(
+               "Les options de cette fenêtre ne peuvent pas être enregistrées dans « %1 » : %2. "
+               "Elles valent jusqu'à la fermeture du programme.")
+        .arg(SettingsPath(), FileErrorCause(error));
 }
 
 QString Plain(const char* caption) {
@@ -65,6 +76,13 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
     mapPause_ = new QTimer(this);
     mapPause_->setSingleShot(true);
     connect(mapPause_, &QTimer::timeout, this, &CourbesWindow::FollowMap);
+    mapProgress_ = new QTimer(this);
+    mapProgress_->setInterval(kProgressPeriodMs);
+    connect(mapProgress_, &QTimer::timeout, this,
+            [this] { mapTab_->ShowProgress(mapSteps_->done.load(), mapSteps_->total.load()); });
+    optionsPause_ = new QTimer(this);
+    optionsPause_->setSingleShot(true);
+    connect(optionsPause_, &QTimer::timeout, this, &CourbesWindow::SaveOptions);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
@@ -78,38 +96,50 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
         }
     });
     connect(mapTab_, &CourbesMapTab::sweepChanged, this, [this] {
+        OptionsChanged();
         if (!isVisible()) {
             behind_ = true;
             return;
         }
+        MarkMapStale();
         mapPause_->start(kTypingPauseMs);
     });
+
+    optionsNotice_ = new QLabel;
+    optionsNotice_->setObjectName(QStringLiteral("optionsNotice"));
+    optionsNotice_->setWordWrap(true);
+    optionsNotice_->setStyleSheet(QStringLiteral("color: #a00000;"));
+    optionsNotice_->setVisible(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CreateOptions());
     layout->addWidget(tabs_, 1);
+    layout->addWidget(optionsNotice_);  // below, so that it moves no field as it appears
 
     LoadOptions();
     ReadOptionFields();
+    savedOptions_ = SettingsText(OptionValues());
     connect(wholeBand_, &QCheckBox::toggled, this, [this](bool on) {
         plan_->setEnabled(on);
         ReadOptionFields();
+        OptionsChanged();
         FollowInputs(false);
     });
     connect(plan_, &QComboBox::currentIndexChanged, this, [this] {
         ReadOptionFields();
+        OptionsChanged();
         FollowInputs(false);
     });
     for (QLineEdit* field : {wireUncertainty_, lineUncertainty_, extraFrequencies_}) {
         connect(field, &QLineEdit::textChanged, this, [this] {
             ReadOptionFields();
+            OptionsChanged();
             FollowInputs(true);
         });
     }
     behind_ = true;  // calculated when first shown, at the chart's own width
 }
 
-// The options are saved once, as the window goes, rather than written to disk at every key.
 CourbesWindow::~CourbesWindow() {
     latestMap_->store(0);  // a map still being calculated stops at its next group of arms
     SaveOptions();
@@ -180,13 +210,39 @@ void CourbesWindow::LoadOptions() {
     extraFrequencies_->setText(settings.value(kExtraKey).toString());
 }
 
-void CourbesWindow::SaveOptions() const {
-    QSettings settings = Settings();
-    settings.setValue(kWholeBandKey, wholeBand_->isChecked());
-    settings.setValue(kPlanKey, QString::fromUtf8(PlanKey(options_.plan)));
-    settings.setValue(kWireKey, wireUncertainty_->text());
-    settings.setValue(kLineKey, lineUncertainty_->text());
-    settings.setValue(kExtraKey, extraFrequencies_->text());
+void CourbesWindow::OptionsChanged() {
+    optionsPause_->start(kOptionsPauseMs);
+}
+
+SavedValues CourbesWindow::OptionValues() const {
+    SavedValues values = {
+        {kWholeBandKey, wholeBand_->isChecked()},
+        {kPlanKey, QString::fromUtf8(PlanKey(options_.plan))},
+        {kWireKey, wireUncertainty_->text()},
+        {kLineKey, lineUncertainty_->text()},
+        {kExtraKey, extraFrequencies_->text()},
+    };
+    for (auto& value : mapTab_->SavedArmFields()) {
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+// Only what changed is written; a file that cannot be written is told once, beside the
+// options, until a later save works.
+void CourbesWindow::SaveOptions() {
+    optionsPause_->stop();
+    const QByteArray text = SettingsText(OptionValues());
+    if (text == savedOptions_) {
+        return;
+    }
+    const int failed = SaveSettingsText(text);
+    if (failed == 0) {
+        savedOptions_ = text;
+    } else if (!optionsNotice_->isVisible()) {
+        optionsNotice_->setText(UnsavedOptionsNotice(failed));
+    }
+    optionsNotice_->setVisible(failed != 0);
 }
 
 // A text that does not read keeps the value last read from its field, and says why beside it.
@@ -215,6 +271,7 @@ void CourbesWindow::FollowInputs(bool typing) {
         behind_ = true;  // a closed window does not calculate, and catches up when shown
         return;
     }
+    MarkMapStale();
     pause_->start(typing ? kTypingPauseMs : 0);
 }
 
@@ -266,11 +323,20 @@ void CourbesWindow::FollowMap() {
 
 // A map can take long (thousands of arms, a long line): it gives up when a newer one begins,
 // rather than only being dropped when it ends.
+void CourbesWindow::MarkMapStale() {
+    if (tabs_->currentWidget() == mapTab_) {
+        mapTab_->ShowCalculating();
+    }
+}
+
 void CourbesWindow::RecalculateMap() {
     mapBehind_ = false;
     mapPause_->stop();
     const unsigned generation = ++mapGeneration_;
     latestMap_->store(generation);
+    mapSteps_ = std::make_shared<MapSteps>();
+    mapTab_->ShowCalculating();
+    mapProgress_->start();
     auto* watcher = new QFutureWatcher<MapResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         ShowMap(watcher->result(), generation);
@@ -279,9 +345,14 @@ void CourbesWindow::RecalculateMap() {
     watcher->setFuture(
         QtConcurrent::run([inputs = inputs_(), options = options_, sweep = mapTab_->Sweep(),
                            columns = mapTab_->GridColumns(), rows = mapTab_->GridRows(),
-                           latest = latestMap_, generation] {
-            return ComputeMap(inputs, options, sweep, columns, rows,
-                              [&latest, generation] { return latest->load() != generation; });
+                           latest = latestMap_, generation, steps = mapSteps_] {
+            return ComputeMap(
+                inputs, options, sweep, columns, rows,
+                [&latest, generation] { return latest->load() != generation; },
+                [&steps](std::size_t done, std::size_t total) {
+                    steps->total.store(total);
+                    steps->done.store(done);
+                });
         }));
 }
 
@@ -289,6 +360,7 @@ void CourbesWindow::ShowMap(const MapResult& result, unsigned generation) {
     if (generation != mapGeneration_ || result.stale) {
         return;
     }
+    mapProgress_->stop();
     shownMapGeneration_ = generation;
     mapTab_->ShowResult(result);
     emit resultShown();

@@ -10,6 +10,7 @@
 
 #include "window/courbes/map_model.h"
 #include "window/courbes/model.h"
+#include "window/courbes/saved_options.h"
 
 class QCheckBox;
 class QComboBox;
@@ -56,13 +57,18 @@ private:
     QLineEdit* AddNumberField(QGridLayout& grid, int row, const char* caption, const char* name,
                               QLabel*& hint);
     void LoadOptions();
-    void SaveOptions() const;
+    // Soon after they change, and as the window goes: never lost to a killed program.
+    void OptionsChanged();
+    SavedValues OptionValues() const;
+    void SaveOptions();
     void ReadOptionFields();
     void Recalculate();
     void Show(const CourbesResult& result, unsigned generation);
     // The map is calculated only while its tab is shown, and catches up when it is chosen.
     void FollowMap();
     void RecalculateMap();
+    // From the moment the inputs change, the map shown is not theirs.
+    void MarkMapStale();
     void ShowMap(const MapResult& result, unsigned generation);
 
     InputSource inputs_;
@@ -71,10 +77,19 @@ private:
     unsigned shownGeneration_ = 0;
     bool behind_ = false;
     QTimer* pause_ = nullptr;
+    QTimer* optionsPause_ = nullptr;
+    QByteArray savedOptions_;  // the settings file's text as last written or read
     unsigned mapGeneration_ = 0;
     unsigned shownMapGeneration_ = 0;
     bool mapBehind_ = false;
     QTimer* mapPause_ = nullptr;
+    // Asked how far the map being calculated has come, while one is.
+    QTimer* mapProgress_ = nullptr;
+    struct MapSteps {
+        std::atomic<std::size_t> done{0};
+        std::atomic<std::size_t> total{0};
+    };
+    std::shared_ptr<MapSteps> mapSteps_ = std::make_shared<MapSteps>();
     // Read by the map's calculation, which gives up as soon as a newer one has begun.
     std::shared_ptr<std::atomic<unsigned>> latestMap_ = std::make_shared<std::atomic<unsigned>>(0);
 
@@ -86,6 +101,7 @@ private:
     QLabel* wireHint_ = nullptr;
     QLabel* lineHint_ = nullptr;
     QLabel* extraHint_ = nullptr;
+    QLabel* optionsNotice_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     CourbesChartTab* chartTab_ = nullptr;
     CourbesMapTab* mapTab_ = nullptr;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 
 #include "analysis/option_values.h"
 #include "calc/calculation_error.h"
@@ -55,9 +57,26 @@ ColumnFactors FactorsOfArm(const AnalysisRequest& request, double armLength) {
     return ColumnFactors(inputs, request.uncertainty, request.columns);
 }
 
+// Steps told as they are done, out of a total known from the start.
+class Steps {
+public:
+    Steps(const MapProgress& progress, std::size_t total) : progress_(progress), total_(total) {}
+    void Done(std::size_t count) {
+        done_ += count;
+        if (progress_) {
+            progress_(done_, total_);
+        }
+    }
+
+private:
+    const MapProgress& progress_;
+    std::size_t total_;
+    std::size_t done_ = 0;
+};
+
 // MapArms a group of arms at a time, so that newer inputs need not wait for the whole map.
 std::optional<ArmMap> MapInGroups(const AnalysisRequest& request, const ArmSweep& sweep,
-                                  const std::function<bool()>& stale) {
+                                  const std::function<bool()>& stale, Steps& steps) {
     ArmMap map;
     const std::size_t arms = sweep.ArmCount();
     for (std::size_t first = 0; first < arms; first += kArmsPerGroup) {
@@ -73,6 +92,7 @@ std::optional<ArmMap> MapInGroups(const AnalysisRequest& request, const ArmSweep
             map.lengths = std::move(part.lengths);
         }
         std::move(part.rows.begin(), part.rows.end(), std::back_inserter(map.rows));
+        steps.Done(count);
     }
     return map;
 }
@@ -92,7 +112,7 @@ std::vector<char> SuitingCells(const ArmMap& map, std::size_t columns, std::size
 
 // False when newer inputs made the map stale.
 bool ShadeByWeakest(MapResult& result, const std::vector<char>& suits,
-                    const std::function<bool()>& stale) {
+                    const std::function<bool()>& stale, Steps& steps) {
     const ArmMap& map = *result.map;
     const std::size_t columns = result.gridColumns;
     const std::size_t rows = result.gridRows;
@@ -109,6 +129,7 @@ bool ShadeByWeakest(MapResult& result, const std::vector<char>& suits,
             const std::size_t sample = MiddleItem(p, factorColumns, columns, map.lengths.size());
             weakest[q * factorColumns + p] = WeakestAt(factors, map.lengths[sample]).factor;
         }
+        steps.Done(1);
     }
     result.cells.resize(columns * rows);
     for (std::size_t r = 0; r < rows; ++r) {
@@ -119,6 +140,21 @@ bool ShadeByWeakest(MapResult& result, const std::vector<char>& suits,
         }
     }
     return true;
+}
+
+// Why a field's text gives no arm length: unreadable, or written right but beyond the longest
+// arm that both the map and the command line take.
+std::string ArmLengthHint(std::string_view text, std::optional<long long> centimetres,
+                          const char* tooLong) {
+    constexpr const char* kUnreadable =
+        "Nombre illisible : écrivez par exemple 1,25 (en mètres, deux décimales au plus).";
+    if (!centimetres && !IsCentimetresText(Trimmed(text))) {
+        return kUnreadable;
+    }
+    if (!centimetres || *centimetres > kLongestSweptArmCm) {
+        return tooLong;
+    }
+    return {};
 }
 
 }  // namespace
@@ -132,25 +168,19 @@ std::optional<long long> ReadCentimetres(std::string_view text) {
 }
 
 ArmSweepReading ReadArmSweep(std::string_view from, std::string_view to, std::string_view step) {
-    constexpr const char* kUnreadable =
-        "Nombre illisible : écrivez par exemple 1,25 (en mètres, "
-        "deux décimales au plus).";
+    constexpr const char* kArmTooLong = "Trop grand : un bras fait au plus 1000000 m.";
     ArmSweepReading reading;
     const std::optional<long long> first = ReadCentimetres(from);
     const std::optional<long long> last = ReadCentimetres(to);
     const std::optional<long long> stepCm = ReadCentimetres(step);
-    if (!first) {
-        reading.fromHint = kUnreadable;
+    reading.fromHint = ArmLengthHint(from, first, kArmTooLong);
+    reading.toHint = ArmLengthHint(to, last, kArmTooLong);
+    reading.stepHint = ArmLengthHint(step, stepCm, "Trop grand : le pas fait au plus 1000000 m.");
+    if (reading.toHint.empty() && reading.fromHint.empty() && *last < *first) {
+        reading.toHint = "Le dernier bras doit être au moins égal au premier.";
     }
-    if (!last) {
-        reading.toHint = kUnreadable;
-    } else if (first && *last < *first) {
-        reading.toHint = "Le dernier bras est au moins le premier.";
-    }
-    if (!stepCm) {
-        reading.stepHint = kUnreadable;
-    } else if (*stepCm == 0) {
-        reading.stepHint = "Le pas est plus grand que 0.";
+    if (reading.stepHint.empty() && *stepCm == 0) {
+        reading.stepHint = "Le pas doit être plus grand que 0.";
     }
     if (!reading.fromHint.empty() || !reading.toHint.empty() || !reading.stepHint.empty()) {
         return reading;
@@ -180,14 +210,18 @@ double CellCentre(std::size_t cell, std::size_t count, std::size_t cells, double
 
 MapResult ComputeMap(const MainInputs& inputs, const CourbesOptions& options, const ArmSweep& sweep,
                      std::size_t gridColumns, std::size_t gridRows,
-                     const std::function<bool()>& stale) {
+                     const std::function<bool()>& stale, const MapProgress& progress) {
     MapResult result;
     result.sweep = sweep;
+    const std::size_t arms = sweep.ArmCount();
+    const std::size_t shadedRows = std::min(
+        std::clamp<std::size_t>(gridRows, 1, std::max<std::size_t>(arms, 1)), kMostFactorCells);
+    Steps steps(progress, arms + shadedRows);
     try {
         result.request = CourbesRequest(inputs, options);
         result.request.withFactors = false;
         result.mainArm = result.request.inputs.armLength;
-        std::optional<ArmMap> map = MapInGroups(result.request, sweep, stale);
+        std::optional<ArmMap> map = MapInGroups(result.request, sweep, stale, steps);
         if (!map || map->rows.empty()) {
             result.stale = !map.has_value();
             return result;
@@ -196,15 +230,26 @@ MapResult ComputeMap(const MainInputs& inputs, const CourbesOptions& options, co
         result.gridRows = std::clamp<std::size_t>(gridRows, 1, map->rows.size());
         const std::vector<char> suits = SuitingCells(*map, result.gridColumns, result.gridRows);
         result.map = std::make_shared<const ArmMap>(std::move(*map));
-        result.stale = !ShadeByWeakest(result, suits, stale);
+        result.stale = !ShadeByWeakest(result, suits, stale, steps);
     } catch (const CalculationError& error) {
         result = {};
         result.error = error.what();
     } catch (const ChoiceError& error) {
         result = {};
         result.error = AsSentence(error.what());
+    } catch (const std::bad_alloc&) {
+        result = {};
+        result.error = kNotEnoughMemory;
+    } catch (const std::length_error&) {
+        result = {};
+        result.error = kNotEnoughMemory;
     }
     return result;
+}
+
+std::string MapCalculatingText(const ArmSweep& sweep) {
+    return "Calcul de la carte pour les bras de " + FrenchDecimal(sweep.ArmLength(0), 2) + " à " +
+           FrenchDecimal(sweep.ArmLength(sweep.ArmCount() - 1), 2) + " m…";
 }
 
 bool SuitsEveryBand(const ArmRow& row, std::size_t sample) {
@@ -246,7 +291,8 @@ std::string MapSummaryText(const MapResult& result) {
                "les bandes.";
     }
     return std::to_string(suited) + " bras sur " + std::to_string(rows.size()) + " (" + arms +
-           ") trouvent une longueur de ligne qui convient à toutes les bandes.";
+           (suited == 1 ? ") trouve" : ") trouvent") +
+           " une longueur de ligne qui convient à toutes les bandes.";
 }
 
 std::size_t NearestArm(const MapResult& result, double armLength) {

@@ -60,11 +60,18 @@ std::size_t FirstOfCell(std::size_t cell, std::size_t count, std::size_t cells);
 double CellCentre(std::size_t cell, std::size_t count, std::size_t cells, double first,
                   double last);
 
-// At most gridColumns × gridRows cells; stale is asked between groups of arms and gives up.
-// Never throws: the core's errors become the result's message.
+// How far a map has come: steps done out of all (each group of arms, each row shaded).
+using MapProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// At most gridColumns × gridRows cells; stale is asked between groups of arms and gives up,
+// and progress is told at the same points. Never throws: the core's errors, and a lack of
+// memory, become the result's message.
 MapResult ComputeMap(const MainInputs& inputs, const CourbesOptions& options, const ArmSweep& sweep,
                      std::size_t gridColumns, std::size_t gridRows,
-                     const std::function<bool()>& stale = {});
+                     const std::function<bool()>& stale = {}, const MapProgress& progress = {});
+
+// "Calcul de la carte pour les bras de 1,00 à 40,00 m…"
+std::string MapCalculatingText(const ArmSweep& sweep);
 
 bool SuitsEveryBand(const ArmRow& row, std::size_t sample);
 

@@ -7,10 +7,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "window/courbes/plot_image.h"
 #include "window/courbes/readout.h"
@@ -28,6 +31,9 @@ const QString kTitle = QString::fromUtf8("Carte bras × ligne");
 constexpr double kUnsuitedTop = 0.9;
 constexpr double kSuitedBottom = 1.1;
 constexpr double kDrawnTop = 2.0;
+
+// A label, a field and a gap for each of the three, then the room left.
+constexpr int kArmFieldColumns = 10;
 
 QSettings Settings() {
     return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"));
@@ -57,6 +63,30 @@ QCPColorGradient SuitsGradient() {
     gradient.setLevelCount(400);
     return gradient;
 }
+
+// Tick labels in metres with the decimals that the step between ticks needs, never finer than
+// a centimetre: the default's six significant digits label every tick of a map of long arms
+// alike ("1E+07").
+class MetresTicker : public QCPAxisTicker {
+protected:
+    double getTickStep(const QCPRange& range) override {
+        step_ = std::max(QCPAxisTicker::getTickStep(range), kCentimetre);
+        return step_;
+    }
+    QString getTickLabel(double tick, const QLocale& locale, QChar, int) override {
+        int decimals = 0;
+        for (double scaled = step_; decimals < 2; ++decimals, scaled *= 10.0) {
+            if (std::fabs(scaled - std::round(scaled)) < 1e-6 * scaled) {
+                break;
+            }
+        }
+        return locale.toString(tick, 'f', decimals);
+    }
+
+private:
+    static constexpr double kCentimetre = 0.01;
+    double step_ = 1.0;
+};
 
 QLabel* HintLabel(const char* name) {
     auto* hint = new QLabel;
@@ -105,8 +135,15 @@ CourbesMapTab::CourbesMapTab(ErrorReporter& errorReporter, QWidget* parent)
     summary_->setObjectName(QStringLiteral("mapSummary"));
     summary_->setWordWrap(true);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    progress_ = new QProgressBar;
+    progress_->setObjectName(QStringLiteral("mapProgress"));
+    progress_->setAccessibleName(QStringLiteral("Avancement du calcul de la carte"));
+    progress_->setFormat(QString::fromUtf8("%p\u00a0%"));
+    progress_->setMaximumWidth(160);
+    progress_->setVisible(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(summary_, 1);
+    buttons->addWidget(progress_);
     buttons->addWidget(saveImage_);
 
     auto* layout = new QVBoxLayout(this);
@@ -125,6 +162,8 @@ CourbesMapTab::CourbesMapTab(ErrorReporter& errorReporter, QWidget* parent)
     }
 }
 
+// Each hint on a line of its own below the fields, starting under its field: taking no width
+// from the fields' columns, it never moves them, nor a click aimed at one.
 QWidget* CourbesMapTab::CreateArmFields() {
     auto* box = new QWidget;
     auto* grid = new QGridLayout(box);
@@ -132,7 +171,7 @@ QWidget* CourbesMapTab::CreateArmFields() {
     fromArm_ = AddArmField(*grid, 0, "Bras &de (m)", "Bras de (m)", "armFrom", fromHint_);
     toArm_ = AddArmField(*grid, 3, "à (&m)", "Bras jusqu'à (m)", "armTo", toHint_);
     armStep_ = AddArmField(*grid, 6, "pa&s (m)", "Pas des bras (m)", "armStep", stepHint_);
-    grid->setColumnStretch(9, 1);
+    grid->setColumnStretch(kArmFieldColumns - 1, 1);
     return box;
 }
 
@@ -146,9 +185,10 @@ QLineEdit* CourbesMapTab::AddArmField(QGridLayout& grid, int column, const char*
     auto* label = new QLabel(QString::fromUtf8(caption));
     label->setBuddy(field);
     hint = HintLabel((std::string(name) + "Hint").c_str());
+    hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid.addWidget(label, 0, column);
     grid.addWidget(field, 0, column + 1);
-    grid.addWidget(hint, 1, column, 1, 3);
+    grid.addWidget(hint, 1 + column / 3, column, 1, kArmFieldColumns - column);
     grid.setColumnMinimumWidth(column + 2, 12);
     return field;
 }
@@ -161,6 +201,9 @@ QWidget* CourbesMapTab::CreateMap() {
     plot_->setLocale(MapLocale());
     plot_->xAxis->setLabel(QStringLiteral("Longueur de ligne (m)"));
     plot_->yAxis->setLabel(QStringLiteral("Longueur du bras (m)"));
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new MetresTicker));
+    }
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->setMouseTracking(true);  // the readout follows the pointer without a button held
     plot_->installEventFilter(this);
@@ -181,6 +224,7 @@ QWidget* CourbesMapTab::CreateMap() {
     mainArmLabel_->setPadding(QMargins(4, 1, 4, 1));
     mainArmLabel_->setVisible(false);
     CreateReadout();
+    CreateStaleMark();
 
     connect(plot_, &QCustomPlot::mouseMove, this, &CourbesMapTab::ShowReadout);
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { ShowWholeMap(); });
@@ -203,6 +247,75 @@ void CourbesMapTab::CreateReadout() {
     readout_ = AddReadoutText(*plot_, *readoutLayer_);
 }
 
+// Over the map, under the readout, on a layer of its own so that telling the progress redraws
+// it alone.
+void CourbesMapTab::CreateStaleMark() {
+    plot_->addLayer(QStringLiteral("stale"), plot_->layer(QStringLiteral("legend")),
+                    QCustomPlot::limAbove);
+    staleLayer_ = plot_->layer(QStringLiteral("stale"));
+    staleLayer_->setMode(QCPLayer::lmBuffered);
+    staleShade_ = new QCPItemRect(plot_);
+    for (QCPItemPosition* corner : {staleShade_->topLeft, staleShade_->bottomRight}) {
+        corner->setType(QCPItemPosition::ptAxisRectRatio);
+    }
+    staleShade_->topLeft->setCoords(0.0, 0.0);
+    staleShade_->bottomRight->setCoords(1.0, 1.0);
+    staleShade_->setPen(Qt::NoPen);
+    staleShade_->setBrush(QColor(255, 255, 255, 170));
+    staleText_ = new QCPItemText(plot_);
+    staleText_->setObjectName(QStringLiteral("mapStaleMark"));
+    staleText_->position->setType(QCPItemPosition::ptAxisRectRatio);
+    staleText_->position->setCoords(0.5, 0.5);
+    staleText_->setPositionAlignment(Qt::AlignCenter);
+    QFont bold = staleText_->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    staleText_->setFont(bold);
+    staleText_->setColor(QColor(60, 60, 60));
+    staleText_->setBrush(QColor(255, 255, 255, 230));
+    staleText_->setPadding(QMargins(10, 6, 10, 6));
+    for (QCPAbstractItem* item : std::initializer_list<QCPAbstractItem*>{staleShade_, staleText_}) {
+        item->setLayer(staleLayer_);
+        item->setVisible(false);
+    }
+}
+
+void CourbesMapTab::ShowCalculating() {
+    if (!calculating_) {
+        calculating_ = true;
+        progress_->setRange(0, 0);  // moving until the calculation tells how far it is
+        staleText_->setText(QString::fromUtf8("Calcul de la carte en cours…"));
+    }
+    mapOrError_->setCurrentWidget(plot_);
+    summary_->setText(QString::fromStdString(MapCalculatingText(sweep_)));
+    saveImage_->setEnabled(false);
+    progress_->setVisible(true);
+    HideReadout();
+    staleShade_->setVisible(result_.map != nullptr);
+    staleText_->setVisible(true);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void CourbesMapTab::ShowProgress(std::size_t done, std::size_t total) {
+    if (!calculating_ || total == 0) {
+        return;
+    }
+    constexpr int kSteps = 1000;
+    const int reached = static_cast<int>(std::min(done, total) * kSteps / total);
+    progress_->setRange(0, kSteps);
+    progress_->setValue(reached);
+    staleText_->setText(
+        QString::fromUtf8("Calcul de la carte en cours… %1\u00a0%").arg(reached * 100 / kSteps));
+    staleLayer_->replot();
+}
+
+void CourbesMapTab::ClearStaleMark() {
+    calculating_ = false;
+    progress_->setVisible(false);
+    staleShade_->setVisible(false);
+    staleText_->setVisible(false);
+}
+
 void CourbesMapTab::LoadArmFields() {
     const QSettings settings = Settings();
     fromArm_->setText(settings.value(kFromKey, QStringLiteral("1")).toString());
@@ -222,16 +335,8 @@ void CourbesMapTab::ReadArmFields() {
     }
 }
 
-// Once, as the window goes, rather than a write to disk at every key.
-CourbesMapTab::~CourbesMapTab() {
-    SaveArmFields();
-}
-
-void CourbesMapTab::SaveArmFields() const {
-    QSettings settings = Settings();
-    settings.setValue(kFromKey, fromArm_->text());
-    settings.setValue(kToKey, toArm_->text());
-    settings.setValue(kStepKey, armStep_->text());
+SavedValues CourbesMapTab::SavedArmFields() const {
+    return {{kFromKey, fromArm_->text()}, {kToKey, toArm_->text()}, {kStepKey, armStep_->text()}};
 }
 
 // The plot's size rather than its axis rect's, which is laid out only when drawn; in
@@ -245,6 +350,7 @@ std::size_t CourbesMapTab::GridRows() const {
 }
 
 void CourbesMapTab::ShowResult(const MapResult& result) {
+    ClearStaleMark();
     result_ = result;
     if (!result_.map) {
         ShowError(QString::fromStdString(result_.error));
@@ -307,7 +413,7 @@ void CourbesMapTab::ShowWholeMap() {
 
 void CourbesMapTab::ShowReadout(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (!result_.map || !plot_->axisRect()->rect().contains(at)) {
+    if (!result_.map || calculating_ || !plot_->axisRect()->rect().contains(at)) {
         HideReadout();
         return;
     }

@@ -7,8 +7,10 @@
 #include <QWidget>
 
 #include "window/courbes/map_model.h"
+#include "window/courbes/saved_options.h"
 
 class QCPColorMap;
+class QCPItemRect;
 class QCPItemStraightLine;
 class QCPItemText;
 class QCPLayer;
@@ -17,6 +19,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMouseEvent;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 
@@ -29,15 +32,20 @@ class CourbesMapTab : public QWidget {
 
 public:
     CourbesMapTab(ErrorReporter& errorReporter, QWidget* parent = nullptr);
-    ~CourbesMapTab() override;
 
     // The arms last read from the fields: a text that does not read keeps the one before.
     const ArmSweep& Sweep() const { return sweep_; }
+    // The fields' texts as the settings file keeps them; the window saves them.
+    SavedValues SavedArmFields() const;
     // As many cells as the map has pixels, across and up.
     std::size_t GridColumns() const;
     std::size_t GridRows() const;
 
     void ShowResult(const MapResult& result);
+    // Until the next result: the map shown is for older inputs, marked so, with how far the
+    // new one has come.
+    void ShowCalculating();
+    void ShowProgress(std::size_t done, std::size_t total);
     // By the file's suffix: .pdf, .svg, .jpg, otherwise PNG. A failure is told to the user.
     bool SaveImage(const QString& path);
 
@@ -53,8 +61,9 @@ private:
                            const char* accessibleName, const char* name, QLabel*& hint);
     QWidget* CreateMap();
     void CreateReadout();
+    void CreateStaleMark();
+    void ClearStaleMark();
     void LoadArmFields();
-    void SaveArmFields() const;
     void ReadArmFields();
     void DrawMap();
     void MarkMainArm();
@@ -78,12 +87,17 @@ private:
     QLabel* error_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* saveImage_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    bool calculating_ = false;
 
     QCPColorMap* cells_ = nullptr;
     QCPItemStraightLine* mainArmLine_ = nullptr;
     QCPItemText* mainArmLabel_ = nullptr;
     QCPLayer* readoutLayer_ = nullptr;
     QCPItemText* readout_ = nullptr;
+    QCPLayer* staleLayer_ = nullptr;
+    QCPItemRect* staleShade_ = nullptr;
+    QCPItemText* staleText_ = nullptr;
 };
 
 }  // namespace levy::window

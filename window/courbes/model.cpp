@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 #include "analysis/option_values.h"
 #include "calc/calculation_error.h"
@@ -133,6 +135,16 @@ std::optional<double> ReadOptionNumber(std::string_view text) {
 
 std::string UncertaintyHint(std::string_view text) {
     const std::optional<double> value = ReadOptionNumber(text);
+    if (!value && !Trimmed(text).starts_with('-')) {
+        switch (WhyNotAStrictNumber(Trimmed(text))) {
+            case StrictNumberFault::TooCloseToZero:
+                return "Trop près de 0 pour être lu : écrivez 0 ou un écart plus grand.";
+            case StrictNumberFault::TooLarge:
+                return "Trop grand pour être lu.";
+            case StrictNumberFault::Unreadable:
+                break;
+        }
+    }
     if (!value) {
         return "Nombre illisible : écrivez par exemple 0,02.";
     }
@@ -143,15 +155,22 @@ std::string UncertaintyHint(std::string_view text) {
 }
 
 FrequencyList ReadFrequencyList(std::string_view text) {
+    const std::string range = "une fréquence va de " + KilohertzText(kLowestFrequencyKhz) + " à " +
+                              KilohertzText(kHighestFrequencyKhz) + " kHz.";
     FrequencyList list;
     for (std::string_view word : FrequencyWords(text)) {
         const std::optional<double> khz = ReadOptionNumber(word);
-        if (!khz) {
+        const bool negative = word.starts_with('-');
+        const StrictNumberFault fault =
+            khz || negative ? StrictNumberFault::Unreadable : WhyNotAStrictNumber(word);
+        if (!khz && fault == StrictNumberFault::Unreadable) {
             list.hint = Quoted(word) + " n'est pas une fréquence en kHz.";
             return list;
         }
-        if (!IsAdmissibleFrequency(*khz)) {
-            list.hint = Quoted(word) + " : une fréquence va de plus de 0 à 1000000 kHz.";
+        const bool tooLow = fault == StrictNumberFault::TooCloseToZero ||
+                            (khz && *khz > 0.0 && *khz < kLowestFrequencyKhz);
+        if (!khz || !IsAdmissibleFrequency(*khz)) {
+            list.hint = Quoted(word) + (tooLow ? " : trop basse, " : " : ") + range;
             return list;
         }
         list.khz.push_back(*khz);
@@ -331,6 +350,12 @@ CourbesResult ComputeCourbes(const MainInputs& inputs, const CourbesOptions& opt
         result.error = error.what();
     } catch (const ChoiceError& error) {
         result.error = AsSentence(error.what());
+    } catch (const std::bad_alloc&) {
+        result = {};
+        result.error = kNotEnoughMemory;
+    } catch (const std::length_error&) {
+        result = {};
+        result.error = kNotEnoughMemory;
     }
     return result;
 }

@@ -37,6 +37,11 @@ struct CourbesOptions {
 bool IsBlank(char c);
 std::string_view Trimmed(std::string_view text);
 
+// What the windows say when a calculation needs more memory than there is.
+inline constexpr const char* kNotEnoughMemory =
+    "Mémoire insuffisante pour ce calcul : choisissez une ligne plus courte, moins de bandes ou "
+    "moins de bras.";
+
 // A message of the core as a sentence of this window: capital first, decimal commas, full
 // stop last.
 std::string AsSentence(std::string message);

@@ -4,9 +4,12 @@
 #include <qcustomplot.h>
 
 #include <QBuffer>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QSvgGenerator>
+#include <cerrno>
+#include <new>
 
 #include "window/error_reporter.h"
 #include "window/whole_file.h"
@@ -14,11 +17,43 @@
 namespace levy::window {
 namespace {
 
+enum class ImageKind { Png, Pdf, Svg, Jpeg };
+
+ImageKind KindOf(const FileFormat& format) {
+    const FileFormats& formats = ImageFormats();
+    return static_cast<ImageKind>(&format - formats.data());
+}
+
 QByteArray Raster(QCustomPlot& plot, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!plot.toPixmap(0, 0, plot.devicePixelRatioF()).save(&buffer, format)) {
+        return {};
+    }
+    return bytes;
+}
+
+// Drawn as QCustomPlot draws a PDF, but into memory, so that the file is written whole.
+QByteArray Pdf(QCustomPlot& plot, const QString& title) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setTitle(title);
+    pdf.setCreator(QStringLiteral("levyline"));
+    pdf.setResolution(plot.logicalDpiX());  // as QCustomPlot prints: the screen's pixels
+    pdf.setPageLayout(
+        QPageLayout(QPageSize(plot.size(), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    QCPPainter painter;
+    if (!painter.begin(&pdf)) {
+        return {};
+    }
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setWindow(plot.rect());
+    plot.toPainter(&painter, plot.width(), plot.height());
+    if (!painter.end()) {
         return {};
     }
     return bytes;
@@ -42,44 +77,63 @@ QByteArray Svg(QCustomPlot& plot, const QString& title) {
     return bytes;
 }
 
-QString SuffixOfFilter(const QString& filter) {
-    const qsizetype star = filter.indexOf(QStringLiteral("*."));
-    return star < 0 ? QString() : filter.mid(star + 2).chopped(1);
+QByteArray ImageBytes(QCustomPlot& plot, ImageKind kind, const QString& title) {
+    switch (kind) {
+        case ImageKind::Pdf:
+            return Pdf(plot, title);
+        case ImageKind::Svg:
+            return Svg(plot, title);
+        case ImageKind::Jpeg:
+            return Raster(plot, "JPG");
+        case ImageKind::Png:
+            break;
+    }
+    return Raster(plot, "PNG");
+}
+
+// 0, or the errno of what failed; an image that could not be drawn is a fault of memory.
+int WriteImage(QCustomPlot& plot, ImageKind kind, const QString& path, const QString& title) {
+    QByteArray bytes;
+    try {
+        bytes = ImageBytes(plot, kind, title);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+    return bytes.isEmpty() ? ENOMEM : WriteWholeFile(path, bytes);
 }
 
 }  // namespace
 
+const FileFormats& ImageFormats() {
+    static const FileFormats formats = {
+        {QStringLiteral("Image PNG"), {QStringLiteral("png")}},
+        {QStringLiteral("Document PDF"), {QStringLiteral("pdf")}},
+        {QStringLiteral("Dessin SVG"), {QStringLiteral("svg")}},
+        {QStringLiteral("Image JPEG"), {QStringLiteral("jpg"), QStringLiteral("jpeg")}},
+    };
+    return formats;
+}
+
 bool SavePlotImage(QCustomPlot& plot, const QString& path, const QString& title,
                    ErrorReporter& errorReporter) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    bool saved = false;
-    if (suffix == QStringLiteral("pdf")) {
-        saved = plot.savePdf(path);
-    } else {
-        const bool jpeg = suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
-        const QByteArray bytes =
-            suffix == QStringLiteral("svg") ? Svg(plot, title) : Raster(plot, jpeg ? "JPG" : "PNG");
-        saved = !bytes.isEmpty() && WriteWholeFile(path, bytes);
+    const FileFormat* format = FormatOfName(path, ImageFormats());
+    if (format == nullptr) {
+        errorReporter.ShowFileError(&plot, UnofferedNameMessage(path, ImageFormats()));
+        return false;
     }
-    if (!saved) {
-        errorReporter.ShowError(&plot, CannotWriteMessage(path));
+    const int failed = WriteImage(plot, KindOf(*format), path, title);
+    if (failed != 0) {
+        errorReporter.ShowFileError(&plot, CannotWriteMessage(path, failed));
     }
-    return saved;
+    return failed == 0;
 }
 
 void AskWhereToSavePlotImage(QCustomPlot& plot, const QString& title, const QString& fileName,
                              ErrorReporter& errorReporter) {
-    QFileDialog dialog(&plot, QStringLiteral("Enregistrer l'image"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(
-        {QStringLiteral("Image PNG (*.png)"), QStringLiteral("Document PDF (*.pdf)"),
-         QStringLiteral("Dessin SVG (*.svg)"), QStringLiteral("Image JPEG (*.jpg)")});
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.selectFile(fileName);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog](const QString& f) { dialog.setDefaultSuffix(SuffixOfFilter(f)); });
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        SavePlotImage(plot, dialog.selectedFiles().first(), title, errorReporter);
+    const QString path = AskWhereToSave(&plot, errorReporter, QStringLiteral("Enregistrer l'image"),
+                                        fileName, ImageFormats());
+    if (!path.isEmpty()) {
+        SavePlotImage(plot, path, title, errorReporter);
     }
 }
 

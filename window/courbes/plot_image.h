@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Saving a chart of the Courbes window as an image, by the file's suffix: .pdf, .svg, .jpg,
-// otherwise PNG.
+// Saving a chart of the Courbes window as an image: PNG, PDF, SVG or JPEG, by the file's
+// suffix, each made in memory and then written whole.
 #pragma once
 
 #include <QString>
+
+#include "window/file_saving.h"
 
 class QCustomPlot;
 class QWidget;
@@ -12,7 +14,10 @@ namespace levy::window {
 
 class ErrorReporter;
 
-// A failure is told to the user.
+// The formats offered, and the only ones written.
+const FileFormats& ImageFormats();
+
+// A name of another format is refused; every failure is told to the user.
 bool SavePlotImage(QCustomPlot& plot, const QString& path, const QString& title,
                    ErrorReporter& errorReporter);
 

@@ -401,5 +401,88 @@ TEST(CourbesMap, FaultsBecomeMessagesAndAStaleMapIsGivenUp) {
         ComputeMap(Inputs({k7100}), {}, {100, 4000, 5}, 300, 300, [] { return false; }).stale);
 }
 
+// Each hint says what is wrong with the value, or what must hold.
+TEST(CourbesOptions, HintsSayWhatIsWrong) {
+    const struct {
+        const char* text;
+        const char* hint;
+    } frequencies[] = {
+        {"1e-308", "« 1e-308 » : trop basse, une fréquence va de 1e-300 à 1000000 kHz."},
+        {"1e-400", "« 1e-400 » : trop basse, une fréquence va de 1e-300 à 1000000 kHz."},
+        {"1e400", "« 1e400 » : une fréquence va de 1e-300 à 1000000 kHz."},
+        {"0", "« 0 » : une fréquence va de 1e-300 à 1000000 kHz."},
+        {"-1e-400", "« -1e-400 » n'est pas une fréquence en kHz."},
+        {"1e-300", ""},
+    };
+    for (const auto& [text, hint] : frequencies) {
+        EXPECT_EQ(ReadFrequencyList(text).hint, hint) << text;
+    }
+    const struct {
+        const char* text;
+        const char* hint;
+    } uncertainties[] = {
+        {"1e-400", "Trop près de 0 pour être lu : écrivez 0 ou un écart plus grand."},
+        {"1e400", "Trop grand pour être lu."},
+        {"-1e400", "Nombre illisible : écrivez par exemple 0,02."},
+        {"1e-320", ""},
+    };
+    for (const auto& [text, hint] : uncertainties) {
+        EXPECT_EQ(UncertaintyHint(text), hint) << text;
+    }
+}
+
+// One limit for the map's arms and the command line's: 1000000 m.
+TEST(CourbesMap, ArmHintsSayWhatMustHold) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* step;
+        const char* fromHint;
+        const char* toHint;
+        const char* stepHint;
+    } cases[] = {
+        {"12345678", "40", "1", "Trop grand : un bras fait au plus 1000000 m.", "", ""},
+        {"1", "1000000,01", "1", "", "Trop grand : un bras fait au plus 1000000 m.", ""},
+        {"1", "2", "99999999999999999", "", "", "Trop grand : le pas fait au plus 1000000 m."},
+        {"1", "0,5", "1", "", "Le dernier bras doit être au moins égal au premier.", ""},
+        {"1", "2", "0", "", "", "Le pas doit être plus grand que 0."},
+        {"1,234", "2", "1",
+         "Nombre illisible : écrivez par exemple 1,25 (en mètres, deux "
+         "décimales au plus).",
+         "", ""},
+        {"999999", "1000000", "1000000", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const ArmSweepReading reading = ReadArmSweep(c.from, c.to, c.step);
+        EXPECT_EQ(reading.fromHint, c.fromHint) << c.from;
+        EXPECT_EQ(reading.toHint, c.toHint) << c.to;
+        EXPECT_EQ(reading.stepHint, c.stepHint) << c.step;
+    }
+}
+
+TEST(CourbesMap, SummaryAgreesWithTheCountAndTheProgressReachesItsTotal) {
+    const MainInputs inputs = Inputs({k3650, k7100, k14150}, "20", kMediumImpedanceThreshold);
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    const MapResult one = ComputeMap(inputs, {}, {1000, 1000, 5}, 300, 300);
+    EXPECT_EQ(MapSummaryText(one),
+              "1 bras sur 1 (de 10,00 à 10,00 m) trouve une longueur de ligne qui convient à "
+              "toutes les bandes.");
+
+    const MapResult many = ComputeMap(
+        inputs, {}, {100, 4000, 5}, 300, 200, {},
+        [&told](std::size_t done, std::size_t total) { told.emplace_back(done, total); });
+    ASSERT_TRUE(many.map);
+    ASSERT_GE(told.size(), 2u);
+    const std::size_t total = told.front().second;
+    EXPECT_EQ(total, 781u + 200u);  // every arm, then every shaded row
+    for (std::size_t i = 1; i < told.size(); ++i) {
+        EXPECT_GT(told[i].first, told[i - 1].first);
+        EXPECT_EQ(told[i].second, total);
+    }
+    EXPECT_EQ(told.back().first, total);
+    EXPECT_EQ(MapCalculatingText({100, 4000, 5}),
+              "Calcul de la carte pour les bras de 1,00 à 40,00 m…");
+}
+
 }  // namespace
 }  // namespace levy::window

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 #include "formats/analysis_csv.h"
+#include "tests/support/full_disk.h"
 #include "window/courbes/chart_tab.h"
 #include "window/courbes/courbes_window.h"
 #include "window/courbes/map_tab.h"
@@ -218,6 +220,13 @@ private slots:
     void mapArmFieldsHintAndAreRemembered();
     void mapReadoutFollowsThePointerWithoutReplotting();
     void mapSavesItsImage();
+    void optionsAreSavedSoonAfterTheyChangeAndOnceForATypedValue();
+    void optionsThatCannotBeSavedAreToldOnceAndTheOldFileStays();
+    void optionsInAFolderThatCannotBeMadeAreTold();
+    void savedOptionsReadBackAsTyped();
+    void hintsNeverMoveTheFields();
+    void aLongMapShowsItsProgressAndMarksTheOldOneStale();
+    void longArmsKeepDistinctTickLabels();
 };
 
 void CourbesWindowTest::opensFromTheReportsMenuAfterQtsOwnEntries() {
@@ -739,6 +748,210 @@ void CourbesWindowTest::mapSavesItsImage() {
     QVERIFY(document.read(5) == "%PDF-");
     QVERIFY(!tab.SaveImage(folder.filePath("carte.png/sous-dossier/carte.png")));
     QCOMPARE(reporter->messages.size(), 1);
+}
+
+namespace {
+
+QByteArray SettingsFile() {
+    QFile file(QSettings(QStringLiteral("levyline"), QStringLiteral("levyline")).fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Saved(const char* key) {
+    return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"))
+        .value(QString::fromLatin1(key))
+        .toString();
+}
+
+}  // namespace
+
+// On disk while the window still lives, as a killed program leaves it; a value typed key by key
+// is written once.
+void CourbesWindowTest::optionsAreSavedSoonAfterTheyChangeAndOnceForATypedValue() {
+    OpenAndWait();
+    const levy::test::FullDiskForSaves counting(1 << 20);
+    for (const char* text : {"0", "0,", "0,0", "0,02"}) {
+        Option("wireUncertainty")->setText(QString::fromLatin1(text));
+    }
+    Option("armStep")->setText(QStringLiteral("0,1"));
+    QCOMPARE(counting.Saves(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return counting.Saves() == 1; }, 5000));
+    QCOMPARE(Saved("courbes/ecart_coef_fil"), QString("0,02"));
+    QCOMPARE(Saved("courbes/carte_bras_pas"), QString("0,1"));
+    QTest::qWait(1500);
+    QCOMPARE(counting.Saves(), 1);
+    form.reset();  // nothing changed since: nothing more written
+    QCOMPARE(counting.Saves(), 1);
+}
+
+void CourbesWindowTest::optionsThatCannotBeSavedAreToldOnceAndTheOldFileStays() {
+    OpenAndWait();
+    Option("wireUncertainty")->setText(QStringLiteral("0,02"));
+    QVERIFY(QTest::qWaitFor([] { return Saved("courbes/ecart_coef_fil") == "0,02"; }, 5000));
+    const QByteArray before = SettingsFile();
+    QLabel* notice = In<QLabel>(Courbes(), "optionsNotice");
+    QVERIFY(!notice->isVisible());
+    {
+        const levy::test::FullDiskForSaves full(10);
+        Option("wireUncertainty")->setText(QStringLiteral("0,03"));
+        QVERIFY(QTest::qWaitFor([&] { return full.Saves() == 1; }, 5000));
+        QVERIFY(notice->isVisible());
+        const QString told = notice->text();
+        QVERIFY2(told.startsWith(QString::fromUtf8("Les options de cette fenêtre ne peuvent pas "
+                                                   "être enregistrées dans « ")),
+                 qPrintable(told));
+        QVERIFY(
+            told.contains(QString::fromUtf8(" » : le disque est plein. Elles valent jusqu'à "
+                                            "la fermeture du programme.")));
+        Option("lineUncertainty")->setText(QStringLiteral("0,01"));
+        QVERIFY(QTest::qWaitFor([&] { return full.Saves() == 2; }, 5000));
+        QCOMPARE(notice->text(), told);
+        QCOMPARE(SettingsFile(), before);
+        QVERIFY(reporter->messages.isEmpty());
+    }
+    Option("lineUncertainty")->setText(QStringLiteral("0,02"));
+    QVERIFY(QTest::qWaitFor([&] { return !notice->isVisible(); }, 5000));
+    QCOMPARE(Saved("courbes/ecart_coef_fil"), QString("0,03"));
+    QCOMPARE(Saved("courbes/ecart_coef_ligne"), QString("0,02"));
+}
+
+void CourbesWindowTest::optionsInAFolderThatCannotBeMadeAreTold() {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("fichier"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("fichier"));
+    OpenAndWait();
+    Option("extraFrequencies")->setText(QStringLiteral("5360"));
+    QLabel* notice = In<QLabel>(Courbes(), "optionsNotice");
+    QVERIFY(QTest::qWaitFor([&] { return notice->isVisible(); }, 5000));
+    QVERIFY2(notice->text().contains(
+                 QString::fromUtf8(" : un élément du chemin n'est pas un dossier. ")),
+             qPrintable(notice->text()));
+    form.reset();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+}
+
+void CourbesWindowTest::savedOptionsReadBackAsTyped() {
+    const QString texts[] = {
+        QString::fromUtf8("  @5360, 7100;\"q\" = \\ é € 日本 😀\t12x\x01"
+                          "ab  "),
+        QStringLiteral("@@"),
+        QStringLiteral(""),
+        QStringLiteral("a,b"),
+    };
+    for (const QString& text : texts) {
+        Restart();
+        OpenAndWait();
+        Option("extraFrequencies")->setText(text);
+        Option("armFrom")->setText(text.left(20));
+        In<QCheckBox>(Courbes(), "wholeBand")->setChecked(!text.isEmpty());
+        Restart();
+        form->OpenCourbes();
+        QCOMPARE(Option("extraFrequencies")->text(), text);
+        QCOMPARE(Option("armFrom")->text(), text.left(20));
+        QCOMPARE(In<QCheckBox>(Courbes(), "wholeBand")->isChecked(), !text.isEmpty());
+    }
+}
+
+// A hint that appears must not move a field from under the pointer.
+void CourbesWindowTest::hintsNeverMoveTheFields() {
+    form->OpenCourbes();
+    Courbes()->resize(900, 720);
+    Courbes()->Tabs().setCurrentIndex(1);
+    QVERIFY(WaitForResult());
+    const char* const fields[] = {"wireUncertainty", "lineUncertainty", "extraFrequencies",
+                                  "armFrom",         "armTo",           "armStep"};
+    const auto places = [&] {
+        QApplication::processEvents();  // the layouts take the hint in
+        QList<QRect> rects;
+        for (const char* name : fields) {
+            QLineEdit* field = Option(name);
+            rects << QRect(field->mapTo(Courbes(), QPoint()), field->size());
+        }
+        return rects;
+    };
+    const QList<QRect> before = places();
+    const struct {
+        const char* field;
+        const char* text;
+    } faults[] = {
+        {"wireUncertainty", "-1"},     {"lineUncertainty", "x"}, {"extraFrequencies", "abc"},
+        {"armFrom", "cinq"},           {"armTo", "0,5"},         {"armStep", "0"},
+        {"armStep", "99999999999999"},
+    };
+    for (const auto& fault : faults) {
+        const QString kept = Option(fault.field)->text();
+        Option(fault.field)->setText(QString::fromUtf8(fault.text));
+        QCOMPARE(places(), before);
+        QVERIFY(In<QLabel>(Courbes(), (std::string(fault.field) + "Hint").c_str())->isVisible());
+        Option(fault.field)->setText(kept);
+    }
+    // All at once, too.
+    for (const auto& fault : faults) {
+        Option(fault.field)->setText(QString::fromUtf8(fault.text));
+    }
+    QCOMPARE(places(), before);
+    QVERIFY(WaitForResult());
+}
+
+// All 13 bands over 10000 m for 9901 arms takes seconds: from the moment the inputs change the
+// map shown is marked as not theirs, and the calculation tells how far it has come.
+void CourbesWindowTest::aLongMapShowsItsProgressAndMarksTheOldOneStale() {
+    SelectBands({2, 4, 6});
+    OpenMapAndWait("5", "15", "0,5");
+    auto* progress = In<QProgressBar>(Courbes(), "mapProgress");
+    auto* mark = In<QCPItemText>(Map(), "mapStaleMark");
+    QVERIFY(!progress->isVisible());
+    QVERIFY(!mark->visible());
+
+    Option("armFrom")->setText(QStringLiteral("1"));
+    QVERIFY(progress->isVisible());  // at once, before the pause in the typing ends
+    QVERIFY(mark->visible());
+    Option("armTo")->setText(QStringLiteral("99,99"));
+    Option("armStep")->setText(QStringLiteral("0,01"));
+    In<QLineEdit>(form.get(), "Text5")->setText(QStringLiteral("10000"));
+    SelectBands({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    QCOMPARE(Shown("mapSummary"),
+             QString::fromUtf8("Calcul de la carte pour les bras de 1,00 à 99,99 m…"));
+    QVERIFY(!In<QPushButton>(Courbes(), "saveMapImage")->isEnabled());
+    QVERIFY(
+        QTest::qWaitFor([&] { return progress->maximum() > 0 && progress->value() > 0; }, 20000));
+    QVERIFY2(mark->text().startsWith(QString::fromUtf8("Calcul de la carte en cours… ")) &&
+                 mark->text().endsWith(QString::fromUtf8("\u00a0%")),
+             qPrintable(mark->text()));
+    QVERIFY(progress->value() < progress->maximum());
+    QVERIFY(mark->visible());
+
+    // A small map overtakes it, and the mark goes with the new picture.
+    In<QLineEdit>(form.get(), "Text5")->setText(QStringLiteral("20"));
+    Option("armTo")->setText(QStringLiteral("5"));
+    Option("armStep")->setText(QStringLiteral("1"));
+    QVERIFY(WaitForResult());
+    QVERIFY(!progress->isVisible());
+    QVERIFY(!mark->visible());
+    QVERIFY(In<QPushButton>(Courbes(), "saveMapImage")->isEnabled());
+    QVERIFY2(Shown("mapSummary").contains(QString::fromUtf8("de 1,00 à 5,00 m")),
+             qPrintable(Shown("mapSummary")));
+}
+
+void CourbesWindowTest::longArmsKeepDistinctTickLabels() {
+    SelectBands({4});
+    OpenMapAndWait("999999", "1000000", "0,25");
+    Map()->replot();
+    const QVector<QString> labels = Map()->yAxis->tickVectorLabels();
+    QVERIFY(labels.size() >= 2);
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+    for (const QString& label : labels) {
+        QVERIFY2(label.startsWith(QStringLiteral("999999")) || label.startsWith("1000000"),
+                 qPrintable(label));
+        QVERIFY2(!label.contains(QLatin1Char('E'), Qt::CaseInsensitive), qPrintable(label));
+    }
+    // Beyond the longest arm the command line takes, the field says so and the map stays.
+    Option("armTo")->setText(QStringLiteral("1000000,01"));
+    QVERIFY(WaitForResult());
+    QCOMPARE(Shown("armToHint"), QString::fromUtf8("Trop grand : un bras fait au plus 1000000 m."));
+    QCOMPARE(MapCells()->data()->valueSize(), 5);
 }
 
 QTEST_MAIN(CourbesWindowTest)

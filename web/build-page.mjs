@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Bundles the page with esbuild, then lays out, from the compiled core in CORE_DIR:
+//   OUT_DIR/site/          static files for any web host (index.html, the scripts, the .wasm)
+//   OUT_DIR/levyline.html  the same page in one file, the core inside it, that opens from disk
+//   node web/build-page.mjs CORE_DIR OUT_DIR
+import { build } from 'esbuild';
+import { copyFileSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const [coreDir, outDir] = process.argv.slice(2);
+if (!coreDir || !outDir) {
+  console.error('usage : node web/build-page.mjs DOSSIER_DU_CŒUR DOSSIER_DE_SORTIE');
+  process.exit(2);
+}
+const here = dirname(fileURLToPath(import.meta.url));
+const site = join(outDir, 'site');
+const bundleDir = join(outDir, 'bundle');
+rmSync(site, { recursive: true, force: true });
+mkdirSync(site, { recursive: true });
+
+await build({
+  entryPoints: [join(here, 'page', 'main.js')],
+  bundle: true,
+  format: 'iife',
+  minify: true,
+  target: ['es2020'],
+  outfile: join(bundleDir, 'levyline.js'),
+  legalComments: 'none',
+  logLevel: 'warning',
+});
+
+const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
+const page = (styles, scripts) =>
+  template.replace('<!--levyline:styles-->', styles).replace('<!--levyline:scripts-->', scripts);
+
+const bundle = readFileSync(join(bundleDir, 'levyline.js'), 'utf8');
+const styles = readFileSync(join(bundleDir, 'levyline.css'), 'utf8');
+for (const name of ['levyline.js', 'levyline.css']) copyFileSync(join(bundleDir, name), join(site, name));
+for (const name of ['levyline-core.js', 'levyline-core.wasm']) copyFileSync(join(coreDir, name), join(site, name));
+writeFileSync(join(site, 'index.html'), page(
+  '<link rel="stylesheet" href="levyline.css">',
+  '<script src="levyline-core.js"></script>\n<script src="levyline.js"></script>'));
+
+// Inside a <script> element, only "</script" can end it early.
+const inline = (code) => code.replace(/<\/(script)/gi, '<\\/$1');
+const singleCore = readFileSync(join(coreDir, 'levyline-core-single.js'), 'utf8');
+const single = join(outDir, 'levyline.html');
+writeFileSync(single, page(
+  `<style>${styles.replace(/<\/(style)/gi, '<\\/$1')}</style>`,
+  `<script>${inline(singleCore)}</script>\n<script>${inline(bundle)}</script>`));
+
+const size = (path) => {
+  const bytes = statSync(path).size;
+  const packed = gzipSync(readFileSync(path), { level: 9 }).length;
+  return `${(bytes / 1024).toFixed(0)} Kio (${(packed / 1024).toFixed(0)} Kio compressé)`;
+};
+console.log(`${site}/`);
+for (const name of ['index.html', 'levyline.js', 'levyline.css', 'levyline-core.js', 'levyline-core.wasm']) {
+  console.log(`  ${name.padEnd(20)} ${size(join(site, name))}`);
+}
+console.log(`${single}  ${size(single)}`);

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's inputs as a plain object, for the address (a link that shows the same result)
+// and for local storage (the same inputs when the page opens again).
+
+// Text fields, by element id, with their name in the address.
+const KEYS = {
+  bras: 'bras', coefFil: 'fil', coefLigne: 'ligne', max: 'max',
+  ecartFil: 'ecart-fil', ecartLigne: 'ecart-ligne', autres: 'autres',
+  brasDe: 'carte-de', brasA: 'carte-a', brasPas: 'carte-pas',
+};
+export const FIELDS = Object.keys(KEYS);
+
+export function readState(document, bandBoxes, tab) {
+  const state = {};
+  for (const field of FIELDS) state[field] = document.getElementById(field).value;
+  state.bandes = bandBoxes.filter((box) => box.checked).map((box) => box.dataset.khz);
+  state.impedance = document.getElementById('moyenne').checked ? 'moyenne' : 'basse';
+  state.bandeEntiere = document.getElementById('bandeEntiere').checked;
+  state.plan = document.getElementById('plan').value;
+  state.onglet = tab;
+  return state;
+}
+
+export function stateToHash(state) {
+  const params = new URLSearchParams();
+  for (const field of FIELDS) params.set(KEYS[field], state[field]);
+  params.set('bandes', state.bandes.join(' '));
+  params.set('impedance', state.impedance);
+  if (state.bandeEntiere) params.set('bande-entiere', '1');
+  params.set('plan', state.plan);
+  if (state.onglet === 'carte') params.set('vue', 'carte');
+  return params.toString();
+}
+
+// Null for an address that holds no input of the page.
+export function hashToState(hash) {
+  const params = new URLSearchParams(hash);
+  const state = {};
+  let found = false;
+  for (const field of FIELDS) {
+    if (params.has(KEYS[field])) {
+      state[field] = params.get(KEYS[field]);
+      found = true;
+    }
+  }
+  if (params.has('bandes')) {
+    state.bandes = params.get('bandes').split(/[\s,;]+/).filter((text) => text !== '');
+    found = true;
+  }
+  if (params.has('impedance')) state.impedance = params.get('impedance');
+  if (params.has('plan')) state.plan = params.get('plan');
+  state.bandeEntiere = params.get('bande-entiere') === '1';
+  state.onglet = params.get('vue') === 'carte' ? 'carte' : 'courbes';
+  return found || params.has('impedance') ? state : null;
+}
