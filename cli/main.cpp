@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
     // rather than a silent end by signal.
     std::signal(SIGPIPE, SIG_IGN);
     std::set_terminate(EndOnEscapedException);
-    // Everything is computed before the first byte is written, so that a lack of memory
-    // anywhere leaves nothing on standard output.
+    // Everything is computed before the first byte is written (the CSV, computed as it is
+    // written, takes all its memory with its first block), so that a lack of memory anywhere
+    // leaves nothing on standard output.
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -202,18 +202,24 @@ std::size_t BlockRows(std::size_t columns) {
 // The header, then the rows of the lengths a block at a time: each block's factors, and
 // whether each of its rows suits, from blockOf(first, rows).
 template <typename BlockOf>
+// The first block is computed before anything is handed over: it takes all the memory the
+// writing needs, so that a lack of it still leaves nothing written.
 bool WriteCsv(const std::vector<Column>& columns, std::span<const double> lengths,
               const BlockOf& blockOf, const PieceWriter& write) {
     CsvText text(columns.size(), write);
+    const std::size_t block = BlockRows(columns.size());
+    const auto rowsFrom = [&](std::size_t first) {
+        return lengths.subspan(first, std::min(block, lengths.size() - first));
+    };
+    auto next = blockOf(0, rowsFrom(0));
     if (!text.Append(Header(columns))) {
         return false;
     }
-    const std::size_t block = BlockRows(columns.size());
     for (std::size_t first = 0; first < lengths.size(); first += block) {
-        const std::span<const double> rows =
-            lengths.subspan(first, std::min(block, lengths.size() - first));
-        const auto [hundredths, columnStride, suits] = blockOf(first, rows);
-        if (!text.Rows(rows, first, hundredths, columnStride, suits)) {
+        if (first > 0) {
+            next = blockOf(first, rowsFrom(first));
+        }
+        if (!text.Rows(rowsFrom(first), first, next.hundredths, next.columnStride, next.suits)) {
             return false;
         }
     }
