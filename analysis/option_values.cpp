@@ -112,7 +112,7 @@ StrictNumberFault WhyNotAStrictNumber(std::string_view text) {
     std::replace(pointed.begin(), pointed.end(), ',', '.');
     const char* const end = pointed.data() + pointed.size();
     double value = 0.0;
-    const auto [stop, error] = std::from_chars(pointed.data(), end, value);
+    const auto [stop, error] = ReadDouble(pointed.data(), end, value);
     if (error != std::errc::result_out_of_range || stop != end) {
         return StrictNumberFault::Unreadable;
     }
