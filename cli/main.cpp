@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "antenna/antenna_error.h"
 #include "calc/calculation_error.h"
 #include "cli/cli_request.h"
 #include "cli/exit_status.h"
@@ -63,6 +64,12 @@ int RunRequest(const levy::cli::CliRequest& request) {
     } catch (const levy::ChoiceError& error) {
         std::cerr << levy::cli::UsageErrorText(error.what());
         return levy::cli::kExitUsageError;
+    } catch (const levy::AntennaError& error) {
+        std::cerr << levy::cli::UsageErrorText(error.what());
+        return levy::cli::kExitUsageError;
+    } catch (const levy::NecFailure& error) {
+        std::cerr << "levyline-cli : " << error.what() << '\n';
+        return levy::cli::kExitCalculationError;
     }
     return levy::cli::WriteStandardOutput(output);
 }

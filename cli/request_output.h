@@ -10,8 +10,8 @@
 namespace levy::cli {
 
 // The text to print, whole, so that a failure prints nothing. Throws CalculationError for
-// the report's own faults and ChoiceError for a choice that cannot be analysed (a usage
-// error).
+// the report's own faults, ChoiceError or AntennaError for a choice that cannot be analysed
+// (a usage error), and NecFailure when nec2c fails.
 std::string RequestOutput(const CliRequest& request);
 
 }  // namespace levy::cli
