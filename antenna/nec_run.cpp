@@ -2,6 +2,7 @@
 #include "antenna/nec_run.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -130,6 +131,17 @@ std::string LaunchFailure(const NecProgram& program, int error) {
     return "nec2c n'a pas pu être lancé (erreur système " + std::to_string(error) + ")";
 }
 
+// The processors this process may run on, which a taskset or a container may hold below
+// those of the machine.
+unsigned UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 struct Child {
     pid_t pid;
     std::size_t job;
@@ -222,9 +234,8 @@ public:
     }
 
     std::vector<std::string> Run() {
-        const unsigned parallel = program_.parallelRuns != 0
-                                      ? program_.parallelRuns
-                                      : std::max(1u, std::thread::hardware_concurrency());
+        const unsigned parallel =
+            program_.parallelRuns != 0 ? program_.parallelRuns : UsableProcessors();
         while (done_ < jobs_.size()) {
             if (control_.stop.stop_requested()) {
                 throw NecCancelled();

@@ -219,26 +219,28 @@ void SetModel(Reading& reading, const std::string& text) {
     }
 }
 
-// A strict number within [low, high], or (low, high] when the low end is excluded.
+// A strict number within [low, high], or (low, high] when the low end is excluded; what
+// names the fault ("hauteur incorrecte").
 double NumberWithin(std::string_view what, const std::string& text, double low, double high,
                     bool lowIncluded, std::string_view range) {
     const std::optional<double> value = ReadStrictNumber(text);
     if (!value || *value > high || *value < low || (!lowIncluded && *value == low)) {
-        throw UsageError(std::string(what) + " incorrect : " + Quoted(text) + " (" +
-                         std::string(range) + ")");
+        throw UsageError(std::string(what) + " : " + Quoted(text) + " (" + std::string(range) +
+                         ")");
     }
     return *value + 0.0;  // -0 reads as 0
 }
 
 void SetWireDiameter(Reading& reading, const std::string& text) {
     reading.request.antenna.wireDiameterMm =
-        NumberWithin("diamètre du fil", text, 0.0, kLargestWireDiameterMm, false,
+        NumberWithin("diamètre du fil incorrect", text, 0.0, kLargestWireDiameterMm, false,
                      "un nombre de mm, plus de 0 et 100 au plus");
 }
 
 void SetHeight(Reading& reading, const std::string& text) {
-    reading.request.antenna.height = NumberWithin("hauteur", text, 0.0, kHighestHeight, false,
-                                                  "un nombre de m, plus de 0 et 10000 au plus");
+    reading.request.antenna.height =
+        NumberWithin("hauteur incorrecte", text, 0.0, kHighestHeight, false,
+                     "un nombre de m, plus de 0 et 10000 au plus");
 }
 
 void SetGround(Reading& reading, const std::string& text) {
@@ -260,13 +262,13 @@ void SetLine(Reading& reading, const std::string& text) {
 
 void SetLineImpedance(Reading& reading, const std::string& text) {
     reading.request.line.impedance =
-        NumberWithin("impédance de ligne", text, kLowestLineImpedance, kHighestLineImpedance, true,
-                     "un nombre d'ohms, de 10 à 2000");
+        NumberWithin("impédance de ligne incorrecte", text, kLowestLineImpedance,
+                     kHighestLineImpedance, true, "un nombre d'ohms, de 10 à 2000");
 }
 
 void SetLineLoss(Reading& reading, const std::string& text) {
     reading.request.line.lossAt10Mhz =
-        NumberWithin("pertes de ligne", text, 0.0, kHighestLineLossDb, true,
+        NumberWithin("pertes de ligne incorrectes", text, 0.0, kHighestLineLossDb, true,
                      "un nombre de dB par 100 m à 10 MHz, de 0 à 100");
 }
 
@@ -315,8 +317,9 @@ void SetSwrLimit(Reading& reading, const std::string& text) {
 }
 
 void SetLossLimit(Reading& reading, const std::string& text) {
-    reading.request.tuner.lossMaxDb = NumberWithin("pertes maximales", text, 0.0, INFINITY, true,
-                                                   "un nombre de dB, positif ou nul");
+    reading.request.tuner.lossMaxDb =
+        NumberWithin("pertes maximales incorrectes", text, 0.0, INFINITY, true,
+                     "un nombre de dB, positif ou nul");
 }
 
 const std::array<OptionRule, 29> kOptionRules = {{
