@@ -12,7 +12,7 @@ namespace levy {
 namespace {
 
 std::string Subject(double khz) {
-    return FormatNumber(khz).substr(khz < 0.0 ? 0 : 1) + " kHz";
+    return NumberInText(khz) + " kHz";
 }
 
 }  // namespace

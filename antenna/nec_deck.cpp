@@ -11,12 +11,6 @@ namespace {
 
 constexpr double kSpeedOfLight = 299'792'458.0;  // m/s
 
-// As the report writes it, without the blank that stands for a plus sign.
-std::string Text(double value) {
-    const std::string text = FormatNumber(value);
-    return text.front() == ' ' ? text.substr(1) : text;
-}
-
 bool IsPositive(double value) {
     return std::isfinite(value) && value > 0.0;
 }
@@ -24,7 +18,7 @@ bool IsPositive(double value) {
 void RequirePositive(double value, const char* what, const char* unit) {
     if (!IsPositive(value)) {
         throw AntennaError(std::string(what) + " doit être un nombre plus grand que 0 (" +
-                           Text(value) + unit + ")");
+                           NumberInText(value) + unit + ")");
     }
 }
 
@@ -35,9 +29,9 @@ void CheckGround(const Doublet& doublet) {
     }
     const double lowest = kLowestHeightInRadii * doublet.wireDiameter / 2.0;
     if (doublet.height < lowest) {
-        throw AntennaError("le fil doit être à " + Text(lowest) +
+        throw AntennaError("le fil doit être à " + NumberInText(lowest) +
                            " m au moins au-dessus du sol (10 rayons), pas à " +
-                           Text(doublet.height) + " m");
+                           NumberInText(doublet.height) + " m");
     }
     if (ground.kind == GroundKind::Real &&
         !(std::isfinite(ground.relativePermittivity) && ground.relativePermittivity >= 1.0 &&
@@ -82,8 +76,8 @@ std::string GroundCards(const Ground& ground) {
         case GroundKind::Real:
             break;
     }
-    return "GE 1\nGN 2 0 0 0 " + Text(ground.relativePermittivity) + " " +
-           Text(ground.conductivity) + "\n";
+    return "GE 1\nGN 2 0 0 0 " + NumberInText(ground.relativePermittivity) + " " +
+           NumberInText(ground.conductivity) + "\n";
 }
 
 }  // namespace
@@ -94,7 +88,7 @@ void CheckDoublet(const Doublet& doublet) {
     RequirePositive(doublet.height, "la hauteur de l'antenne", " m");
     if (doublet.height > kHighestHeight) {
         throw AntennaError("la hauteur de l'antenne doit être de 10000 m au plus (" +
-                           Text(doublet.height) + " m)");
+                           NumberInText(doublet.height) + " m)");
     }
     CheckGround(doublet);
 }
@@ -104,7 +98,7 @@ void CheckFrequency(double khz) {
         throw AntennaError(
             "la fréquence de l'antenne doit être plus grande que 0 et de "
             "1000000 kHz au plus (" +
-            Text(khz) + " kHz)");
+            NumberInText(khz) + " kHz)");
     }
 }
 
@@ -115,32 +109,32 @@ int SegmentCount(const Doublet& doublet, double highestKhz) {
     const double longestSegment = kSpeedOfLight / (highestKhz * 1000.0) / 20.0;
     const int needed = OddAtLeast(wire / longestSegment);
     if (needed > kMostSegments) {
-        throw AntennaError("le fil de " + Text(wire) + " m demande plus de 1001 segments à " +
-                           Text(highestKhz) +
+        throw AntennaError("le fil de " + NumberInText(wire) +
+                           " m demande plus de 1001 segments à " + NumberInText(highestKhz) +
                            " kHz (λ/20 chacun au plus) : fréquence trop "
                            "haute ou bras trop long pour le calcul");
     }
     const int allowed = OddAtMost(wire / (kShortestSegmentInRadii * doublet.wireDiameter / 2.0));
     if (allowed < needed) {
-        throw AntennaError("le fil de " + Text(doublet.wireDiameter * 1000.0) +
-                           " mm est trop épais pour un bras de " + Text(doublet.armLength) +
-                           " m à " + Text(highestKhz) +
+        throw AntennaError("le fil de " + NumberInText(doublet.wireDiameter * 1000.0) +
+                           " mm est trop épais pour un bras de " + NumberInText(doublet.armLength) +
+                           " m à " + NumberInText(highestKhz) +
                            " kHz : ses segments seraient plus courts que 10 rayons");
     }
     return std::min(std::max(needed, kFewestSegments), allowed);
 }
 
 std::string NecDeck(const Doublet& doublet, int segments, std::span<const double> frequenciesKhz) {
-    const std::string arm = Text(doublet.armLength);
-    const std::string height = Text(doublet.height);
+    const std::string arm = NumberInText(doublet.armLength);
+    const std::string height = NumberInText(doublet.height);
     std::string deck = "CM levyline: doublet centre-fed\nCE\n";
     AddLine(deck, {"GW", "1", std::to_string(segments), "-" + arm, "0", height, arm, "0", height,
-                   Text(doublet.wireDiameter / 2.0)});
+                   NumberInText(doublet.wireDiameter / 2.0)});
     deck += GroundCards(doublet.ground);
-    AddLine(deck, {"LD", "5", "1", "0", "0", Text(kCopperConductivity)});
+    AddLine(deck, {"LD", "5", "1", "0", "0", NumberInText(kCopperConductivity)});
     AddLine(deck, {"EX", "0", "1", std::to_string(segments / 2 + 1), "0", "1", "0"});
     for (const double khz : frequenciesKhz) {
-        AddLine(deck, {"FR", "0", "1", "0", "0", Text(khz / 1000.0), "0"});
+        AddLine(deck, {"FR", "0", "1", "0", "0", NumberInText(khz / 1000.0), "0"});
         deck += "XQ\n";
     }
     deck += "EN\n";

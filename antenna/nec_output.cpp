@@ -16,9 +16,8 @@ constexpr std::string_view kBlockTitle = "ANTENNA INPUT PARAMETERS";
 constexpr std::size_t kResistanceField = 6;
 constexpr std::size_t kReactanceField = 7;
 
-std::string KilohertzText(double khz) {
-    const std::string text = FormatNumber(khz);
-    return (text.front() == ' ' ? text.substr(1) : text) + " kHz";
+std::string Kilohertz(double khz) {
+    return NumberInText(khz) + " kHz";
 }
 
 // "1 fréquence", "2 fréquences"; 0 and 1 are singular in French.
@@ -90,7 +89,7 @@ std::vector<std::vector<std::string_view>> BlockRows(OutputLines& lines) {
 
 std::complex<double> ImpedanceOfRow(const std::vector<std::vector<std::string_view>>& rows,
                                     double khz) {
-    const std::string where = " pour " + KilohertzText(khz);
+    const std::string where = " pour " + Kilohertz(khz);
     if (rows.size() != 1) {
         throw NecFailure("nec2c a donné " + Counted(rows.size(), "ligne", "lignes") +
                          " d'impédance d'entrée au lieu d'une" + where);

@@ -283,9 +283,9 @@ private:
         if (Clock::now() - child.start <= program_.timeLimit) {
             return;
         }
-        const std::string seconds = FormatNumber(
+        const std::string seconds = NumberInText(
             std::chrono::duration_cast<std::chrono::duration<double>>(program_.timeLimit).count());
-        throw NecFailure("nec2c n'a pas fini en " + seconds.substr(1) + " s pour " +
+        throw NecFailure("nec2c n'a pas fini en " + seconds + " s pour " +
                          jobs_[child.job].subject + " : calcul abandonné");
     }
 

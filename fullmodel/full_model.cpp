@@ -12,12 +12,6 @@
 namespace levy {
 namespace {
 
-// As the report writes it, without the blank that stands for a plus sign.
-std::string Text(double value) {
-    const std::string text = FormatNumber(value);
-    return text.front() == ' ' ? text.substr(1) : text;
-}
-
 bool IsFinite(double value) {
     return std::isfinite(value);
 }
@@ -27,7 +21,7 @@ void CheckLineFactor(double factor) {
         throw ChoiceError(
             "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus "
             "dans le modèle complet (" +
-            Text(factor) + ")");
+            NumberInText(factor) + ")");
     }
 }
 
@@ -35,12 +29,12 @@ void CheckLine(const LineOptions& line) {
     if (line.impedance &&
         !(*line.impedance >= kLowestLineImpedance && *line.impedance <= kHighestLineImpedance)) {
         throw ChoiceError("l'impédance de la ligne doit être de 10 à 2000 Ω (" +
-                          Text(*line.impedance) + " Ω)");
+                          NumberInText(*line.impedance) + " Ω)");
     }
     if (line.lossAt10Mhz &&
         !(*line.lossAt10Mhz >= 0.0 && *line.lossAt10Mhz <= kHighestLineLossDb)) {
         throw ChoiceError("les pertes de la ligne doivent être de 0 à 100 dB par 100 m à 10 MHz (" +
-                          Text(*line.lossAt10Mhz) + " dB)");
+                          NumberInText(*line.lossAt10Mhz) + " dB)");
     }
 }
 
@@ -51,12 +45,12 @@ void CheckTuner(const TunerLimits& tuner) {
             "les limites du coupleur doivent vérifier 0 ≤ R_MIN < R_MAX et X_MAX > 0");
     }
     if (tuner.swrMax && !(IsFinite(*tuner.swrMax) && *tuner.swrMax > 1.0)) {
-        throw ChoiceError("le ROS maximal doit être plus grand que 1 (" + Text(*tuner.swrMax) +
-                          ")");
+        throw ChoiceError("le ROS maximal doit être plus grand que 1 (" +
+                          NumberInText(*tuner.swrMax) + ")");
     }
     if (tuner.lossMaxDb && !(IsFinite(*tuner.lossMaxDb) && *tuner.lossMaxDb >= 0.0)) {
         throw ChoiceError("les pertes maximales doivent être positives ou nulles (" +
-                          Text(*tuner.lossMaxDb) + " dB)");
+                          NumberInText(*tuner.lossMaxDb) + " dB)");
     }
 }
 
@@ -64,7 +58,7 @@ void CheckAntenna(const FullModelRequest& request) {
     const double diameter = request.antenna.wireDiameterMm;
     if (!(diameter > 0.0 && diameter <= kLargestWireDiameterMm)) {
         throw ChoiceError("le diamètre du fil doit être plus grand que 0 et de 100 mm au plus (" +
-                          Text(diameter) + " mm)");
+                          NumberInText(diameter) + " mm)");
     }
     CheckDoublet(DoubletOf(request));
 }
