@@ -58,14 +58,21 @@ private:
     fs::path path_;
 };
 
+// Appended piece by piece: GCC 12 warns wrongly of overlapping copies in "f" + text.
+std::string JobFile(std::size_t job, std::string_view extension) {
+    std::string name(1, 'f');
+    name += std::to_string(job);
+    name += extension;
+    return name;
+}
 std::string DeckName(std::size_t job) {
-    return "f" + std::to_string(job) + ".nec";
+    return JobFile(job, ".nec");
 }
 std::string OutputName(std::size_t job) {
-    return "f" + std::to_string(job) + ".out";
+    return JobFile(job, ".out");
 }
 std::string ErrorName(std::size_t job) {
-    return "f" + std::to_string(job) + ".err";
+    return JobFile(job, ".err");
 }
 
 std::string WholeFile(const fs::path& path) {
