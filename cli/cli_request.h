@@ -15,7 +15,7 @@
 #include "calc/calculation_state.h"
 #include "calc/line_scan.h"
 #include "fast/calculate.h"
-#include "fullmodel/full_model.h"
+#include "fullmodel/full_model_options.h"
 
 namespace levy::cli {
 

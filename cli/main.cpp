@@ -16,6 +16,7 @@
 #include "calc/calculation_error.h"
 #include "cli/cli_request.h"
 #include "cli/exit_status.h"
+#include "cli/full_model_output.h"
 #include "cli/request_output.h"
 #include "cli/standard_output.h"
 
@@ -57,7 +58,8 @@ void TellWithoutAllocating(std::string_view message) {
 int RunRequest(const levy::cli::CliRequest& request) {
     std::string output;
     try {
-        output = levy::cli::RequestOutput(request);
+        output = request.model == levy::cli::Model::Full ? levy::cli::FullModelOutput(request)
+                                                         : levy::cli::RequestOutput(request);
     } catch (const levy::CalculationError& error) {
         std::cerr << error.what() << '\n';
         return levy::cli::kExitCalculationError;

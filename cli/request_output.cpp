@@ -7,23 +7,12 @@
 #include "calc/calculation_error.h"
 #include "calc/report_text.h"
 #include "fast/calculate.h"
-#include "fast/match_runs.h"
 #include "formats/analysis_csv.h"
 #include "formats/analysis_json.h"
 #include "formats/arm_map_csv.h"
-#include "formats/full_model_csv.h"
-#include "formats/full_model_json.h"
-#include "fullmodel/full_model.h"
 
 namespace levy::cli {
 namespace {
-
-std::optional<BandPlan> WholeBandOf(const CliRequest& request) {
-    if (!request.wholeBand) {
-        return std::nullopt;
-    }
-    return request.plan;
-}
 
 AnalysisRequest AnalysisRequestOf(const CliRequest& request) {
     AnalysisRequest analysis;
@@ -49,11 +38,6 @@ bool AsksForAnalysis(const CliRequest& request) {
     return request.format != OutputFormat::Report || !request.extraFrequencies.empty() ||
            request.wholeBand || request.wireFactorUncertainty != 0.0 ||
            request.lineFactorUncertainty != 0.0 || request.armSweep.has_value();
-}
-
-// The report's line ends as the user asked for them.
-std::string AsPrinted(const std::string& report, bool crlf) {
-    return crlf ? report : WithLfLineEnds(report);
 }
 
 // The report as the window writes it, for the same box texts.
@@ -85,41 +69,20 @@ std::string AnalysisOutput(const CliRequest& request) {
     return AsPrinted(AnalysisReport(result, analysis.inputs.maxLineLength), request.crlf);
 }
 
-FullModelRequest FullModelRequestOf(const CliRequest& request) {
-    FullModelRequest full;
-    full.inputs = ReadLineInputs({request.wireVelocityFactor, request.armLength,
-                                  request.lineVelocityFactor, request.maxLineLength});
-    full.columns = ChooseColumns({request.bands, request.extraFrequencies, WholeBandOf(request)});
-    full.lineFactorUncertainty = request.lineFactorUncertainty;
-    full.antenna = request.antenna;
-    full.line = request.line;
-    full.balun = request.balun;
-    full.tuner = request.tuner;
-    return full;
-}
-
-std::string FullModelOutput(const CliRequest& request) {
-    const FullModelRequest full = FullModelRequestOf(request);
-    FeedPointSolver solver;
-    const FullModelAnalysis result = AnalyseFullModel(full, solver);
-    switch (request.format) {
-        case OutputFormat::Csv:
-            return FullModelCsv(result);
-        case OutputFormat::Json:
-            return FullModelJson(full, result, WholeBandOf(request));
-        case OutputFormat::Report:
-            break;
-    }
-    return AsPrinted(ReportOfRuns(result.runs, result.lengths.size(), full.inputs.maxLineLength),
-                     request.crlf);
-}
-
 }  // namespace
 
-std::string RequestOutput(const CliRequest& request) {
-    if (request.model == Model::Full) {
-        return FullModelOutput(request);
+std::optional<BandPlan> WholeBandOf(const CliRequest& request) {
+    if (!request.wholeBand) {
+        return std::nullopt;
     }
+    return request.plan;
+}
+
+std::string AsPrinted(const std::string& report, bool crlf) {
+    return crlf ? report : WithLfLineEnds(report);
+}
+
+std::string RequestOutput(const CliRequest& request) {
     return AsksForAnalysis(request) ? AnalysisOutput(request) : ReportOutput(request);
 }
 

@@ -17,32 +17,9 @@
 #include "feedline/line_presets.h"
 #include "feedline/line_sweep.h"
 #include "feedline/tuner.h"
+#include "fullmodel/full_model_options.h"
 
 namespace levy {
-
-// The ranges the front ends admit; the core holds to them too.
-inline constexpr double kDefaultWireDiameterMm = 2.0;
-inline constexpr double kLargestWireDiameterMm = 100.0;
-inline constexpr double kDefaultHeight = 10.0;  // m
-inline constexpr double kLowestLineImpedance = 10.0;
-inline constexpr double kHighestLineImpedance = 2000.0;
-inline constexpr double kHighestLineLossDb = 100.0;  // per 100 m at 10 MHz
-
-struct AntennaOptions {
-    double wireDiameterMm = kDefaultWireDiameterMm;
-    double height = kDefaultHeight;
-    GroundPreset ground = GroundPreset::Average;
-
-    friend bool operator==(const AntennaOptions&, const AntennaOptions&) = default;
-};
-
-struct LineOptions {
-    LineKind kind = LineKind::Ladder;
-    std::optional<double> impedance;    // Ω, instead of the preset's
-    std::optional<double> lossAt10Mhz;  // dB per 100 m, instead of the preset's
-
-    friend bool operator==(const LineOptions&, const LineOptions&) = default;
-};
 
 struct FullModelRequest {
     LineInputs inputs;  // the arm, the line's velocity factor, the maximum; not the wire's factor
