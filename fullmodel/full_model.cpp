@@ -147,16 +147,17 @@ Doublet DoubletOf(const FullModelRequest& request) {
             request.antenna.height, ChoiceOf(request.antenna.ground).ground};
 }
 
+// The choices first, as the analysis checks them, then the report's own fault, all before
+// any run of nec2c.
 void CheckFullModel(const FullModelRequest& request) {
-    // Before any run of nec2c, the report's own fault.
-    if (request.inputs.maxLineLength > kMaxAdmittedLineLength) {
-        throw CalculationError(Fault::MaxLineLengthTooLarge);
-    }
     CheckLineFactor(request.inputs.lineVelocityFactor);
     CheckUncertainty(request.inputs, {0.0, request.lineFactorUncertainty});
     CheckLine(request.line);
     CheckTuner(request.tuner);
     CheckAntenna(request);
+    if (request.inputs.maxLineLength > kMaxAdmittedLineLength) {
+        throw CalculationError(Fault::MaxLineLengthTooLarge);
+    }
 }
 
 std::vector<FeedPoint> SolveFeedPoints(FeedPointSolver& solver, const FullModelRequest& request,

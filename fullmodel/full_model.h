@@ -44,8 +44,8 @@ std::vector<EvaluatedFrequency> EvaluatedFrequencies(std::span<const Column> col
 
 Doublet DoubletOf(const FullModelRequest& request);
 
-// Throws CalculationError for a maximum above 10000 m, as the report does, and ChoiceError
-// (or AntennaError) naming the first value out of its range: a line
+// Throws ChoiceError (or AntennaError) naming the first value out of its range, then
+// CalculationError for a maximum above 10000 m, as the report does. The values: a line
 // velocity factor not above 0 or above 1, an uncertainty that cannot be used, a line
 // impedance or loss, a tuner limit, a wire diameter or a height, an arm.
 void CheckFullModel(const FullModelRequest& request);
