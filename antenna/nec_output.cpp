@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "antenna/nec_output.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "antenna/antenna_error.h"
 #include "calc/decimal_text.h"
+#include "calc/number_chars.h"
 
 namespace levy {
 namespace {
@@ -42,7 +42,7 @@ std::vector<std::string_view> Fields(std::string_view line) {
 // The whole field must be the number: nec2c's own reading skips what it cannot read.
 std::optional<double> Number(std::string_view field) {
     double value = 0.0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    const auto [end, error] = ReadDouble(field.data(), field.data() + field.size(), value);
     if (error != std::errc() || end != field.data() + field.size()) {
         return std::nullopt;
     }
