@@ -20,24 +20,6 @@ double ReadBox(CalculationState& state, const std::string& text) {
     return ReadInputBox(state, box);
 }
 
-// N + 1 samples with N = max(0, floor(max * 10 + 1e-6)): every length up to the maximum,
-// which the report may overstep by one step.
-std::size_t SampleCount(double maxLineLength, std::size_t examined) {
-    const double steps = std::floor(maxLineLength * 10.0 + 1e-6);
-    if (!(steps > 0.0)) {
-        return 1;
-    }
-    return std::min(static_cast<std::size_t>(steps) + 1, examined);
-}
-
-void ExtendRuns(std::vector<MatchRun>& runs, std::size_t index) {
-    if (!runs.empty() && runs.back().last + 1 == index) {
-        runs.back().last = index;
-    } else {
-        runs.push_back({index, index});
-    }
-}
-
 bool OnlyExactSingleFrequencies(const AnalysisRequest& request) {
     return request.uncertainty.wire == 0.0 && request.uncertainty.line == 0.0 &&
            std::all_of(request.columns.begin(), request.columns.end(),
@@ -87,41 +69,24 @@ void EvaluateEveryFactor(const AnalysisRequest& request, const ColumnFactors& fa
 }
 
 // The weakest column, the first in list order on a tie.
-void FindWeakest(const ColumnFactors& factors, double length, LineRange& range) {
+Weakest WeakestColumn(const ColumnFactors& factors, double length) {
+    Weakest weakest;
     for (std::size_t column = 0; column < factors.ColumnCount(); ++column) {
         const double factor = factors.At(column, length);
-        if (!range.weakestColumn || factor < range.weakestFactor) {
-            range.weakestColumn = column;
-            range.weakestFactor = factor;
+        if (!weakest.column || factor < weakest.measure) {
+            weakest.column = column;
+            weakest.measure = factor;
         }
     }
-}
-
-// run: over the samples only.
-LineRange RangeOf(const Analysis& analysis, const ColumnFactors& factors, MatchRun run) {
-    LineRange range;
-    range.first = run.first;
-    range.last = run.last;
-    range.centre = range.first + (range.last - range.first) / 2;
-    const double centre = analysis.lengths[range.centre];
-    range.tolerance =
-        std::min(centre - analysis.lengths[range.first], analysis.lengths[range.last] - centre);
-    FindWeakest(factors, centre, range);
-    return range;
+    return weakest;
 }
 
 void FindRanges(const ColumnFactors& factors, Analysis& analysis) {
-    for (const MatchRun& run : analysis.SampleRuns()) {
-        analysis.ranges.push_back(RangeOf(analysis, factors, run));
-    }
-    std::size_t longest = 0;
-    for (std::size_t i = 0; i < analysis.ranges.size(); ++i) {
-        const LineRange& range = analysis.ranges[i];
-        if (!analysis.recommended || range.last - range.first > longest) {
-            analysis.recommended = i;
-            longest = range.last - range.first;
-        }
-    }
+    RangeChoice choice =
+        FormRanges(analysis.lengths, analysis.SampleRuns(),
+                   [&factors](double length) { return WeakestColumn(factors, length); });
+    analysis.ranges = std::move(choice.ranges);
+    analysis.recommended = choice.recommended;
 }
 
 }  // namespace
@@ -149,14 +114,7 @@ LineInputs ReadLineInputs(const BoxTexts& texts) {
 }
 
 std::vector<MatchRun> Analysis::SampleRuns() const {
-    std::vector<MatchRun> cut;
-    for (MatchRun run : runs) {
-        if (run.first < sampleCount) {
-            run.last = std::min(run.last, sampleCount - 1);
-            cut.push_back(run);
-        }
-    }
-    return cut;
+    return CutAtSamples(runs, sampleCount);
 }
 
 bool Analysis::SampleMatches(std::size_t sample) const {

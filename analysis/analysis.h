@@ -10,6 +10,7 @@
 
 #include "analysis/analysis_columns.h"
 #include "analysis/column_factor.h"
+#include "analysis/line_ranges.h"
 #include "calc/calculation_state.h"
 #include "fast/match_runs.h"
 
@@ -33,15 +34,6 @@ struct AnalysisRequest {
     std::vector<Column> columns;
     FactorUncertainty uncertainty;
     bool withFactors = true;  // every factor at every sample, for a table or a chart
-};
-
-struct LineRange {
-    std::size_t first = 0;  // sample indices, last included
-    std::size_t last = 0;
-    std::size_t centre = 0;
-    double tolerance = 0.0;                    // metres either side of the centre that still suit
-    std::optional<std::size_t> weakestColumn;  // none without columns
-    double weakestFactor = 0.0;
 };
 
 struct Analysis {

@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "antenna/antenna_error.h"
 #include "calc/calculation_error.h"
 #include "cli/cli_request.h"
 #include "cli/exit_status.h"
+#include "cli/full_model_output.h"
 #include "cli/request_output.h"
 #include "cli/standard_output.h"
 
@@ -56,13 +58,20 @@ void TellWithoutAllocating(std::string_view message) {
 int RunRequest(const levy::cli::CliRequest& request) {
     std::string output;
     try {
-        output = levy::cli::RequestOutput(request);
+        output = request.model == levy::cli::Model::Full ? levy::cli::FullModelOutput(request)
+                                                         : levy::cli::RequestOutput(request);
     } catch (const levy::CalculationError& error) {
         std::cerr << error.what() << '\n';
         return levy::cli::kExitCalculationError;
     } catch (const levy::ChoiceError& error) {
         std::cerr << levy::cli::UsageErrorText(error.what());
         return levy::cli::kExitUsageError;
+    } catch (const levy::AntennaError& error) {
+        std::cerr << levy::cli::UsageErrorText(error.what());
+        return levy::cli::kExitUsageError;
+    } catch (const levy::NecFailure& error) {
+        std::cerr << "levyline-cli : " << error.what() << '\n';
+        return levy::cli::kExitCalculationError;
     }
     return levy::cli::WriteStandardOutput(output);
 }

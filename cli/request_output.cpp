@@ -14,13 +14,6 @@
 namespace levy::cli {
 namespace {
 
-std::optional<BandPlan> WholeBandOf(const CliRequest& request) {
-    if (!request.wholeBand) {
-        return std::nullopt;
-    }
-    return request.plan;
-}
-
 AnalysisRequest AnalysisRequestOf(const CliRequest& request) {
     AnalysisRequest analysis;
     analysis.inputs = ReadLineInputs({request.wireVelocityFactor, request.armLength,
@@ -45,11 +38,6 @@ bool AsksForAnalysis(const CliRequest& request) {
     return request.format != OutputFormat::Report || !request.extraFrequencies.empty() ||
            request.wholeBand || request.wireFactorUncertainty != 0.0 ||
            request.lineFactorUncertainty != 0.0 || request.armSweep.has_value();
-}
-
-// The report's line ends as the user asked for them.
-std::string AsPrinted(const std::string& report, bool crlf) {
-    return crlf ? report : WithLfLineEnds(report);
 }
 
 // The report as the window writes it, for the same box texts.
@@ -82,6 +70,17 @@ std::string AnalysisOutput(const CliRequest& request) {
 }
 
 }  // namespace
+
+std::optional<BandPlan> WholeBandOf(const CliRequest& request) {
+    if (!request.wholeBand) {
+        return std::nullopt;
+    }
+    return request.plan;
+}
+
+std::string AsPrinted(const std::string& report, bool crlf) {
+    return crlf ? report : WithLfLineEnds(report);
+}
 
 std::string RequestOutput(const CliRequest& request) {
     return AsksForAnalysis(request) ? AnalysisOutput(request) : ReportOutput(request);
