@@ -24,14 +24,6 @@ double ReadBox(CalculationState& state, const std::string& text) {
     return ReadInputBox(state, box);
 }
 
-void ExtendRuns(std::vector<MatchRun>& runs, std::size_t index) {
-    if (!runs.empty() && runs.back().last + 1 == index) {
-        runs.back().last = index;
-    } else {
-        runs.push_back({index, index});
-    }
-}
-
 // The runs without computing every factor, where the boundary engine can tell them exactly.
 std::optional<std::vector<MatchRun>> PredictedRuns(const AnalysisRequest& request,
                                                    const ColumnFactors& factors,
@@ -151,23 +143,12 @@ void EvaluateEveryFactor(const AnalysisRequest& request, const ColumnFactors& fa
     }
 }
 
-// The weakest column, the first in list order on a tie.
-void FindWeakest(const ColumnFactors& factors, double length, LineRange& range) {
-    for (std::size_t column = 0; column < factors.ColumnCount(); ++column) {
-        const double factor = factors.At(column, length);
-        if (!range.weakestColumn || factor < range.weakestFactor) {
-            range.weakestColumn = column;
-            range.weakestFactor = factor;
-        }
-    }
-}
-
 void FindRanges(const ColumnFactors& factors, Analysis& analysis) {
-    const std::vector<MatchRun> runs = analysis.SampleRuns();
-    for (const MatchRun& run : runs) {
-        analysis.ranges.push_back(RangeOfRun(factors, analysis.lengths, run));
-    }
-    analysis.recommended = LongestRun(runs);
+    RangeChoice choice =
+        FormRanges(analysis.lengths, analysis.SampleRuns(),
+                   [&factors](double length) { return WeakestColumn(factors, length); });
+    analysis.ranges = std::move(choice.ranges);
+    analysis.recommended = choice.recommended;
 }
 
 using Evaluation = void (*)(const AnalysisRequest&, const ColumnFactors&, Analysis&);
@@ -198,14 +179,17 @@ void Evaluate(const AnalysisRequest& request, const ColumnFactors& factors, Anal
 
 }  // namespace
 
-// N + 1 samples with N = max(0, floor(max * 10 + 1e-6)): every length up to the maximum,
-// which the report may overstep by one step.
-std::size_t SampleCount(double maxLineLength, std::size_t examined) {
-    const double steps = std::floor(maxLineLength * 10.0 + 1e-6);
-    if (!(steps > 0.0)) {
-        return 1;
+// The weakest column, the first in list order on a tie.
+Weakest WeakestColumn(const ColumnFactors& factors, double length) {
+    Weakest weakest;
+    for (std::size_t column = 0; column < factors.ColumnCount(); ++column) {
+        const double factor = factors.At(column, length);
+        if (!weakest.column || factor < weakest.measure) {
+            weakest.column = column;
+            weakest.measure = factor;
+        }
     }
-    return std::min(static_cast<std::size_t>(steps) + 1, examined);
+    return weakest;
 }
 
 std::size_t FactorCount(const AnalysisRequest& request, std::size_t arms) {
@@ -231,38 +215,6 @@ std::vector<MatchRun> SuitableRuns(const AnalysisRequest& request, const ColumnF
         return std::move(*runs);
     }
     return ExactRuns(request, factors, lengths);
-}
-
-std::vector<MatchRun> CutAtSamples(const std::vector<MatchRun>& runs, std::size_t sampleCount) {
-    std::vector<MatchRun> cut;
-    for (MatchRun run : runs) {
-        if (run.first < sampleCount) {
-            run.last = std::min(run.last, sampleCount - 1);
-            cut.push_back(run);
-        }
-    }
-    return cut;
-}
-
-LineRange RangeOfRun(const ColumnFactors& factors, std::span<const double> lengths, MatchRun run) {
-    LineRange range;
-    range.first = run.first;
-    range.last = run.last;
-    range.centre = range.first + (range.last - range.first) / 2;
-    const double centre = lengths[range.centre];
-    range.tolerance = std::min(centre - lengths[range.first], lengths[range.last] - centre);
-    FindWeakest(factors, centre, range);
-    return range;
-}
-
-std::optional<std::size_t> LongestRun(std::span<const MatchRun> runs) {
-    std::optional<std::size_t> longest;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (!longest || runs[i].last - runs[i].first > runs[*longest].last - runs[*longest].first) {
-            longest = i;
-        }
-    }
-    return longest;
 }
 
 std::vector<double> ExaminedLengths(double maxLineLength) {

@@ -12,6 +12,7 @@
 
 #include "analysis/analysis_columns.h"
 #include "analysis/column_factor.h"
+#include "analysis/line_ranges.h"
 #include "calc/calculation_state.h"
 #include "fast/match_runs.h"
 
@@ -35,15 +36,6 @@ struct AnalysisRequest {
     std::vector<Column> columns;
     FactorUncertainty uncertainty;
     bool withFactors = true;  // every factor at every sample, for a table or a chart
-};
-
-struct LineRange {
-    std::size_t first = 0;  // sample indices, last included
-    std::size_t last = 0;
-    std::size_t centre = 0;
-    double tolerance = 0.0;                    // metres either side of the centre that still suit
-    std::optional<std::size_t> weakestColumn;  // none without columns
-    double weakestFactor = 0.0;
 };
 
 struct Analysis {
@@ -100,22 +92,13 @@ void CheckAnalysisSize(const AnalysisRequest& request);
 
 // The steps of an analysis, for callers that analyse many inputs of one maximum (the map).
 
-// How many of the examined lengths are samples: those up to the maximum.
-std::size_t SampleCount(double maxLineLength, std::size_t examined);
-
 // The runs over every examined length, as Analyse finds them without factors. Throws the
 // report's factor faults.
 std::vector<MatchRun> SuitableRuns(const AnalysisRequest& request, const ColumnFactors& factors,
                                    std::span<const double> lengths);
 
-// The runs cut at the last sample.
-std::vector<MatchRun> CutAtSamples(const std::vector<MatchRun>& runs, std::size_t sampleCount);
-
-// A range of samples with its centre, tolerance and weakest column.
-LineRange RangeOfRun(const ColumnFactors& factors, std::span<const double> lengths, MatchRun run);
-
-// The run with the most lengths, the earliest on a tie: the recommended one.
-std::optional<std::size_t> LongestRun(std::span<const MatchRun> runs);
+// The weakest column at a length, the first in list order on a tie, with its factor.
+Weakest WeakestColumn(const ColumnFactors& factors, double length);
 
 // The report's text for the analysis' verdicts, in the report's own layout: what the
 // report says for these inputs when the columns are the list items' exact factors.

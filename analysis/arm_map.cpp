@@ -27,8 +27,14 @@ ArmRow RowOf(const AnalysisRequest& request, std::span<const double> lengths,
     for (const MatchRun& run : row.runs) {
         row.suitableCount += run.last - run.first + 1;
     }
-    if (const std::optional<std::size_t> longest = LongestRun(row.runs)) {
-        row.recommended = RangeOfRun(factors, lengths, row.runs[*longest]);
+    // Only the recommended range is shown: the weakest column is sought at its centre alone.
+    RangeChoice choice = FormRanges(lengths, row.runs, [](double) { return Weakest{}; });
+    if (choice.recommended) {
+        LineRange& best = choice.ranges[*choice.recommended];
+        const Weakest weakest = WeakestColumn(factors, lengths[best.centre]);
+        best.weakestColumn = weakest.column;
+        best.weakestFactor = weakest.measure;
+        row.recommended = best;
     }
     return row;
 }

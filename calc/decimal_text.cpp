@@ -197,6 +197,11 @@ double ParseNumber(std::string_view text) {
     return StartsWholeNumber(compact) ? ParseWholeNumber(compact) : ParseDecimal(compact);
 }
 
+std::string NumberInText(double value) {
+    const std::string text = FormatNumber(value);
+    return text.front() == ' ' ? text.substr(1) : text;
+}
+
 std::string FormatNumber(double value) {
     if (value == 0.0) {
         value = 0.0;  // no minus sign for a negative zero

@@ -22,4 +22,8 @@ double ParseNumber(std::string_view text);
 // trailing zeros: " 4.1", " 20", " 0.5", "-0.5".
 std::string FormatNumber(double value);
 
+// The same without the blank that stands for a plus sign, for a number within a sentence:
+// "4.1", "-0.5".
+std::string NumberInText(double value);
+
 }  // namespace levy

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <string_view>
 
 #include "analysis/analysis_columns.h"
 #include "analysis/option_values.h"
+#include "antenna/nec_deck.h"
 #include "calc/bands.h"
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
@@ -61,6 +63,7 @@ struct Reading {
     bool help = false;
     bool version = false;
     std::set<std::string_view> valuesGiven;
+    std::vector<std::string_view> optionsGiven;  // in the order given
 };
 
 using ApplyValue = void (*)(Reading&, const std::string& value);
@@ -206,7 +209,120 @@ void SetArmSweep(Reading& reading, const std::string& text) {
     reading.request.armSweep = ArmSweep{*low, *high, *step};
 }
 
-const std::array<OptionRule, 18> kOptionRules = {{
+void SetModel(Reading& reading, const std::string& text) {
+    if (text == "simple") {
+        reading.request.model = Model::Simple;
+    } else if (text == "complet") {
+        reading.request.model = Model::Full;
+    } else {
+        throw UsageError("modèle inconnu : " + Quoted(text) + " (simple ou complet)");
+    }
+}
+
+// A strict number within [low, high], or (low, high] when the low end is excluded; what
+// names the fault ("hauteur incorrecte").
+double NumberWithin(std::string_view what, const std::string& text, double low, double high,
+                    bool lowIncluded, std::string_view range) {
+    const std::optional<double> value = ReadStrictNumber(text);
+    if (!value || *value > high || *value < low || (!lowIncluded && *value == low)) {
+        throw UsageError(std::string(what) + " : " + Quoted(text) + " (" + std::string(range) +
+                         ")");
+    }
+    return *value + 0.0;  // -0 reads as 0
+}
+
+void SetWireDiameter(Reading& reading, const std::string& text) {
+    reading.request.antenna.wireDiameterMm =
+        NumberWithin("diamètre du fil incorrect", text, 0.0, kLargestWireDiameterMm, false,
+                     "un nombre de mm, plus de 0 et 100 au plus");
+}
+
+void SetHeight(Reading& reading, const std::string& text) {
+    reading.request.antenna.height =
+        NumberWithin("hauteur incorrecte", text, 0.0, kHighestHeight, false,
+                     "un nombre de m, plus de 0 et 10000 au plus");
+}
+
+void SetGround(Reading& reading, const std::string& text) {
+    const std::optional<GroundPreset> ground = GroundPresetOfKey(text);
+    if (!ground) {
+        throw UsageError("sol inconnu : " + Quoted(text) +
+                         " (libre, parfait, pauvre, moyen, bon ou mer)");
+    }
+    reading.request.antenna.ground = *ground;
+}
+
+void SetLine(Reading& reading, const std::string& text) {
+    const std::optional<LineKind> kind = LineKindOfKey(text);
+    if (!kind) {
+        throw UsageError("ligne inconnue : " + Quoted(text) + " (echelle, twin ou ouverte)");
+    }
+    reading.request.line.kind = *kind;
+}
+
+void SetLineImpedance(Reading& reading, const std::string& text) {
+    reading.request.line.impedance =
+        NumberWithin("impédance de ligne incorrecte", text, kLowestLineImpedance,
+                     kHighestLineImpedance, true, "un nombre d'ohms, de 10 à 2000");
+}
+
+void SetLineLoss(Reading& reading, const std::string& text) {
+    reading.request.line.lossAt10Mhz =
+        NumberWithin("pertes de ligne incorrectes", text, 0.0, kHighestLineLossDb, true,
+                     "un nombre de dB par 100 m à 10 MHz, de 0 à 100");
+}
+
+void SetBalun(Reading& reading, const std::string& text) {
+    if (text == "1") {
+        reading.request.balun = Balun::OneToOne;
+    } else if (text == "4") {
+        reading.request.balun = Balun::FourToOne;
+    } else {
+        throw UsageError("balun inconnu : " + Quoted(text) + " (1 pour 1:1, 4 pour 4:1)");
+    }
+}
+
+[[noreturn]] void RejectTuner(const std::string& text, std::string_view why) {
+    throw UsageError("coupleur incorrect : " + Quoted(text) + " (" + std::string(why) + ")");
+}
+
+void SetTuner(Reading& reading, const std::string& text) {
+    const std::size_t first = text.find(':');
+    const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+    if (second == std::string::npos || text.find(':', second + 1) != std::string::npos) {
+        RejectTuner(text, "R_MIN:R_MAX:X_MAX attendu, en Ω");
+    }
+    const std::string_view whole(text);
+    const auto low = ReadStrictNumber(whole.substr(0, first));
+    const auto high = ReadStrictNumber(whole.substr(first + 1, second - first - 1));
+    const auto reactance = ReadStrictNumber(whole.substr(second + 1));
+    if (!low || !high || !reactance) {
+        RejectTuner(text, "trois nombres d'ohms");
+    }
+    if (!(*low >= 0.0 && *low<*high&& * reactance> 0.0)) {
+        RejectTuner(text, "0 ≤ R_MIN < R_MAX et X_MAX > 0");
+    }
+    reading.request.tuner.rMin = *low + 0.0;
+    reading.request.tuner.rMax = *high;
+    reading.request.tuner.xMax = *reactance;
+}
+
+void SetSwrLimit(Reading& reading, const std::string& text) {
+    const std::optional<double> swr = ReadStrictNumber(text);
+    if (!swr || !(*swr > 1.0)) {
+        throw UsageError("ROS maximal incorrect : " + Quoted(text) +
+                         " (un nombre plus grand que 1)");
+    }
+    reading.request.tuner.swrMax = *swr;
+}
+
+void SetLossLimit(Reading& reading, const std::string& text) {
+    reading.request.tuner.lossMaxDb =
+        NumberWithin("pertes maximales incorrectes", text, 0.0, INFINITY, true,
+                     "un nombre de dB, positif ou nul");
+}
+
+const std::array<OptionRule, 29> kOptionRules = {{
     {"--bras", OptionKind::Value,
      [](Reading& r, const std::string& v) { r.request.armLength = v; }},
     {"--coef-fil", OptionKind::Value,
@@ -228,6 +344,17 @@ const std::array<OptionRule, 18> kOptionRules = {{
     {"--ecart-coef-fil", OptionKind::Value, SetWireUncertainty},
     {"--ecart-coef-ligne", OptionKind::Value, SetLineUncertainty},
     {"--carte-bras", OptionKind::Value, SetArmSweep},
+    {"--modele", OptionKind::Value, SetModel},
+    {"--diametre-fil", OptionKind::Value, SetWireDiameter},
+    {"--hauteur", OptionKind::Value, SetHeight},
+    {"--sol", OptionKind::Value, SetGround},
+    {"--ligne", OptionKind::Value, SetLine},
+    {"--impedance-ligne", OptionKind::Value, SetLineImpedance},
+    {"--pertes-ligne", OptionKind::Value, SetLineLoss},
+    {"--balun", OptionKind::Value, SetBalun},
+    {"--coupleur", OptionKind::Value, SetTuner},
+    {"--ros-max", OptionKind::Value, SetSwrLimit},
+    {"--pertes-max", OptionKind::Value, SetLossLimit},
     {"--help", OptionKind::Flag, [](Reading& r, const std::string&) { r.help = true; }},
     {"-h", OptionKind::Flag, [](Reading& r, const std::string&) { r.help = true; }},
     {"--version", OptionKind::Flag, [](Reading& r, const std::string&) { r.version = true; }},
@@ -294,6 +421,7 @@ private:
         if (rule->kind == OptionKind::Value && !reading_.valuesGiven.insert(rule->name).second) {
             throw UsageError("l'option " + std::string(name) + " est donnée deux fois");
         }
+        reading_.optionsGiven.push_back(rule->name);
         rule->apply(reading_, value);
     }
 
@@ -317,6 +445,52 @@ private:
     std::size_t next_ = 0;
     Reading reading_;
 };
+
+// The options that belong to one model only, and why the other cannot take them.
+struct ModelOption {
+    std::string_view name;
+    Model model;
+    std::string_view why;
+};
+
+constexpr std::string_view kFullOnly = "(--modele complet)";
+
+const std::array<ModelOption, 14> kModelOptions = {{
+    {"--impedance", Model::Simple,
+     "le modèle complet juge chaque longueur par les limites du coupleur (--coupleur, "
+     "--ros-max, --pertes-max)"},
+    {"--coef-fil", Model::Simple, "le modèle complet calcule l'antenne elle-même, avec NEC-2"},
+    {"--ecart-coef-fil", Model::Simple,
+     "le modèle complet calcule l'antenne elle-même, avec NEC-2"},
+    {"--carte-bras", Model::Simple, "une carte demanderait un calcul NEC-2 par bras"},
+    {"--diametre-fil", Model::Full, kFullOnly},
+    {"--hauteur", Model::Full, kFullOnly},
+    {"--sol", Model::Full, kFullOnly},
+    {"--ligne", Model::Full, kFullOnly},
+    {"--impedance-ligne", Model::Full, kFullOnly},
+    {"--pertes-ligne", Model::Full, kFullOnly},
+    {"--balun", Model::Full, kFullOnly},
+    {"--coupleur", Model::Full, kFullOnly},
+    {"--ros-max", Model::Full, kFullOnly},
+    {"--pertes-max", Model::Full, kFullOnly},
+}};
+
+// The first option, in the order given, that the chosen model cannot take.
+void RejectOtherModelsOptions(const Reading& reading) {
+    for (const std::string_view given : reading.optionsGiven) {
+        const auto rule = std::find_if(kModelOptions.begin(), kModelOptions.end(),
+                                       [given](const ModelOption& o) { return o.name == given; });
+        if (rule == kModelOptions.end() || rule->model == reading.request.model) {
+            continue;
+        }
+        if (rule->model == Model::Simple) {
+            throw UsageError(std::string(given) +
+                             " ne vaut que pour le modèle simple : " + std::string(rule->why));
+        }
+        throw UsageError(std::string(given) + " ne vaut que pour le modèle complet " +
+                         std::string(rule->why));
+    }
+}
 
 }  // namespace
 
@@ -345,6 +519,7 @@ std::string UsageErrorText(std::string_view message) {
 
 CliRequest ParseArguments(const std::vector<std::string>& arguments) {
     Reading reading = ArgumentReader(arguments).ReadAll();
+    RejectOtherModelsOptions(reading);
     if (reading.help) {
         throw EarlyExit{HelpText()};
     }

@@ -15,10 +15,14 @@
 #include "calc/calculation_state.h"
 #include "calc/line_scan.h"
 #include "fast/calculate.h"
+#include "fullmodel/full_model_options.h"
 
 namespace levy::cli {
 
 enum class OutputFormat { Report, Csv, Json };
+
+// The proxy (the report's |sin| factor) or the full model (NEC-2, the line, the tuner).
+enum class Model { Simple, Full };
 
 using levy::ArmSweep;
 
@@ -38,6 +42,11 @@ struct CliRequest {
     double wireFactorUncertainty = 0.0;
     double lineFactorUncertainty = 0.0;
     std::optional<ArmSweep> armSweep;
+    Model model = Model::Simple;
+    AntennaOptions antenna;
+    LineOptions line;
+    Balun balun = Balun::OneToOne;
+    TunerLimits tuner;
     friend bool operator==(const CliRequest&, const CliRequest&) = default;
 };
 
@@ -59,8 +68,9 @@ std::string ShownArgument(std::string_view argument);
 // The two lines of a usage error: the message, then where to find help.
 std::string UsageErrorText(std::string_view message);
 
-// Reads the whole list before answering, so that any usage error wins over --help
-// and --version. Throws UsageError or EarlyExit.
+// Reads the whole list before answering, so that any usage error, an option of one model
+// given with the other among them, wins over --help and --version. Throws UsageError or
+// EarlyExit.
 CliRequest ParseArguments(const std::vector<std::string>& arguments);
 
 // The arguments' answer as the program gives it: either a request to run, or a status

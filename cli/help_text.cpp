@@ -51,14 +51,14 @@ std::string Description() {
 constexpr const char* kExitStatuses =
     "Codes de retour :\n"
     "  0  le résultat (rapport, CSV, JSON ou carte) est écrit sur la sortie standard\n"
-    "  1  le calcul est impossible, ou la mémoire manque ; message sur la sortie d'erreur,\n"
-    "     rien sur la sortie standard\n"
+    "  1  le calcul est impossible, la mémoire manque, ou nec2c a échoué (modèle complet) ;\n"
+    "     message sur la sortie d'erreur, rien sur la sortie standard\n"
     "  2  option ou valeur incorrecte, ou choix que l'analyse ne peut pas faire (fréquence "
     "hors\n"
     "     de toute bande du plan en mode bande entière, écart pas inférieur à son coefficient,\n"
-    "     --format json avec --carte-bras, une demande de plus de 150 millions de facteurs) ;\n"
-    "     message sur la sortie d'erreur ; ces choix sont vérifiés avant le calcul\n"
-    "     (--ecart-coef-fil 0.01 avec --coef-fil 0 : statut 2)\n"
+    "     --format json avec --carte-bras, option d'un modèle donnée avec l'autre, demande de\n"
+    "     plus de 150 millions de facteurs) ; message sur la sortie d'erreur ; ces choix sont\n"
+    "     vérifiés avant le calcul (--ecart-coef-fil 0.01 avec --coef-fil 0 : statut 2)\n"
     "  3  la sortie standard n'a pas pu être écrite (disque plein…) ; message sur la sortie "
     "d'erreur";
 
@@ -71,7 +71,10 @@ constexpr const char* kExamples =
     "  levyline-cli --bande-entiere --plan iaru1 --bande 1840 --max 100  # tout le 160 m, "
     "1810-2000\n"
     "  levyline-cli --ecart-coef-fil 0.02 --ecart-coef-ligne 0.02 --bande 7100  # ± 0,02\n"
-    "  levyline-cli --carte-bras 5:15:0.5 --bande 7100     # conseil pour chaque bras de 5 à 15 m";
+    "  levyline-cli --carte-bras 5:15:0.5 --bande 7100     # conseil pour chaque bras de 5 à 15 m\n"
+    "  levyline-cli --modele complet --bras 20 --bande 7100 --format json  # NEC-2 et coupleur\n"
+    "  levyline-cli --modele complet --toutes-bandes --balun 4 --ros-max 10  # coupleur "
+    "automatique";
 
 void AddValue(CLI::App& app, const char* name, const char* type, const std::string& what) {
     app.add_option(name)->type_name(type)->description(what);
@@ -119,6 +122,28 @@ void AddAnalysis(CLI::App& app) {
              "millions de facteurs (bras × longueurs × colonnes)");
 }
 
+void AddFullModel(CLI::App& app) {
+    AddValue(app, "--modele", "simple|complet",
+             "Modèle : simple (facteur |sin|) ou complet (NEC-2) (défaut : simple)");
+    AddValue(app, "--diametre-fil", "MM", "Complet : diamètre du fil en mm (défaut : 2)");
+    AddValue(app, "--hauteur", "M", "Complet : hauteur de l'antenne en m (défaut : 10)");
+    AddValue(app, "--sol", "SOL",
+             "Complet : libre, parfait, pauvre, moyen, bon ou mer (défaut : moyen)");
+    AddValue(app, "--ligne", "LIGNE",
+             "Complet : echelle 450 Ω, twin 300 Ω, ouverte 600 Ω (défaut : echelle)");
+    AddValue(app, "--impedance-ligne", "OHMS",
+             "Complet : impédance de la ligne, de 10 à 2000 Ω (défaut : son type)");
+    AddValue(app, "--pertes-ligne", "DB",
+             "Complet : pertes adaptées, dB/100 m à 10 MHz, de 0 à 100 (0 : aucune)");
+    AddValue(app, "--balun", "1|4", "Complet : balun 1:1 ou 4:1 au coupleur (défaut : 1)");
+    AddValue(app, "--coupleur", "R_MIN:R_MAX:X_MAX",
+             "Complet : plage du coupleur en Ω (défaut : 10:1500:1500)");
+    AddValue(app, "--ros-max", "N",
+             "Complet : ROS maximal au coupleur, pour 50 Ω (défaut : aucun)");
+    AddValue(app, "--pertes-max", "DB",
+             "Complet : pertes maximales de la ligne en dB (défaut : aucune)");
+}
+
 }  // namespace
 
 std::string BandList() {
@@ -138,6 +163,7 @@ std::string HelpText() {
     AddBoxTexts(app);
     AddChoices(app);
     AddAnalysis(app);
+    AddFullModel(app);
     app.footer(std::string(kExitStatuses) + "\n\n" + kExamples);
     return app.help();
 }

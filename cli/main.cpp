@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "antenna/antenna_error.h"
 #include "calc/calculation_error.h"
 #include "cli/cli_request.h"
 #include "cli/exit_status.h"
+#include "cli/full_model_output.h"
 #include "cli/request_output.h"
 #include "cli/standard_output.h"
 
@@ -57,13 +59,21 @@ void TellWithoutAllocating(std::string_view message) {
 int RunRequest(const levy::cli::CliRequest& request) {
     std::optional<levy::cli::RequestAnswer> answer;
     try {
-        answer.emplace(levy::cli::AnswerRequest(request));
+        answer.emplace(request.model == levy::cli::Model::Full
+                           ? levy::cli::RequestAnswer(levy::cli::FullModelOutput(request))
+                           : levy::cli::AnswerRequest(request));
     } catch (const levy::CalculationError& error) {
         std::cerr << error.what() << '\n';
         return levy::cli::kExitCalculationError;
     } catch (const levy::ChoiceError& error) {
         std::cerr << levy::cli::UsageErrorText(error.what());
         return levy::cli::kExitUsageError;
+    } catch (const levy::AntennaError& error) {
+        std::cerr << levy::cli::UsageErrorText(error.what());
+        return levy::cli::kExitUsageError;
+    } catch (const levy::NecFailure& error) {
+        std::cerr << "levyline-cli : " << error.what() << '\n';
+        return levy::cli::kExitCalculationError;
     }
     return levy::cli::WriteStandardOutput(
         [&answer](const levy::cli::PieceSink& write) { answer->WriteTo(write); });

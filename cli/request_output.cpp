@@ -14,13 +14,6 @@
 namespace levy::cli {
 namespace {
 
-std::optional<BandPlan> WholeBandOf(const CliRequest& request) {
-    if (!request.wholeBand) {
-        return std::nullopt;
-    }
-    return request.plan;
-}
-
 AnalysisRequest AnalysisRequestOf(const CliRequest& request) {
     AnalysisRequest analysis;
     analysis.inputs = ReadLineInputs({request.wireVelocityFactor, request.armLength,
@@ -50,11 +43,6 @@ bool AsksForAnalysis(const CliRequest& request) {
     return request.format != OutputFormat::Report || !request.extraFrequencies.empty() ||
            request.wholeBand || request.wireFactorUncertainty != 0.0 ||
            request.lineFactorUncertainty != 0.0 || request.armSweep.has_value();
-}
-
-// The report's line ends as the user asked for them.
-std::string AsPrinted(const std::string& report, bool crlf) {
-    return crlf ? report : WithLfLineEnds(report);
 }
 
 // The report as the window writes it, for the same box texts.
@@ -90,6 +78,17 @@ RequestAnswer AnalysisAnswer(const CliRequest& request) {
 }
 
 }  // namespace
+
+std::optional<BandPlan> WholeBandOf(const CliRequest& request) {
+    if (!request.wholeBand) {
+        return std::nullopt;
+    }
+    return request.plan;
+}
+
+std::string AsPrinted(const std::string& report, bool crlf) {
+    return crlf ? report : WithLfLineEnds(report);
+}
 
 void RequestAnswer::WriteTo(const PieceWriter& write) const {
     if (csv_) {

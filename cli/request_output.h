@@ -27,11 +27,18 @@ private:
     std::optional<AnalysisCsvStream> csv_;
 };
 
-// Throws CalculationError for the report's own faults and ChoiceError for a choice that
-// cannot be analysed (a usage error), a request beyond its limits among them.
+// The answer for the simple model. Throws CalculationError for the report's own faults and
+// ChoiceError for a choice that cannot be analysed (a usage error), a request beyond its
+// limits among them. The full model's is FullModelOutput (cli/full_model_output.h).
 RequestAnswer AnswerRequest(const CliRequest& request);
 
 // The same answer as one text, for a caller that holds it whole.
 std::string RequestOutput(const CliRequest& request);
+
+// The plan of the whole-band mode, none outside it.
+std::optional<BandPlan> WholeBandOf(const CliRequest& request);
+
+// The report's line ends as the user asked for them.
+std::string AsPrinted(const std::string& report, bool crlf);
 
 }  // namespace levy::cli

@@ -17,7 +17,7 @@ rm -f "$log"
 package=build/release/levyline_1.00_amd64.deb
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libstdc++6 fonts-liberation qt6-translations-l10n; do
+for needed in libqt6widgets6 libstdc++6 fonts-liberation qt6-translations-l10n nec2c; do
     grep -q "$needed" <<<"$depends" || { echo "missing dependency: $needed" >&2; exit 1; }
 done
 

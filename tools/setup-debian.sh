@@ -13,6 +13,8 @@ packages=(
     # for the window tests and screenshots
     qt6-base-dev libqcustomplot-dev qt6-svg-dev qt6-translations-l10n fonts-liberation
     xvfb xauth x11-utils time
+    # the full model's antenna engine, which the tests run too
+    nec2c
     # fuzzing
     clang libclang-rt-14-dev
     # packaging and its checks

@@ -87,6 +87,47 @@ INSTANTIATE_TEST_SUITE_P(
                      r.bands.set(4);
                  }}));
 
+INSTANTIATE_TEST_SUITE_P(
+    FullModelOptions, ParseArgumentsAccepts,
+    testing::Values(Accepted{{"--modele", "simple"}, [](CliRequest&) {}},
+                    Accepted{{"--modele=complet",
+                              "--diametre-fil",
+                              "1,6",
+                              "--hauteur",
+                              "12.5",
+                              "--sol",
+                              "mer",
+                              "--ligne",
+                              "twin",
+                              "--impedance-ligne",
+                              "350",
+                              "--pertes-ligne",
+                              "0",
+                              "--balun",
+                              "4",
+                              "--coupleur",
+                              "0:2000,5:1e3",
+                              "--ros-max",
+                              "3",
+                              "--pertes-max",
+                              "-0"},
+                             [](CliRequest& r) {
+                                 r.model = Model::Full;
+                                 r.antenna = {1.6, 12.5, GroundPreset::SeaWater};
+                                 r.line = {LineKind::TwinLead, 350.0, 0.0};
+                                 r.balun = Balun::FourToOne;
+                                 r.tuner = {0.0, 2000.5, 1000.0, 3.0, 0.0};
+                             }},
+                    Accepted{{"--modele", "complet", "--ecart-coef-ligne", "0.02",
+                              "--bande-entiere", "--hauteur", "10000", "--diametre-fil", "100"},
+                             [](CliRequest& r) {
+                                 r.model = Model::Full;
+                                 r.lineFactorUncertainty = 0.02;
+                                 r.wholeBand = true;
+                                 r.antenna.height = 10000.0;
+                                 r.antenna.wireDiameterMm = 100.0;
+                             }}));
+
 struct Refused {
     std::vector<std::string> args;
     std::string message;

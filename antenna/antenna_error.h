@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The three ways the antenna's calculation ends without a result, each with its French
+// message (lower case first, no full stop, as the other core messages).
+#pragma once
+
+#include <stdexcept>
+
+namespace levy {
+
+// The doublet or a frequency cannot be handed to nec2c: the input's fault.
+class AntennaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// nec2c is missing, failed, overran its time or said something that is not a result.
+class NecFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The caller asked to stop; nothing is left running.
+class NecCancelled : public std::runtime_error {
+public:
+    NecCancelled();
+};
+
+}  // namespace levy

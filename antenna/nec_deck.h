@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What is handed to nec2c, which is no careful judge of its input: the doublet is checked
+// here first, its wire cut into segments by a stated rule, and written as a deck.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "antenna/doublet.h"
+
+namespace levy {
+
+// 1001 segments take nec2c over a second per frequency; 4001 took it 49 s without a word.
+inline constexpr int kMostSegments = 1001;
+inline constexpr int kFewestSegments = 21;
+// The thin-wire kernel needs segments long against their radius; and the wire's image in
+// the ground, at twice the height, must be far from the wire.
+inline constexpr double kShortestSegmentInRadii = 10.0;
+inline constexpr double kLowestHeightInRadii = 10.0;
+inline constexpr double kHighestHeight = 10000.0;  // m
+inline constexpr double kHighestAntennaKhz = 1'000'000.0;
+inline constexpr double kCopperConductivity = 5.8e7;  // S/m
+
+// Throws AntennaError naming the first fault: an arm, a diameter or a height that is not
+// a positive finite number, a height above 10000 m or under 10 radii over a ground, a
+// ground of permittivity below 1 or of negative conductivity.
+void CheckDoublet(const Doublet& doublet);
+
+// Throws AntennaError unless the frequency is finite, above 0 (nec2c prints NaN for 0, or
+// never ends) and at most 1 GHz.
+void CheckFrequency(double khz);
+
+// The odd count of segments for the frequencies up to highestKhz, so that the feed is the
+// middle one. Each segment at most λ/20 long at the highest frequency, which keeps the
+// current's shape along the wire within NEC's accuracy; at least 21 segments, because at
+// the lowest bands λ/20 alone leaves five, which puts the reactance of a short doublet a
+// tenth off; each at least 10 radii long, below which the thin-wire kernel is wrong (and
+// nec2c answers nonsense without a word); and 1001 at most.
+// Throws AntennaError when no count meets all of these.
+int SegmentCount(const Doublet& doublet, double highestKhz);
+
+// The deck: the wire along x, centred, at the height; copper loading; a 1 V source on the
+// middle segment; the ground card (none in free space, where nec2c takes GE 1 alone as
+// free space too); then one FR card, each followed by XQ, per frequency.
+std::string NecDeck(const Doublet& doublet, int segments, std::span<const double> frequenciesKhz);
+
+}  // namespace levy

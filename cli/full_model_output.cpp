@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/full_model_output.h"
+
+#include "analysis/analysis.h"
+#include "cli/request_output.h"
+#include "fast/match_runs.h"
+#include "formats/full_model_csv.h"
+#include "formats/full_model_json.h"
+#include "fullmodel/full_model.h"
+
+namespace levy::cli {
+namespace {
+
+FullModelRequest FullModelRequestOf(const CliRequest& request) {
+    FullModelRequest full;
+    full.inputs = ReadLineInputs({request.wireVelocityFactor, request.armLength,
+                                  request.lineVelocityFactor, request.maxLineLength});
+    full.columns = ChooseColumns({request.bands, request.extraFrequencies, WholeBandOf(request)});
+    full.lineFactorUncertainty = request.lineFactorUncertainty;
+    full.antenna = request.antenna;
+    full.line = request.line;
+    full.balun = request.balun;
+    full.tuner = request.tuner;
+    return full;
+}
+
+}  // namespace
+
+std::string FullModelOutput(const CliRequest& request) {
+    const FullModelRequest full = FullModelRequestOf(request);
+    FeedPointSolver solver;
+    const FullModelAnalysis result = AnalyseFullModel(full, solver);
+    switch (request.format) {
+        case OutputFormat::Csv:
+            return FullModelCsv(result);
+        case OutputFormat::Json:
+            return FullModelJson(full, result, WholeBandOf(request));
+        case OutputFormat::Report:
+            break;
+    }
+    return AsPrinted(ReportOfRuns(result.runs, result.lengths.size(), full.inputs.maxLineLength),
+                     request.crlf);
+}
+
+}  // namespace levy::cli

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One frequency's load seen through every examined line length at once: which lengths the
+// tuner can match, fast enough for a hundred thousand lengths on every band.
+#pragma once
+
+#include <complex>
+#include <span>
+
+#include "feedline/tuner.h"
+
+namespace levy {
+
+class LineSweep {
+public:
+    LineSweep(const LineAtFrequency& line, Impedance load, Balun balun);
+
+    // Exactly, at any length.
+    TunerPoint At(double length) const;
+
+    // Clears suits[i] wherever lengths[i] does not meet the limits; leaves the others.
+    // The lengths are the examined ones, each 0.1 m beyond the one before: every 64th
+    // length has its own exact phase, and those between step from it by exactly 0.1 m,
+    // which the running sum of the lengths misses by far less than a micrometre.
+    void ClearUnsuitable(std::span<const double> lengths, const TunerLimits& limits,
+                         std::span<unsigned char> suits) const;
+
+    // The points at the same lengths, computed the same way; points.size() == lengths.size().
+    void PointsAlong(std::span<const double> lengths, std::span<TunerPoint> points) const;
+
+private:
+    template <bool kSwrLimit, bool kLossLimit>
+    void ClearWith(std::span<const double> lengths, const TunerLimits& limits,
+                   std::span<unsigned char> suits) const;
+
+    LineAtFrequency line_;
+    Impedance load_;
+    Balun balun_;
+    std::complex<double> loadReflection_;
+    double loadPower_;
+};
+
+}  // namespace levy

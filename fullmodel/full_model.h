@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The full model: which line lengths let the tuner match every evaluated frequency, from
+// the antenna's own impedance through a lossy line.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_columns.h"
+#include "analysis/column_factor.h"
+#include "analysis/line_ranges.h"
+#include "antenna/doublet.h"
+#include "antenna/feed_point_solver.h"
+#include "feedline/line_presets.h"
+#include "feedline/line_sweep.h"
+#include "feedline/tuner.h"
+#include "fullmodel/full_model_options.h"
+
+namespace levy {
+
+struct FullModelRequest {
+    LineInputs inputs;  // the arm, the line's velocity factor, the maximum; not the wire's factor
+    std::vector<Column> columns;
+    double lineFactorUncertainty = 0.0;
+    AntennaOptions antenna;
+    LineOptions line;
+    Balun balun = Balun::OneToOne;
+    TunerLimits tuner;
+};
+
+// One frequency the limits are held to.
+struct EvaluatedFrequency {
+    std::string name;  // "7100": as the CSV's header and the JSON name it
+    double khz = 0.0;
+    std::size_t column = 0;  // the column it stands for
+};
+
+// A single frequency stands for itself, a whole band for its lower edge, its centre and its
+// upper edge, in column order.
+std::vector<EvaluatedFrequency> EvaluatedFrequencies(std::span<const Column> columns);
+
+Doublet DoubletOf(const FullModelRequest& request);
+
+// Throws ChoiceError (or AntennaError) naming the first value out of its range, then
+// CalculationError for a maximum above 10000 m, as the report does. The values: a line
+// velocity factor not above 0 or above 1, an uncertainty that cannot be used, a line
+// impedance or loss, a tuner limit, a wire diameter or a height, an arm.
+void CheckFullModel(const FullModelRequest& request);
+
+// The slow stage: one feed point per evaluated frequency, in order. Throws as
+// CheckFullModel does, and NecFailure or NecCancelled.
+std::vector<FeedPoint> SolveFeedPoints(FeedPointSolver& solver, const FullModelRequest& request,
+                                       const RunControl& control = {});
+
+struct FullModelAnalysis {
+    std::vector<EvaluatedFrequency> frequencies;
+    std::vector<FeedPoint> feedPoints;  // at the antenna, one per frequency
+    // As in the analysis: the examined lengths, of which the first sampleCount are samples,
+    // and the runs of lengths that suit every frequency at every line factor.
+    std::vector<double> lengths;
+    std::size_t sampleCount = 0;
+    std::vector<MatchRun> runs;
+    // weakestColumn indexes the frequencies; weakestFactor holds its margin (tuner.h).
+    std::vector<LineRange> ranges;
+    std::optional<std::size_t> recommended;
+    TunerLimits limits;
+    // One per frequency at the nominal line factor, then, with an uncertainty, one per
+    // frequency at each end of its span.
+    std::vector<LineSweep> sweeps;
+
+    // At the nominal velocity factor.
+    TunerPoint PointAt(std::size_t frequency, double length) const;
+    // The samples from first on, count of them, as fast as a chart or a file needs them;
+    // the same values however the samples are cut, with first a multiple of 64.
+    std::vector<TunerPoint> SamplePoints(std::size_t frequency, std::size_t first,
+                                         std::size_t count) const;
+    std::vector<MatchRun> SampleRuns() const;
+    bool SampleMatches(std::size_t sample) const;
+};
+
+// The fast stage, given the feed points SolveFeedPoints gave for the same antenna and
+// frequencies. Throws as CheckFullModel does, and CalculationError for a maximum above
+// 10000 m.
+FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
+                                 std::span<const FeedPoint> feedPoints);
+
+// Both stages.
+FullModelAnalysis AnalyseFullModel(const FullModelRequest& request, FeedPointSolver& solver,
+                                   const RunControl& control = {});
+
+}  // namespace levy

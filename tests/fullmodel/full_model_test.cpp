@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The full model at the tuner, from feed points given here rather than by nec2c.
+#include "fullmodel/full_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "analysis/analysis.h"
+#include "antenna/antenna_error.h"
+#include "calc/calculation_error.h"
+
+namespace levy::test {
+namespace {
+
+constexpr std::size_t k3650 = 2;
+constexpr std::size_t k7100 = 4;
+
+std::vector<Column> ColumnsOf(std::initializer_list<std::size_t> items,
+                              std::vector<double> extra = {},
+                              std::optional<BandPlan> wholeBand = std::nullopt) {
+    ColumnChoice choice;
+    for (std::size_t item : items) {
+        choice.listItems.set(item);
+    }
+    choice.extraKhz = std::move(extra);
+    choice.wholeBandOf = wholeBand;
+    return ChooseColumns(choice);
+}
+
+// A lossless 400 Ω line, so that what it does to a load has a closed form.
+FullModelRequest LosslessRequest(std::vector<Column> columns) {
+    FullModelRequest request;
+    request.inputs = ReadLineInputs({"0.95", "10", "0.92", "20"});
+    request.columns = std::move(columns);
+    request.line = {LineKind::Ladder, 400.0, 0.0};
+    return request;
+}
+
+std::vector<FeedPoint> Loads(std::initializer_list<Impedance> impedances) {
+    std::vector<FeedPoint> points;
+    for (const Impedance z : impedances) {
+        points.push_back({z, 21});
+    }
+    return points;
+}
+
+struct Span {
+    double first;
+    double last;
+};
+
+std::vector<Span> SpansOf(const FullModelAnalysis& analysis) {
+    std::vector<Span> spans;
+    for (const LineRange& range : analysis.ranges) {
+        spans.push_back({analysis.lengths[range.first], analysis.lengths[range.last]});
+    }
+    return spans;
+}
+
+void ExpectSpans(const FullModelAnalysis& analysis, const std::vector<Span>& expected) {
+    const std::vector<Span> actual = SpansOf(analysis);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].first, expected[i].first, 1e-9) << i;
+        EXPECT_NEAR(actual[i].last, expected[i].last, 1e-9) << i;
+    }
+}
+
+TEST(FullModel, AWholeBandIsItsEdgesAndItsCentre) {
+    const std::vector<EvaluatedFrequency> frequencies =
+        EvaluatedFrequencies(ColumnsOf({k7100, k3650}, {5360.0}, BandPlan::France));
+    std::vector<std::string> names;
+    std::vector<std::size_t> columns;
+    for (const EvaluatedFrequency& frequency : frequencies) {
+        names.push_back(frequency.name);
+        columns.push_back(frequency.column);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"3500", "3650", "3800", "7000", "7100", "7200",
+                                               "5351.5", "5359", "5366.5"}));
+    EXPECT_EQ(columns, (std::vector<std::size_t>{0, 0, 0, 1, 1, 1, 2, 2, 2}));
+    EXPECT_EQ(EvaluatedFrequencies(ColumnsOf({k7100}, {5360.0})).size(), 2u);
+}
+
+// A matched line shows Z0 at every length: one range over the whole line, cut at its centre,
+// its margin that of 400 Ω against R_MAX 1500 Ω.
+TEST(FullModel, AMatchedLineSuitsEverywhere) {
+    const FullModelAnalysis analysis =
+        AnalyseAtTuner(LosslessRequest(ColumnsOf({k7100})), Loads({400.0}));
+    ExpectSpans(analysis, {{0.0, 20.0}});
+    ASSERT_TRUE(analysis.recommended);
+    EXPECT_NEAR(analysis.lengths[analysis.ranges[0].centre], 10.0, 1e-9);
+    EXPECT_NEAR(analysis.ranges[0].weakestFactor, 1500.0 / 400.0, 1e-9);
+    EXPECT_EQ(analysis.sampleCount, 201u);
+}
+
+// ZL = 4 Z0 on a lossless line: R = ZL Z0² (1 + t²) / (Z0² + ZL² t²) with t = tan βl stays
+// under 1500 Ω for |t| ≥ 0.0668, i.e. farther than 0.4125 m from every half wave (19.423 m
+// at 7100 kHz and a factor of 0.92); |X| never exceeds 750 Ω.
+TEST(FullModel, RangesAreWhereTheTunersLimitsHold) {
+    const FullModelAnalysis analysis =
+        AnalyseAtTuner(LosslessRequest(ColumnsOf({k7100})), Loads({1600.0}));
+    ExpectSpans(analysis, {{0.5, 19.0}, {19.9, 20.0}});
+    ASSERT_TRUE(analysis.recommended);
+    const LineRange& best = analysis.ranges[*analysis.recommended];
+    EXPECT_NEAR(analysis.lengths[best.centre], 9.7, 1e-9);
+    EXPECT_NEAR(best.tolerance, 9.2, 1e-9);
+    // In the report's own layout, ends being the first lengths that no longer suit.
+    EXPECT_EQ(ReportOfRuns(analysis.runs, analysis.lengths.size(), 20.0),
+              "Longueurs de ligne possibles:\r\n\r\n 0.5  à   19.1\r\n 19.9  à   20\r\n");
+
+    FullModelRequest stricter = LosslessRequest(ColumnsOf({k7100}));
+    stricter.tuner.rMax = 200.0;
+    stricter.tuner.swrMax = 2.5;
+    const FullModelAnalysis narrow = AnalyseAtTuner(stricter, Loads({1600.0}));
+    ASSERT_EQ(narrow.ranges.size(), 1u);
+    EXPECT_GT(narrow.lengths[narrow.ranges[0].first], 0.5);
+    EXPECT_LT(narrow.lengths[narrow.ranges[0].last], 19.0);
+}
+
+TEST(FullModel, AnUncertainLineFactorOnlyNarrowsTheRanges) {
+    FullModelRequest request = LosslessRequest(ColumnsOf({k7100}));
+    const FullModelAnalysis exact = AnalyseAtTuner(request, Loads({1600.0}));
+    request.lineFactorUncertainty = 0.02;
+    const FullModelAnalysis uncertain = AnalyseAtTuner(request, Loads({1600.0}));
+    EXPECT_EQ(uncertain.sweeps.size(), 3u);
+    std::size_t fewer = 0;
+    for (std::size_t i = 0; i < exact.sampleCount; ++i) {
+        EXPECT_TRUE(!uncertain.SampleMatches(i) || exact.SampleMatches(i)) << i;
+        fewer += exact.SampleMatches(i) && !uncertain.SampleMatches(i);
+    }
+    EXPECT_GT(fewer, 0u);
+}
+
+TEST(FullModel, TheWeakestFrequencyHasTheLeastMargin) {
+    const std::vector<Column> columns = ColumnsOf({}, {7000.0, 7100.0});
+    // At 9.7 m the 1600 Ω load shows about 100 Ω (a margin of about 10), the matched one
+    // 400 Ω (3.75).
+    const FullModelAnalysis analysis =
+        AnalyseAtTuner(LosslessRequest(columns), Loads({1600.0, 400.0}));
+    ASSERT_TRUE(analysis.recommended);
+    const LineRange& best = analysis.ranges[*analysis.recommended];
+    EXPECT_EQ(best.weakestColumn, 1u);
+    EXPECT_NEAR(best.weakestFactor, 3.75, 1e-9);
+    // On a tie, the first.
+    const FullModelAnalysis tie = AnalyseAtTuner(LosslessRequest(columns), Loads({400.0, 400.0}));
+    EXPECT_EQ(tie.ranges[0].weakestColumn, 0u);
+}
+
+TEST(FullModel, PointsOfTheSamplesAreThePointsAtEachLength) {
+    FullModelRequest request = LosslessRequest(ColumnsOf({k7100}));
+    request.line = {};
+    const FullModelAnalysis analysis = AnalyseAtTuner(request, Loads({{5299.5, -817.8}}));
+    const std::vector<TunerPoint> points = analysis.SamplePoints(0, 64, 100);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const TunerPoint exact = analysis.PointAt(0, analysis.lengths[64 + k]);
+        EXPECT_NEAR(points[k].resistance, exact.resistance, 1e-6);
+        EXPECT_NEAR(points[k].lossDb, exact.lossDb, 1e-9);
+    }
+}
+
+TEST(FullModel, WithoutFrequencyEveryLengthSuits) {
+    const FullModelAnalysis analysis = AnalyseAtTuner(LosslessRequest({}), {});
+    ExpectSpans(analysis, {{0.0, 20.0}});
+    EXPECT_FALSE(analysis.ranges[0].weakestColumn);
+}
+
+struct Refusal {
+    std::function<void(FullModelRequest&)> change;
+    std::string message;
+};
+
+TEST(FullModel, RefusesValuesOutOfTheirRange) {
+    const Refusal refusals[] = {
+        {[](FullModelRequest& r) { r.inputs.lineVelocityFactor = 0.0; },
+         "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus dans "
+         "le modèle complet (0)"},
+        {[](FullModelRequest& r) { r.inputs.lineVelocityFactor = 1.2; },
+         "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus dans "
+         "le modèle complet (1.2)"},
+        {[](FullModelRequest& r) { r.lineFactorUncertainty = 0.92; },
+         "l'écart du coefficient de la ligne (0.92) doit être positif et inférieur au "
+         "coefficient (0.92)"},
+        {[](FullModelRequest& r) { r.line.impedance = 5.0; },
+         "l'impédance de la ligne doit être de 10 à 2000 Ω (5 Ω)"},
+        {[](FullModelRequest& r) { r.line.lossAt10Mhz = -1.0; },
+         "les pertes de la ligne doivent être de 0 à 100 dB par 100 m à 10 MHz (-1 dB)"},
+        {[](FullModelRequest& r) { r.tuner.rMin = 1500.0; },
+         "les limites du coupleur doivent vérifier 0 ≤ R_MIN < R_MAX et X_MAX > 0"},
+        {[](FullModelRequest& r) { r.tuner.xMax = NAN; },
+         "les limites du coupleur doivent vérifier 0 ≤ R_MIN < R_MAX et X_MAX > 0"},
+        {[](FullModelRequest& r) { r.tuner.swrMax = 1.0; },
+         "le ROS maximal doit être plus grand que 1 (1)"},
+        {[](FullModelRequest& r) { r.tuner.lossMaxDb = -0.5; },
+         "les pertes maximales doivent être positives ou nulles (-0.5 dB)"},
+        {[](FullModelRequest& r) { r.antenna.wireDiameterMm = 0.0; },
+         "le diamètre du fil doit être plus grand que 0 et de 100 mm au plus (0 mm)"},
+        {[](FullModelRequest& r) { r.inputs.armLength = 0.0; },
+         "la longueur du bras doit être un nombre plus grand que 0 (0 m)"},
+    };
+    for (const Refusal& refusal : refusals) {
+        FullModelRequest request = LosslessRequest(ColumnsOf({k7100}));
+        refusal.change(request);
+        try {
+            AnalyseAtTuner(request, Loads({400.0}));
+            ADD_FAILURE() << "accepted: " << refusal.message;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), refusal.message);
+            EXPECT_TRUE(dynamic_cast<const ChoiceError*>(&error) ||
+                        dynamic_cast<const AntennaError*>(&error));
+        }
+    }
+    FullModelRequest tooLong = LosslessRequest(ColumnsOf({k7100}));
+    tooLong.inputs.maxLineLength = 10000.5;
+    EXPECT_THROW(AnalyseAtTuner(tooLong, Loads({400.0})), CalculationError);
+    EXPECT_THROW(AnalyseAtTuner(LosslessRequest(ColumnsOf({k7100})), Loads({})), ChoiceError);
+}
+
+}  // namespace
+}  // namespace levy::test
