@@ -83,10 +83,12 @@ public:
         arm->selectAll();
         watch_.Start();
         QElapsedTimer sinceLastKey;
-        for (const QChar key : text) {
-            QTest::keyClicks(arm, QString(key));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (i > 0) {
+                QTest::qWait(kKeyIntervalMs);
+            }
+            QTest::keyClicks(arm, QString(text[i]));
             sinceLastKey.start();
-            QTest::qWait(kKeyIntervalMs);
         }
         WaitForMap();
         const double toMap = static_cast<double>(sinceLastKey.nsecsElapsed()) / 1e6;

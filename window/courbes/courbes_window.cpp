@@ -21,7 +21,10 @@
 namespace levy::window {
 namespace {
 
-constexpr int kTypingPauseMs = 300;
+// Short, so that the chart and the map follow the last key within 100 ms: every calculation
+// runs off the window's thread and a newer input drops an older one, so a key typed during
+// the pause costs only work thrown away.
+constexpr int kTypingPauseMs = 40;
 // Long enough that typing a value writes the file once.
 constexpr int kOptionsPauseMs = 1000;
 constexpr int kProgressPeriodMs = 100;
