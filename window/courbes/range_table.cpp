@@ -43,6 +43,12 @@ void RangeTableModel::SetRows(std::vector<RangeRow> rows) {
     endResetModel();
 }
 
+void RangeTableModel::SetWeakestHeaders(QString band, QString measure) {
+    weakestBandHeader_ = std::move(band);
+    weakestMeasureHeader_ = std::move(measure);
+    emit headerDataChanged(Qt::Horizontal, 4, 5);
+}
+
 int RangeTableModel::RecommendedRow() const {
     for (std::size_t row = 0; row < rows_.size(); ++row) {
         if (rows_[row].recommended) {
@@ -96,6 +102,12 @@ QVariant RangeTableModel::headerData(int section, Qt::Orientation orientation, i
     }
     if (section < 0 || section >= columnCount()) {
         return {};
+    }
+    if (section == 4 && !weakestBandHeader_.isEmpty()) {
+        return weakestBandHeader_;
+    }
+    if (section == 5 && !weakestMeasureHeader_.isEmpty()) {
+        return weakestMeasureHeader_;
     }
     return QString::fromUtf8(kHeaders[static_cast<std::size_t>(section)]);
 }

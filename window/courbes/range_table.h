@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QString>
 #include <vector>
 
 #include "window/courbes/model.h"
@@ -16,6 +17,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void SetRows(std::vector<RangeRow> rows);
+    // The last two columns' headers, for a judge other than the band factor.
+    void SetWeakestHeaders(QString band, QString measure);
     // The recommended range's row, or -1.
     int RecommendedRow() const;
 
@@ -26,6 +29,8 @@ public:
 
 private:
     std::vector<RangeRow> rows_;
+    QString weakestBandHeader_;
+    QString weakestMeasureHeader_;
 };
 
 }  // namespace levy::window
