@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <new>
-#include <numbers>
 
 #include "analysis/option_values.h"
 #include "antenna/antenna_error.h"
@@ -84,54 +83,47 @@ float Drawn(double value) {
     return value > kDrawnCeiling ? kDrawnCeiling : static_cast<float>(value);
 }
 
-// Γ turns by 2βl along the line: at most this much between two points of a trace keeps
-// its arcs round, where the samples alone (0.1 m apart) would draw a polygon at 28 MHz.
-constexpr double kLargestTurn = 4.0 * std::numbers::pi / 180.0;
-// Beyond this many points the traces are a coil that the cells reduce anyway.
-constexpr std::size_t kMostFineTracePoints = 400000;
-
-std::size_t StepsPerSample(double khz, double lineVelocityFactor) {
-    const double beta =
-        2.0 * std::numbers::pi * khz * 1000.0 / (kSpeedOfLight * lineVelocityFactor);
-    return static_cast<std::size_t>(std::max(1.0, std::ceil(2.0 * beta * 0.1 / kLargestTurn)));
-}
+// Γ turns by 2βl along the line, 7° between samples at 28 MHz, and the chart's own plane
+// stretches that turn where it passes near 50 Ω: a stretch of the trace longer than two of
+// the chart's pixels is cut into as many exact points as it needs.
+constexpr std::size_t kMostCutsPerSample = 32;
+// Beyond this many samples in all, the traces are a coil that the cells reduce anyway.
+constexpr std::size_t kMostFineSamples = 200000;
 
 Polyline SmithTrace(const FullModelAnalysis& analysis, std::size_t frequency,
-                    std::span<const TunerPoint> samples, std::size_t steps) {
+                    std::span<const TunerPoint> samples, double longestStretch) {
     const auto pointOf = [](const TunerPoint& point) {
         return SmithPointOf({point.resistance, point.reactance});
     };
     Polyline trace;
-    trace.reserve(samples.size() * steps);
+    trace.reserve(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        trace.push_back(pointOf(samples[i]));
-        if (i + 1 == samples.size()) {
-            break;
+        const PlanePoint here = pointOf(samples[i]);
+        if (i > 0 && longestStretch > 0.0) {
+            const PlanePoint before = trace.back();
+            const double stretch = std::hypot(here.x - before.x, here.y - before.y);
+            const auto cuts = static_cast<std::size_t>(
+                std::min(std::ceil(stretch / longestStretch), double(kMostCutsPerSample)));
+            const double from = analysis.lengths[i - 1];
+            const double step = (analysis.lengths[i] - from) / static_cast<double>(cuts);
+            for (std::size_t j = 1; j < cuts; ++j) {
+                trace.push_back(pointOf(analysis.PointAt(frequency, from + step * double(j))));
+            }
         }
-        const double from = analysis.lengths[i];
-        const double step = (analysis.lengths[i + 1] - from) / static_cast<double>(steps);
-        for (std::size_t j = 1; j < steps; ++j) {
-            trace.push_back(pointOf(analysis.PointAt(frequency, from + step * double(j))));
-        }
+        trace.push_back(here);
     }
     return trace;
 }
 
 std::vector<Polyline> SmithTraces(const FullModelAnalysis& analysis,
                                   const std::vector<std::vector<TunerPoint>>& samples,
-                                  double lineVelocityFactor, std::size_t smithPixels) {
-    std::vector<std::size_t> steps;
-    std::size_t total = 0;
-    for (const EvaluatedFrequency& frequency : analysis.frequencies) {
-        steps.push_back(StepsPerSample(frequency.khz, lineVelocityFactor));
-        total += steps.back() * analysis.sampleCount;
-    }
+                                  std::size_t smithPixels) {
+    const double cell = 2.0 / static_cast<double>(std::max<std::size_t>(smithPixels, 100));
+    const bool fine = analysis.sampleCount * samples.size() <= kMostFineSamples;
     std::vector<Polyline> traces;
     for (std::size_t f = 0; f < samples.size(); ++f) {
-        traces.push_back(
-            SmithTrace(analysis, f, samples[f], total <= kMostFineTracePoints ? steps[f] : 1));
+        traces.push_back(SmithTrace(analysis, f, samples[f], fine ? 2.0 * cell : 0.0));
     }
-    const double cell = 2.0 / static_cast<double>(std::max<std::size_t>(smithPixels, 100));
     return ReduceTracesToBudget(traces, cell, kSmithPointBudget);
 }
 
@@ -257,7 +249,13 @@ std::string ImpedanceErrorText(const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         return "Mémoire insuffisante pour ce calcul.";
     }
-    return AsSentence(error.what());
+    // A program's name keeps its case, even first in a sentence.
+    const std::string_view program = "nec2c";
+    const std::string message = error.what();
+    if (message.rfind(program, 0) == 0) {
+        return std::string(program) + AsSentence(message.substr(program.size()));
+    }
+    return AsSentence(message);
 }
 
 std::string ShortNumber(double value) {
@@ -346,8 +344,7 @@ ImpedanceResult ComputeImpedance(const FullModelRequest& request,
                                     std::max(result.magnitudeSpan[1], *highest)};
             result.swrSpan[1] = std::max(result.swrSpan[1], highestSwr);
         }
-        result.smithTraces =
-            SmithTraces(*analysis, samples, request.inputs.lineVelocityFactor, smithPixels);
+        result.smithTraces = SmithTraces(*analysis, samples, smithPixels);
         result.rows = ImpedanceRangeRows(*analysis);
         result.recommendation = ImpedanceRecommendationText(*analysis);
         result.analysis = std::move(analysis);

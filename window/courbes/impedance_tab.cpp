@@ -267,8 +267,8 @@ void CourbesImpedanceTab::Build() {
     }
     connect(ground_, &QComboBox::currentIndexChanged, this, [this] { OptionChanged(true, false); });
     connect(line_, &QComboBox::currentIndexChanged, this, [this] {
-        ShowPresetPlaceholders();
         OptionChanged(false, false);
+        ShowPresetPlaceholders();
     });
     connect(balun_, &QComboBox::currentIndexChanged, this, [this] { OptionChanged(false, false); });
     connect(quantity_, &QComboBox::currentIndexChanged, this, [this] {
@@ -625,6 +625,8 @@ QWidget* CourbesImpedanceTab::CreateTables() {
     points_->horizontalHeader()->setStretchLastSection(true);
     pointCaption_ = new QLabel;
     pointCaption_->setObjectName(QStringLiteral("impedancePointCaption"));
+    // Its text changes as the pointer moves, which must not lay out the charts again.
+    pointCaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
