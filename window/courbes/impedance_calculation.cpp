@@ -54,9 +54,10 @@ void ImpedanceCalculation::Give(const ImpedanceResult& result) {
     emit resultReady(result);
 }
 
-void ImpedanceCalculation::Calculate(const ImpedanceRequestOrError& made, std::size_t smithPixels) {
+void ImpedanceCalculation::Calculate(const ImpedanceRequestOrError& made,
+                                     ImpedanceResolution resolution) {
     ++generation_;
-    smithPixels_ = smithPixels;
+    resolution_ = resolution;
     latest_.reset();
     if (made.request) {
         try {
@@ -167,8 +168,8 @@ void ImpedanceCalculation::StartAtTuner() {
         }
     });
     watcher->setFuture(QtConcurrent::run(
-        &pool_, [request = *latest_, feedPoints = feedPoints_, pixels = smithPixels_] {
-            return ComputeImpedance(request, feedPoints, pixels);
+        &pool_, [request = *latest_, feedPoints = feedPoints_, resolution = resolution_] {
+            return ComputeImpedance(request, feedPoints, resolution);
         }));
 }
 

@@ -25,8 +25,7 @@ public:
     explicit ImpedanceCalculation(QObject* parent = nullptr);
     ~ImpedanceCalculation() override;
 
-    // smithPixels: the Smith chart's diameter on the screen.
-    void Calculate(const ImpedanceRequestOrError& made, std::size_t smithPixels);
+    void Calculate(const ImpedanceRequestOrError& made, ImpedanceResolution resolution);
     // Until the latest request's result is given.
     bool IsBusy() const { return shownGeneration_ != generation_; }
     // "Calcul de l'antenne… 4/13" while nec2c works for the latest request, otherwise empty.
@@ -57,7 +56,7 @@ private:
     unsigned generation_ = 0;
     unsigned shownGeneration_ = 0;
     std::optional<FullModelRequest> latest_;
-    std::size_t smithPixels_ = 400;
+    ImpedanceResolution resolution_;
 
     unsigned antennaRun_ = 0;
     unsigned antennaStages_ = 0;

@@ -2,9 +2,12 @@
 #include "window/courbes/impedance_model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <new>
+#include <thread>
 
 #include "analysis/option_values.h"
 #include "antenna/antenna_error.h"
@@ -89,42 +92,119 @@ float Drawn(double value) {
 constexpr std::size_t kMostCutsPerSample = 32;
 // Beyond this many samples in all, the traces are a coil that the cells reduce anyway.
 constexpr std::size_t kMostFineSamples = 200000;
+// Below this many samples in all, one thread does it sooner than several start.
+constexpr std::size_t kFewestSharedSamples = 50000;
 
-Polyline SmithTrace(const FullModelAnalysis& analysis, std::size_t frequency,
-                    std::span<const TunerPoint> samples, double longestStretch) {
+struct FrequencyDrawing {
+    std::vector<float> magnitudes;
+    std::vector<float> swrs;
+    Polyline trace;
+};
+
+FrequencyDrawing DrawFrequency(const FullModelAnalysis& analysis, std::size_t frequency,
+                               double cell, bool fine) {
+    const std::vector<TunerPoint> samples =
+        analysis.SamplePoints(frequency, 0, analysis.sampleCount);
+    FrequencyDrawing drawing;
+    drawing.magnitudes.reserve(samples.size());
+    drawing.swrs.reserve(samples.size());
+    for (const TunerPoint& point : samples) {
+        drawing.magnitudes.push_back(Drawn(std::hypot(point.resistance, point.reactance)));
+        drawing.swrs.push_back(Drawn(point.swr));
+    }
     const auto pointOf = [](const TunerPoint& point) {
         return SmithPointOf({point.resistance, point.reactance});
     };
-    Polyline trace;
-    trace.reserve(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double longestStretch = 2.0 * cell;
+    CellTrace trace(cell);
+    PlanePoint before = pointOf(samples.front());
+    trace.Add(before);
+    for (std::size_t i = 1; i < samples.size(); ++i) {
         const PlanePoint here = pointOf(samples[i]);
-        if (i > 0 && longestStretch > 0.0) {
-            const PlanePoint before = trace.back();
-            const double stretch = std::hypot(here.x - before.x, here.y - before.y);
+        const double stretch = std::hypot(here.x - before.x, here.y - before.y);
+        if (fine && stretch > longestStretch) {
             const auto cuts = static_cast<std::size_t>(
                 std::min(std::ceil(stretch / longestStretch), double(kMostCutsPerSample)));
             const double from = analysis.lengths[i - 1];
             const double step = (analysis.lengths[i] - from) / static_cast<double>(cuts);
             for (std::size_t j = 1; j < cuts; ++j) {
-                trace.push_back(pointOf(analysis.PointAt(frequency, from + step * double(j))));
+                trace.Add(pointOf(analysis.PointAt(frequency, from + step * double(j))));
             }
         }
-        trace.push_back(here);
+        trace.Add(here);
+        before = here;
     }
-    return trace;
+    drawing.trace = std::move(trace).Finish();
+    return drawing;
 }
 
-std::vector<Polyline> SmithTraces(const FullModelAnalysis& analysis,
-                                  const std::vector<std::vector<TunerPoint>>& samples,
-                                  std::size_t smithPixels) {
+// Each frequency on a thread of its own, as many at once as there are processors.
+std::vector<FrequencyDrawing> DrawFrequencies(const FullModelAnalysis& analysis,
+                                              std::size_t smithPixels) {
+    const std::size_t count = analysis.frequencies.size();
     const double cell = 2.0 / static_cast<double>(std::max<std::size_t>(smithPixels, 100));
-    const bool fine = analysis.sampleCount * samples.size() <= kMostFineSamples;
-    std::vector<Polyline> traces;
-    for (std::size_t f = 0; f < samples.size(); ++f) {
-        traces.push_back(SmithTrace(analysis, f, samples[f], fine ? 2.0 * cell : 0.0));
+    const bool fine = analysis.sampleCount * count <= kMostFineSamples;
+    std::vector<FrequencyDrawing> drawings(count);
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t f = next++; f < count; f = next++) {
+            try {
+                drawings[f] = DrawFrequency(analysis, f, cell, fine);
+            } catch (...) {
+                failures[f] = std::current_exception();
+            }
+        }
+    };
+    const std::size_t threads =
+        analysis.sampleCount * count < kFewestSharedSamples
+            ? 1
+            : std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers.emplace_back(work);
+        }
+        work();
     }
-    return ReduceTracesToBudget(traces, cell, kSmithPointBudget);
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    return drawings;
+}
+
+std::shared_ptr<const ImpedanceDrawing> DrawingOf(const FullModelAnalysis& analysis,
+                                                  ImpedanceResolution resolution) {
+    const std::size_t smithPixels = resolution.smithPixels;
+    auto drawing = std::make_shared<ImpedanceDrawing>();
+    std::vector<Polyline> traces;
+    for (FrequencyDrawing& frequency : DrawFrequencies(analysis, smithPixels)) {
+        const auto [lowest, highest] =
+            std::minmax_element(frequency.magnitudes.begin(), frequency.magnitudes.end());
+        const float highestSwr = *std::max_element(frequency.swrs.begin(), frequency.swrs.end());
+        if (drawing->magnitudes.empty()) {
+            drawing->magnitudeSpan = {*lowest, *highest};
+        }
+        drawing->magnitudeSpan = {std::min(drawing->magnitudeSpan[0], *lowest),
+                                  std::max(drawing->magnitudeSpan[1], *highest)};
+        drawing->swrSpan[1] = std::max(drawing->swrSpan[1], highestSwr);
+        drawing->magnitudes.push_back(std::move(frequency.magnitudes));
+        drawing->swrs.push_back(std::move(frequency.swrs));
+        traces.push_back(std::move(frequency.trace));
+    }
+    const double cell = 2.0 / static_cast<double>(std::max<std::size_t>(smithPixels, 100));
+    drawing->smithTraces = ReduceTracesToBudget(traces, cell, kSmithPointBudget);
+    const double end = analysis.lengths[analysis.sampleCount - 1];
+    for (std::size_t f = 0; f < traces.size(); ++f) {
+        drawing->wholeMagnitudes.push_back(
+            ReduceDrawnSeries(analysis, drawing->magnitudes[f], 0.0, end, resolution.buckets));
+        drawing->wholeSwrs.push_back(
+            ReduceDrawnSeries(analysis, drawing->swrs[f], 0.0, end, resolution.buckets));
+    }
+    drawing->wholeLineBuckets = resolution.buckets;
+    return drawing;
 }
 
 // The frequency's points at the sample, one per line factor examined, the nominal first.
@@ -314,37 +394,18 @@ ImpedanceResult ImpedanceFailure(std::string error) {
 }
 
 ImpedanceResult ComputeImpedance(const FullModelRequest& request,
-                                 std::span<const FeedPoint> feedPoints, std::size_t smithPixels) {
+                                 std::span<const FeedPoint> feedPoints,
+                                 ImpedanceResolution resolution) {
     try {
         auto analysis = std::make_shared<FullModelAnalysis>(AnalyseAtTuner(request, feedPoints));
         ImpedanceResult result;
         result.request = std::make_shared<FullModelRequest>(request);
         result.maxLength = analysis->lengths[analysis->sampleCount - 1];
         result.roles = FrequencyRoles(analysis->frequencies);
-        std::vector<std::vector<TunerPoint>> samples;
-        for (std::size_t f = 0; f < analysis->frequencies.size(); ++f) {
-            result.titles.push_back(FrequencyTitle(analysis->frequencies[f]));
-            samples.push_back(analysis->SamplePoints(f, 0, analysis->sampleCount));
-            std::vector<float>& magnitudes = result.magnitudes.emplace_back();
-            std::vector<float>& swrs = result.swrs.emplace_back();
-            magnitudes.reserve(samples.back().size());
-            swrs.reserve(samples.back().size());
-            for (const TunerPoint& point : samples.back()) {
-                magnitudes.push_back(Drawn(std::hypot(point.resistance, point.reactance)));
-                swrs.push_back(Drawn(point.swr));
-            }
-            const auto [lowest, highest] =
-                std::minmax_element(magnitudes.begin(), magnitudes.end());
-            const float highestSwr = *std::max_element(swrs.begin(), swrs.end());
-            if (f == 0) {
-                result.magnitudeSpan = {*lowest, *highest};
-                result.swrSpan = {1.0f, highestSwr};
-            }
-            result.magnitudeSpan = {std::min(result.magnitudeSpan[0], *lowest),
-                                    std::max(result.magnitudeSpan[1], *highest)};
-            result.swrSpan[1] = std::max(result.swrSpan[1], highestSwr);
+        for (const EvaluatedFrequency& frequency : analysis->frequencies) {
+            result.titles.push_back(FrequencyTitle(frequency));
         }
-        result.smithTraces = SmithTraces(*analysis, samples, smithPixels);
+        result.drawing = DrawingOf(*analysis, resolution);
         result.rows = ImpedanceRangeRows(*analysis);
         result.recommendation = ImpedanceRecommendationText(*analysis);
         result.analysis = std::move(analysis);

@@ -105,13 +105,9 @@ std::vector<FrequencyRole> FrequencyRoles(std::span<const EvaluatedFrequency> fr
 inline constexpr float kDrawnFloor = 1e-3f;
 inline constexpr float kDrawnCeiling = 1e9f;
 
-// One recalculation of the tab: the analysis at the tuner and everything drawn from it, or
-// the French message of why it cannot be made.
-struct ImpedanceResult {
-    std::shared_ptr<const FullModelAnalysis> analysis;
-    std::shared_ptr<const FullModelRequest> request;
-    std::vector<std::string> titles;  // each evaluated frequency's, "7100 kHz"
-    std::vector<FrequencyRole> roles;
+// What the charts draw, which may be large (tens of megabytes for the longest line on every
+// band): made once, shared by every copy of the result.
+struct ImpedanceDrawing {
     // Each frequency's |Z| and SWR at the tuner at every sample, as drawn: within
     // kDrawnFloor and kDrawnCeiling, which a logarithmic axis can hold.
     std::vector<std::vector<float>> magnitudes;
@@ -119,23 +115,44 @@ struct ImpedanceResult {
     // The least and the greatest of them, over every frequency and sample.
     std::array<float, 2> magnitudeSpan{kDrawnFloor, kDrawnFloor};
     std::array<float, 2> swrSpan{1.0f, 1.0f};
+    // The same over the whole line reduced to that many buckets, ready to be drawn.
+    std::vector<std::vector<SeriesPoint>> wholeMagnitudes;
+    std::vector<std::vector<SeriesPoint>> wholeSwrs;
+    std::size_t wholeLineBuckets = 0;
     // Each frequency's impedance at the tuner on the Smith chart as the line lengthens from
     // 0 to its last sample, reduced to what the chart's pixels show.
     std::vector<Polyline> smithTraces;
+};
+
+// How finely the charts are drawn: the Smith chart's diameter and the line chart's width,
+// in pixels.
+struct ImpedanceResolution {
+    std::size_t smithPixels = 400;
+    std::size_t buckets = 1000;
+};
+
+// One recalculation of the tab: the analysis at the tuner and everything drawn from it, or
+// the French message of why it cannot be made.
+struct ImpedanceResult {
+    std::shared_ptr<const FullModelAnalysis> analysis;
+    std::shared_ptr<const FullModelRequest> request;
+    std::shared_ptr<const ImpedanceDrawing> drawing;
+    std::vector<std::string> titles;  // each evaluated frequency's, "7100 kHz"
+    std::vector<FrequencyRole> roles;
     std::vector<RangeRow> rows;
     std::string recommendation;
     double maxLength = 0.0;  // the last sample's length
     std::string error;
 };
 
-// The Smith chart's traces hold at most this many points in all.
-inline constexpr std::size_t kSmithPointBudget = 60000;
+// The Smith chart's traces hold at most this many points in all: more take the chart longer
+// to draw than the window may wait, for a coil that shows no more.
+inline constexpr std::size_t kSmithPointBudget = 40000;
 
-// Never throws: the core's errors become the result's message. smithPixels: the chart's
-// diameter on the screen, which sets how finely its traces are kept.
+// Never throws: the core's errors become the result's message.
 ImpedanceResult ComputeImpedance(const FullModelRequest& request,
                                  std::span<const FeedPoint> feedPoints,
-                                 std::size_t smithPixels = 400);
+                                 ImpedanceResolution resolution = {});
 
 // The result of a request that could not be made or solved.
 ImpedanceResult ImpedanceFailure(std::string error);

@@ -220,6 +220,11 @@ void CourbesImpedanceTab::Build() {
     progress_ = new QLabel;
     progress_->setObjectName(QStringLiteral("impedanceProgress"));
     progress_->setStyleSheet(QStringLiteral("color: #505050;"));
+    // Of one size whatever it says, or its coming and going would lay the charts out again.
+    progress_->setFixedSize(progress_->fontMetrics().horizontalAdvance(
+                                QString::fromUtf8("Calcul de l'antenne… 999/999")),
+                            progress_->fontMetrics().height());
+    progress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* top = new QHBoxLayout;
     top->addWidget(recommendation_, 1);
     top->addWidget(progress_);
@@ -621,7 +626,8 @@ QWidget* CourbesImpedanceTab::CreateTables() {
     points_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     points_->verticalHeader()->setVisible(false);
     points_->verticalHeader()->setDefaultSectionSize(points_->fontMetrics().height() + 6);
-    points_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized to a result's values once, not at every move of the pointer.
+    points_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     points_->horizontalHeader()->setStretchLastSection(true);
     pointCaption_ = new QLabel;
     pointCaption_->setObjectName(QStringLiteral("impedancePointCaption"));
@@ -790,7 +796,8 @@ void CourbesImpedanceTab::Recalculate() {
     typingPause_->stop();
     redraw_->stop();
     note_->setVisible(courbesOptions_.uncertainty.wire != 0.0);
-    calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options_), SmithPixels());
+    calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options_),
+                            {SmithPixels(), SeriesBuckets()});
 }
 
 void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
@@ -816,6 +823,7 @@ void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
             "Un clic sur le graphique vérifie une ligne déjà coupée à cette longueur."));
         ShowRestingPoint();
     }
+    points_->resizeColumnsToContents();
     emit resultShown();
 }
 
@@ -873,7 +881,7 @@ void CourbesImpedanceTab::DrawResult() {
                                                                                             : 110);
         trace->setPen(QPen(traceColour, 1.0));
         trace->setName(Utf8(result_.titles[f]));
-        SetPoints(*trace, result_.smithTraces[f]);
+        SetPoints(*trace, result_.drawing->smithTraces[f]);
         smithTraces_.push_back(trace);
 
         auto* mark = new QCPCurve(smithX, smithY);
@@ -929,7 +937,7 @@ void CourbesImpedanceTab::DrawTunerRange() {
             rangeHigh_->addToLegend();
         }
         bottom = 1.0;
-        top = std::max({double(result_.swrSpan[1]), limits.swrMax.value_or(1.0), 10.0});
+        top = std::max({double(result_.drawing->swrSpan[1]), limits.swrMax.value_or(1.0), 10.0});
         top = std::min(top * 1.3, 1e5);
     } else {
         plot_->yAxis->setLabel(QString::fromUtf8("|Z| au coupleur (Ω)"));
@@ -942,8 +950,9 @@ void CourbesImpedanceTab::DrawTunerRange() {
                             Utf8(ShortNumber(limits.rMin)) + QStringLiteral(" à ") +
                             Utf8(ShortNumber(std::round(highest))) + QString::fromUtf8(" Ω"));
         rangeHigh_->addToLegend();
-        bottom = std::min(double(result_.magnitudeSpan[0]), std::max(limits.rMin, 1.0)) / 1.5;
-        top = std::max(double(result_.magnitudeSpan[1]), highest) * 1.5;
+        bottom =
+            std::min(double(result_.drawing->magnitudeSpan[0]), std::max(limits.rMin, 1.0)) / 1.5;
+        top = std::max(double(result_.drawing->magnitudeSpan[1]), highest) * 1.5;
         bottom = std::clamp(bottom, 0.1, 1e5);
         top = std::clamp(top, bottom * 10.0, 1e7);
     }
@@ -994,16 +1003,32 @@ void CourbesImpedanceTab::DrawSeries() {
     }
     const FullModelAnalysis& analysis = *result_.analysis;
     const QCPRange range = plot_->xAxis->range();
-    const std::size_t buckets = std::size_t(std::max(lineRect_->width(), plot_->width() / 2));
+    const std::size_t buckets = SeriesBuckets();
     const double metresPerPixel = range.size() / std::max(lineRect_->width(), 100);
     SetPoints(*shade_, RunShade(analysis.lengths, analysis.SampleRuns(), 1.0, metresPerPixel));
     const bool swr = quantity_->currentIndex() == 1;
+    const ImpedanceDrawing& drawing = *result_.drawing;
+    const bool whole = range.lower <= 0.0 && range.upper >= result_.maxLength &&
+                       drawing.wholeLineBuckets == buckets;
+    // A dense curve is a zigzag of a pixel's steps: antialiased or dashed, it would take the
+    // window too long to draw, and look no different. A band's edges, dashed or dotted, are
+    // never antialiased: with thirteen bands they would double the time of every redraw.
     const bool dense = range.size() * 10.0 > static_cast<double>(buckets);
     for (std::size_t f = 0; f < graphs_.size(); ++f) {
-        const std::vector<float>& values = swr ? result_.swrs[f] : result_.magnitudes[f];
-        SetPoints(*graphs_[f],
-                  ReduceDrawnSeries(analysis, values, range.lower, range.upper, buckets));
-        graphs_[f]->setAntialiased(!dense);
+        if (whole) {
+            SetPoints(*graphs_[f], swr ? drawing.wholeSwrs[f] : drawing.wholeMagnitudes[f]);
+        } else {
+            SetPoints(*graphs_[f],
+                      ReduceDrawnSeries(analysis, swr ? drawing.swrs[f] : drawing.magnitudes[f],
+                                        range.lower, range.upper, buckets));
+        }
+        QCPGraph& graph = *graphs_[f];
+        const FrequencyRole role = result_.roles[f];
+        graph.setAntialiased(!dense &&
+                             (role == FrequencyRole::Single || role == FrequencyRole::Centre));
+        QPen pen = graph.pen();
+        pen.setStyle(dense ? Qt::SolidLine : StyleOf(result_.roles[f]));
+        graph.setPen(pen);
     }
     // Beside its line rather than cut by the chart's edge.
     if (recommendedLabel_->visible()) {
@@ -1029,6 +1054,11 @@ void CourbesImpedanceTab::FitSmithSquare() {
         x->setRange(-kSmithReachAcross, kSmithReachAcross);
         y->setScaleRatio(x, 1.0);
     }
+}
+
+// The line chart's share of the plot, in device-independent pixels, before it is laid out.
+std::size_t CourbesImpedanceTab::SeriesBuckets() const {
+    return std::size_t(std::max(plot_->width() * 3 / 5, 200));
 }
 
 std::size_t CourbesImpedanceTab::SmithPixels() const {

@@ -106,6 +106,7 @@ private:
     void FitSmithSquare();
     void FitLayout();
     std::size_t SmithPixels() const;
+    std::size_t SeriesBuckets() const;
     bool SaveBytes(const QString& path, const QByteArray& bytes);
     void AskWhereToSaveImage();
     void AskWhereToExportCsv();

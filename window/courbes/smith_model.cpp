@@ -96,41 +96,48 @@ std::vector<double> SmithRegionCells(const SmithRegionLimits& limits, std::size_
     return cells;
 }
 
+void CellTrace::Add(PlanePoint point) {
+    const Cell here = CellOf(point, cell_);
+    if (kept_.empty() || here != Cell{column_, row_}) {
+        kept_.push_back(point);
+        column_ = here.column;
+        row_ = here.row;
+        last_.reset();
+    } else {
+        last_ = point;
+    }
+}
+
+Polyline CellTrace::Finish() && {
+    if (last_) {
+        kept_.push_back(*last_);
+    }
+    return std::move(kept_);
+}
+
 Polyline ReduceToCells(std::span<const PlanePoint> trace, double cell) {
-    Polyline kept;
-    if (trace.empty()) {
-        return kept;
+    CellTrace kept(cell);
+    for (const PlanePoint& point : trace) {
+        kept.Add(point);
     }
-    kept.push_back(trace.front());
-    Cell last = CellOf(trace.front(), cell);
-    std::size_t lastKept = 0;
-    for (std::size_t i = 1; i < trace.size(); ++i) {
-        const Cell here = CellOf(trace[i], cell);
-        if (here != last) {
-            kept.push_back(trace[i]);
-            last = here;
-            lastKept = i;
-        }
-    }
-    if (lastKept + 1 < trace.size()) {
-        kept.push_back(trace.back());
-    }
-    return kept;
+    return std::move(kept).Finish();
 }
 
 std::vector<Polyline> ReduceTracesToBudget(const std::vector<Polyline>& traces, double cell,
                                            std::size_t budget) {
     std::vector<Polyline> reduced;
-    for (;;) {
-        reduced.clear();
-        for (const Polyline& trace : traces) {
-            reduced.push_back(ReduceToCells(trace, cell));
-        }
-        if (PointCount(reduced) <= budget || cell >= 1.0) {
-            return reduced;
-        }
-        cell *= 2.0;
+    for (const Polyline& trace : traces) {
+        reduced.push_back(ReduceToCells(trace, cell));
     }
+    // Each coarser pass starts from the finer one: a cell twice as wide holds four whole
+    // finer cells, so the points it keeps are those it would keep of the whole trace.
+    while (PointCount(reduced) > budget && cell < 1.0) {
+        cell *= 2.0;
+        for (Polyline& trace : reduced) {
+            trace = ReduceToCells(trace, cell);
+        }
+    }
+    return reduced;
 }
 
 }  // namespace levy::window

@@ -61,6 +61,21 @@ std::vector<double> SmithRegionCells(const SmithRegionLimits& limits, std::size_
 // trace crosses cells. The last point is always kept.
 Polyline ReduceToCells(std::span<const PlanePoint> trace, double cell);
 
+// The same, point by point, for a trace too long to be held whole first.
+class CellTrace {
+public:
+    explicit CellTrace(double cell) : cell_(cell) {}
+    void Add(PlanePoint point);
+    Polyline Finish() &&;
+
+private:
+    double cell_;
+    Polyline kept_;
+    long long column_ = 0;
+    long long row_ = 0;
+    std::optional<PlanePoint> last_;  // added after the last kept one
+};
+
 // The traces reduced to cells of side cell, doubled until they hold at most budget points
 // in all (and never coarser than the chart's radius).
 std::vector<Polyline> ReduceTracesToBudget(const std::vector<Polyline>& traces, double cell,

@@ -345,15 +345,15 @@ TEST(ImpedanceResult, SeriesFollowTheLineAndRangesStandEitherSideOfTheQuarterWav
     const FullModelAnalysis& analysis = *result.analysis;
     EXPECT_EQ(result.titles, std::vector<std::string>{"7100 kHz"});
     EXPECT_EQ(result.maxLength, analysis.lengths[200]);
-    ASSERT_EQ(result.magnitudes.size(), 1u);
-    ASSERT_EQ(result.magnitudes[0].size(), analysis.sampleCount);
+    ASSERT_EQ(result.drawing->magnitudes.size(), 1u);
+    ASSERT_EQ(result.drawing->magnitudes[0].size(), analysis.sampleCount);
     for (std::size_t i = 0; i < analysis.sampleCount; ++i) {
         const Complex z = LosslessInput(450.0, 50.0, 7100.0, analysis.lengths[i]);
-        EXPECT_NEAR(result.magnitudes[0][i], std::abs(z), std::abs(z) * 1e-6) << i;
-        EXPECT_NEAR(result.swrs[0][i], StandingWaveRatio(z), StandingWaveRatio(z) * 1e-6);
+        EXPECT_NEAR(result.drawing->magnitudes[0][i], std::abs(z), std::abs(z) * 1e-6) << i;
+        EXPECT_NEAR(result.drawing->swrs[0][i], StandingWaveRatio(z), StandingWaveRatio(z) * 1e-6);
     }
-    EXPECT_NEAR(result.magnitudeSpan[0], 50.0, 0.1);
-    EXPECT_NEAR(result.magnitudeSpan[1], 4050.0, 5.0);
+    EXPECT_NEAR(result.drawing->magnitudeSpan[0], 50.0, 0.1);
+    EXPECT_NEAR(result.drawing->magnitudeSpan[1], 4050.0, 5.0);
 
     ASSERT_EQ(analysis.ranges.size(), 2u);
     const double quarterWave = kSpeedOfLight * kLineFactor / 7.1e6 / 4.0;
@@ -372,9 +372,10 @@ TEST(ImpedanceResult, SeriesFollowTheLineAndRangesStandEitherSideOfTheQuarterWav
 
     // On the 50 Ω chart, the load turns along the circle of |Γ| = 0.8 against the line's
     // 450 Ω, from 50 Ω at the chart's centre.
-    EXPECT_NEAR(std::hypot(result.smithTraces[0].front().x, result.smithTraces[0].front().y), 0.0,
-                1e-12);
-    for (const PlanePoint& point : result.smithTraces[0]) {
+    EXPECT_NEAR(std::hypot(result.drawing->smithTraces[0].front().x,
+                           result.drawing->smithTraces[0].front().y),
+                0.0, 1e-12);
+    for (const PlanePoint& point : result.drawing->smithTraces[0]) {
         const Complex z = ImpedanceAt(point);
         EXPECT_NEAR(std::abs((z - 450.0) / (z + 450.0)), 0.8, 1e-9);
     }
@@ -384,9 +385,9 @@ TEST(ImpedanceResult, SeriesFollowTheLineAndRangesStandEitherSideOfTheQuarterWav
 TEST(ImpedanceResult, SmithTracesAreRoundWhereTheSamplesAloneWouldBePolygons) {
     constexpr std::size_t k28500 = 11;
     const ImpedanceResult result = ComputeImpedance(
-        RequestOf(Inputs({k28500}), LosslessLine(450.0)), Loads({{50.0, 0.0}}), 400);
+        RequestOf(Inputs({k28500}), LosslessLine(450.0)), Loads({{50.0, 0.0}}), {400, 1000});
     ASSERT_TRUE(result.analysis) << result.error;
-    const Polyline& trace = result.smithTraces[0];
+    const Polyline& trace = result.drawing->smithTraces[0];
     double longest = 0.0;
     for (std::size_t i = 1; i < trace.size(); ++i) {
         longest =
@@ -442,20 +443,21 @@ TEST(ImpedanceResult, ABalunQuartersWhatTheTunerSeesAndAMatchSitsAtTheCentre) {
     const ImpedanceResult quartered = ComputeImpedance(
         RequestOf(inputs, LosslessLine(450.0, Balun::FourToOne)), Loads({{50.0, 0.0}}));
     ASSERT_TRUE(plain.analysis && quartered.analysis);
-    for (std::size_t i = 0; i < plain.magnitudes[0].size(); ++i) {
-        EXPECT_NEAR(quartered.magnitudes[0][i], plain.magnitudes[0][i] / 4.0f,
-                    plain.magnitudes[0][i] * 1e-6f);
+    for (std::size_t i = 0; i < plain.drawing->magnitudes[0].size(); ++i) {
+        EXPECT_NEAR(quartered.drawing->magnitudes[0][i], plain.drawing->magnitudes[0][i] / 4.0f,
+                    plain.drawing->magnitudes[0][i] * 1e-6f);
     }
 
     // 50 Ω through a 50 Ω line: the centre of the chart at every length, an SWR of 1.
     const ImpedanceResult matched =
         ComputeImpedance(RequestOf(inputs, LosslessLine(50.0)), Loads({{50.0, 0.0}}));
     ASSERT_TRUE(matched.analysis);
-    for (const PlanePoint& point : matched.smithTraces[0]) {
+    for (const PlanePoint& point : matched.drawing->smithTraces[0]) {
         EXPECT_NEAR(std::hypot(point.x, point.y), 0.0, 1e-9);
     }
-    EXPECT_LE(matched.smithTraces[0].size(), 8u);  // the cells that meet at the centre
-    EXPECT_NEAR(*std::max_element(matched.swrs[0].begin(), matched.swrs[0].end()), 1.0f, 1e-5f);
+    EXPECT_LE(matched.drawing->smithTraces[0].size(), 8u);  // the cells that meet at the centre
+    EXPECT_NEAR(*std::max_element(matched.drawing->swrs[0].begin(), matched.drawing->swrs[0].end()),
+                1.0f, 1e-5f);
 }
 
 TEST(ImpedanceResult, WhatALogarithmicAxisCannotHoldIsDrawnAtItsEdges) {
@@ -467,14 +469,15 @@ TEST(ImpedanceResult, WhatALogarithmicAxisCannotHoldIsDrawnAtItsEdges) {
         EXPECT_FALSE(result.error.empty());
         return;
     }
-    for (const std::vector<float>* values : {&result.magnitudes[0], &result.swrs[0]}) {
+    for (const std::vector<float>* values :
+         {&result.drawing->magnitudes[0], &result.drawing->swrs[0]}) {
         for (const float value : *values) {
             EXPECT_TRUE(std::isfinite(value));
             EXPECT_GE(value, kDrawnFloor);
             EXPECT_LE(value, kDrawnCeiling);
         }
     }
-    EXPECT_EQ(result.swrSpan[1], kDrawnCeiling);
+    EXPECT_EQ(result.drawing->swrSpan[1], kDrawnCeiling);
     EXPECT_TRUE(result.rows.empty());
     EXPECT_EQ(result.recommendation,
               "Aucune longueur ne permet au coupleur d'accorder toutes les fréquences.");
@@ -502,18 +505,18 @@ TEST(ImpedanceResult, TheLongestLineIsDrawnWithinTheChartsPixels) {
     const FullModelRequest request =
         RequestOf(Inputs({k7100, k14150}, "10000"), ImpedanceOptions{});
     const ImpedanceResult result =
-        ComputeImpedance(request, Loads({{60.0, -400.0}, {2500.0, 1200.0}}), 400);
+        ComputeImpedance(request, Loads({{60.0, -400.0}, {2500.0, 1200.0}}), {400, 500});
     ASSERT_TRUE(result.analysis) << result.error;
     const FullModelAnalysis& analysis = *result.analysis;
     ASSERT_EQ(analysis.sampleCount, 100001u);
     std::size_t smithPoints = 0;
-    for (const Polyline& trace : result.smithTraces) {
+    for (const Polyline& trace : result.drawing->smithTraces) {
         smithPoints += trace.size();
     }
     EXPECT_LE(smithPoints, kSmithPointBudget);
     EXPECT_GT(smithPoints, 1000u);
 
-    const std::vector<float>& values = result.magnitudes[1];
+    const std::vector<float>& values = result.drawing->magnitudes[1];
     const std::vector<SeriesPoint> whole =
         ReduceDrawnSeries(analysis, values, 0.0, result.maxLength, 500);
     EXPECT_LE(whole.size(), 1002u);
@@ -523,6 +526,13 @@ TEST(ImpedanceResult, TheLongestLineIsDrawnWithinTheChartsPixels) {
                             [](const auto& a, const auto& b) { return a.factor < b.factor; });
     EXPECT_EQ(drawnLowest->factor, double(*lowest));
     EXPECT_EQ(drawnHighest->factor, double(*highest));
+    // Made beforehand for the whole line, as the chart first shows it.
+    EXPECT_EQ(result.drawing->wholeLineBuckets, 500u);
+    ASSERT_EQ(result.drawing->wholeMagnitudes[1].size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(result.drawing->wholeMagnitudes[1][i].length, whole[i].length);
+        EXPECT_EQ(result.drawing->wholeMagnitudes[1][i].factor, whole[i].factor);
+    }
     const std::vector<SeriesPoint> zoomed =
         ReduceDrawnSeries(analysis, values, 100.05, 100.95, 500);
     ASSERT_EQ(zoomed.size(), 11u);  // every sample, and one beyond each end
