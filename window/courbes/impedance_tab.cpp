@@ -220,14 +220,11 @@ void CourbesImpedanceTab::Build() {
     progress_ = new QLabel;
     progress_->setObjectName(QStringLiteral("impedanceProgress"));
     progress_->setStyleSheet(QStringLiteral("color: #505050;"));
-    // Of one size whatever it says, or its coming and going would lay the charts out again.
-    progress_->setFixedSize(progress_->fontMetrics().horizontalAdvance(
-                                QString::fromUtf8("Calcul de l'antenne… 999/999")),
-                            progress_->fontMetrics().height());
+    // Of the room it is given whatever it says, or its coming and going would lay the charts
+    // out again.
+    progress_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    progress_->setFixedHeight(progress_->fontMetrics().height());
     progress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* top = new QHBoxLayout;
-    top->addWidget(recommendation_, 1);
-    top->addWidget(progress_);
     note_ = new QLabel(QString::fromUtf8(
         "L'écart du coefficient du fil ne s'applique pas ici : le modèle complet prend le fil "
         "tel qu'il est."));
@@ -248,7 +245,7 @@ void CourbesImpedanceTab::Build() {
     auto* layout = new QVBoxLayout(content);
     layout->addWidget(CreateFields());
     layout->addWidget(CreateHints());
-    layout->addLayout(top);
+    layout->addWidget(recommendation_);
     layout->addWidget(note_);
     layout->addWidget(splitter, 1);
     layout->addWidget(CreateButtons());
@@ -410,7 +407,7 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
                     QCustomPlot::limAbove);
     plot_->setToolTip(QString::fromUtf8(
         "Bande bleue : hors d'elle le coupleur ne peut pas accorder ; dedans, R et X décident "
-        "(voir l'abaque). Vert : longueurs où le coupleur accorde toutes les fréquences."));
+        "(voir l'abaque). Vert : les longueurs où le coupleur accorde toutes les fréquences."));
 
     lineRect_ = plot_->axisRect();
     plot_->xAxis->setLabel(QStringLiteral("Longueur de ligne (m)"));
@@ -446,7 +443,7 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
 
     shade_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
     shade_->setLayer(QStringLiteral("shade"));
-    shade_->setName(QString::fromUtf8("Le coupleur accorde toutes les fréquences"));
+    shade_->setName(QString::fromUtf8("Toutes accordées"));
     shade_->setLineStyle(QCPGraph::lsStepLeft);
     shade_->setPen(Qt::NoPen);
     shade_->setBrush(QColor(60, 180, 75, 70));
@@ -589,8 +586,8 @@ QWidget* CourbesImpedanceTab::CreateTables() {
     check_->setWordWrap(true);
     check_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rangeRows_ = new RangeTableModel(this);
-    rangeRows_->SetWeakestHeaders(QString::fromUtf8("Plus juste"),
-                                  QString::fromUtf8("Marge au centre"));
+    rangeRows_->SetHeaders({QString(), QString(), QString(), QString::fromUtf8("± (m)"),
+                            QString::fromUtf8("Plus juste"), QString::fromUtf8("Marge")});
     ranges_ = new QTableView;
     ranges_->setObjectName(QStringLiteral("impedanceRanges"));
     ranges_->setAccessibleName(
@@ -601,8 +598,7 @@ QWidget* CourbesImpedanceTab::CreateTables() {
     ranges_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ranges_->verticalHeader()->setVisible(false);
     ranges_->verticalHeader()->setDefaultSectionSize(ranges_->fontMetrics().height() + 6);
-    ranges_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    ranges_->horizontalHeader()->setStretchLastSection(true);
+    ranges_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ranges_->setToolTip(QString::fromUtf8(
         "Plus juste : la fréquence que le coupleur accorde avec le moins de marge au centre de "
         "la plage ; la marge dit de combien elle est à l'intérieur de ses limites (1 : sur une "
@@ -643,8 +639,8 @@ QWidget* CourbesImpedanceTab::CreateTables() {
     tables->addWidget(ranges_, 1, 0);
     tables->addWidget(pointCaption_, 0, 1);
     tables->addWidget(points_, 1, 1);
-    tables->setColumnStretch(0, 11);
-    tables->setColumnStretch(1, 10);
+    tables->setColumnStretch(0, 1);
+    tables->setColumnStretch(1, 1);
     layout->addLayout(tables, 1);
     box->setMinimumHeight(90);
     return box;
@@ -663,7 +659,8 @@ QWidget* CourbesImpedanceTab::CreateButtons() {
     layout->addWidget(quantity_);
     quantity_->addItems(
         {QString::fromUtf8("|Z| au coupleur (Ω)"), QString::fromUtf8("ROS (50 Ω)")});
-    layout->addStretch(1);
+    layout->addWidget(progress_, 1);
+    layout->addSpacing(8);
     saveImage_ = new QPushButton(QString::fromUtf8("Enregistrer l'&image…"));
     saveImage_->setObjectName(QStringLiteral("saveImpedanceImage"));
     saveImage_->setAccessibleName(QString::fromUtf8("Enregistrer l'image de l'impédance"));
@@ -895,6 +892,7 @@ void CourbesImpedanceTab::DrawResult() {
     }
     shade_->addToLegend();
     DrawTunerRange();
+    FitLegend();
     DrawSmithRegion();
 
     if (analysis.recommended) {
@@ -932,7 +930,7 @@ void CourbesImpedanceTab::DrawTunerRange() {
         if (limited) {
             across(*rangeLow_, 1.0);
             across(*rangeHigh_, *limits.swrMax);
-            rangeHigh_->setName(QString::fromUtf8("Coupleur : ROS jusqu'à ") +
+            rangeHigh_->setName(QString::fromUtf8("Coupleur : ROS ≤ ") +
                                 Utf8(ShortNumber(*limits.swrMax)));
             rangeHigh_->addToLegend();
         }
@@ -946,9 +944,9 @@ void CourbesImpedanceTab::DrawTunerRange() {
         rangeHigh_->setVisible(true);
         across(*rangeLow_, std::max(limits.rMin, 1e-3));
         across(*rangeHigh_, highest);
-        rangeHigh_->setName(QString::fromUtf8("Coupleur : |Z| de ") +
-                            Utf8(ShortNumber(limits.rMin)) + QStringLiteral(" à ") +
-                            Utf8(ShortNumber(std::round(highest))) + QString::fromUtf8(" Ω"));
+        rangeHigh_->setName(QString::fromUtf8("Coupleur : |Z| ") + Utf8(ShortNumber(limits.rMin)) +
+                            QString::fromUtf8(" à ") + Utf8(ShortNumber(std::round(highest))) +
+                            QString::fromUtf8(" Ω"));
         rangeHigh_->addToLegend();
         bottom =
             std::min(double(result_.drawing->magnitudeSpan[0]), std::max(limits.rMin, 1.0)) / 1.5;
@@ -1138,13 +1136,21 @@ bool CourbesImpedanceTab::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// The Smith chart as wide as the plot is high, but never more than nearly half of it; the
-// legend in as many columns as the curves' width holds.
+// The Smith chart a little wider than the plot is high, for the labels beside its rim, but
+// never more than nearly half of it; the legend in as many columns as the curves' width holds.
 void CourbesImpedanceTab::FitLayout() {
-    const int smithWidth = std::clamp(plot_->height(), 160, plot_->width() * 9 / 20);
+    const int smithWidth = std::clamp(plot_->height() * 6 / 5, 160, plot_->width() * 9 / 20);
     smithColumn_->setMinimumSize(smithWidth, 0);
     smithColumn_->setMaximumSize(smithWidth, QWIDGETSIZE_MAX);
-    plot_->legend->setWrap(std::max(1, (plot_->width() - smithWidth) / 190));
+    FitLegend();
+}
+
+// As many columns beside the Smith chart as entries of a band's width fit: the longest
+// entries are named short enough to take no more.
+void CourbesImpedanceTab::FitLegend() {
+    constexpr int kEntryWidth = 175;
+    const int room = plot_->width() - smithColumn_->minimumSize().width() - 20;
+    plot_->legend->setWrap(std::max(1, room / kEntryWidth));
 }
 
 void CourbesImpedanceTab::CheckLength(double length) {

@@ -105,6 +105,7 @@ private:
     void HidePointer();
     void FitSmithSquare();
     void FitLayout();
+    void FitLegend();
     std::size_t SmithPixels() const;
     std::size_t SeriesBuckets() const;
     bool SaveBytes(const QString& path, const QByteArray& bytes);

@@ -43,10 +43,9 @@ void RangeTableModel::SetRows(std::vector<RangeRow> rows) {
     endResetModel();
 }
 
-void RangeTableModel::SetWeakestHeaders(QString band, QString measure) {
-    weakestBandHeader_ = std::move(band);
-    weakestMeasureHeader_ = std::move(measure);
-    emit headerDataChanged(Qt::Horizontal, 4, 5);
+void RangeTableModel::SetHeaders(std::array<QString, 6> headers) {
+    headers_ = std::move(headers);
+    emit headerDataChanged(Qt::Horizontal, 0, 5);
 }
 
 int RangeTableModel::RecommendedRow() const {
@@ -103,11 +102,8 @@ QVariant RangeTableModel::headerData(int section, Qt::Orientation orientation, i
     if (section < 0 || section >= columnCount()) {
         return {};
     }
-    if (section == 4 && !weakestBandHeader_.isEmpty()) {
-        return weakestBandHeader_;
-    }
-    if (section == 5 && !weakestMeasureHeader_.isEmpty()) {
-        return weakestMeasureHeader_;
+    if (const QString& own = headers_[static_cast<std::size_t>(section)]; !own.isEmpty()) {
+        return own;
     }
     return QString::fromUtf8(kHeaders[static_cast<std::size_t>(section)]);
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <array>
 #include <vector>
 
 #include "window/courbes/model.h"
@@ -17,8 +18,9 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void SetRows(std::vector<RangeRow> rows);
-    // The last two columns' headers, for a judge other than the band factor.
-    void SetWeakestHeaders(QString band, QString measure);
+    // Headers of a table narrower than the first tab's, or of a judge other than the band
+    // factor; an empty one keeps the first tab's.
+    void SetHeaders(std::array<QString, 6> headers);
     // The recommended range's row, or -1.
     int RecommendedRow() const;
 
@@ -29,8 +31,7 @@ public:
 
 private:
     std::vector<RangeRow> rows_;
-    QString weakestBandHeader_;
-    QString weakestMeasureHeader_;
+    std::array<QString, 6> headers_;
 };
 
 }  // namespace levy::window

@@ -326,7 +326,7 @@ void ImpedanceTabTest::lineBalunTunerAndAxisOnlyRedraw() {
     const auto first = FrequencyGraphs().first()->data()->at(0);
     QCOMPARE(first->key, 0.0);
     QVERIFY(qAbs(first->value - expected.PointAt(0, 0.0).swr) <= first->value * 1e-6);
-    QVERIFY(LegendNames().contains(QString::fromUtf8("Coupleur : ROS jusqu'à 30")));
+    QVERIFY(LegendNames().contains(QString::fromUtf8("Coupleur : ROS ≤ 30")));
 }
 
 void ImpedanceTabTest::aNewerAntennaMakesTheRunningCalculationStale() {
