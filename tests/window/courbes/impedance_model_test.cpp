@@ -436,6 +436,19 @@ TEST(ImpedanceResult, TheReadoutAndTheCheckNameWhatEachFrequencyFallsShortOf) {
               std::string::npos);
 }
 
+TEST(ImpedanceResult, WithoutAFrequencyEveryLengthSuits) {
+    const ImpedanceResult result =
+        ComputeImpedance(RequestOf(Inputs({}), LosslessLine(450.0)), Loads({}));
+    ASSERT_TRUE(result.analysis) << result.error;
+    EXPECT_TRUE(result.drawing->magnitudes.empty());
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0].weakestBand, "—");
+    EXPECT_EQ(result.recommendation, "Longueur conseillée : 10,0 m (± 10,0 m)");
+    EXPECT_EQ(ImpedanceCheckText(*result.analysis, 30),
+              "À 3,0 m : aucune fréquence choisie, toute longueur convient.");
+    EXPECT_TRUE(PointRows(*result.analysis, 30).empty());
+}
+
 TEST(ImpedanceResult, ABalunQuartersWhatTheTunerSeesAndAMatchSitsAtTheCentre) {
     const MainInputs inputs = Inputs({k7100});
     const ImpedanceResult plain =
