@@ -98,11 +98,15 @@ constexpr std::size_t kFewestSharedSamples = 50000;
 struct FrequencyDrawing {
     std::vector<float> magnitudes;
     std::vector<float> swrs;
+    std::vector<SeriesPoint> wholeMagnitudes;
+    std::vector<SeriesPoint> wholeSwrs;
+    std::array<float, 2> magnitudeSpan{};
+    float highestSwr = 1.0f;
     Polyline trace;
 };
 
 FrequencyDrawing DrawFrequency(const FullModelAnalysis& analysis, std::size_t frequency,
-                               double cell, bool fine) {
+                               double cell, bool fine, std::size_t buckets) {
     const std::vector<TunerPoint> samples =
         analysis.SamplePoints(frequency, 0, analysis.sampleCount);
     FrequencyDrawing drawing;
@@ -135,14 +139,22 @@ FrequencyDrawing DrawFrequency(const FullModelAnalysis& analysis, std::size_t fr
         before = here;
     }
     drawing.trace = std::move(trace).Finish();
+    const auto [lowest, highest] =
+        std::minmax_element(drawing.magnitudes.begin(), drawing.magnitudes.end());
+    drawing.magnitudeSpan = {*lowest, *highest};
+    drawing.highestSwr = *std::max_element(drawing.swrs.begin(), drawing.swrs.end());
+    const double end = analysis.lengths[analysis.sampleCount - 1];
+    drawing.wholeMagnitudes = ReduceDrawnSeries(analysis, drawing.magnitudes, 0.0, end, buckets);
+    drawing.wholeSwrs = ReduceDrawnSeries(analysis, drawing.swrs, 0.0, end, buckets);
     return drawing;
 }
 
 // Each frequency on a thread of its own, as many at once as there are processors.
 std::vector<FrequencyDrawing> DrawFrequencies(const FullModelAnalysis& analysis,
-                                              std::size_t smithPixels) {
+                                              ImpedanceResolution resolution) {
     const std::size_t count = analysis.frequencies.size();
-    const double cell = 2.0 / static_cast<double>(std::max<std::size_t>(smithPixels, 100));
+    const double cell =
+        2.0 / static_cast<double>(std::max<std::size_t>(resolution.smithPixels, 100));
     const bool fine = analysis.sampleCount * count <= kMostFineSamples;
     std::vector<FrequencyDrawing> drawings(count);
     std::vector<std::exception_ptr> failures(count);
@@ -150,7 +162,7 @@ std::vector<FrequencyDrawing> DrawFrequencies(const FullModelAnalysis& analysis,
     const auto work = [&] {
         for (std::size_t f = next++; f < count; f = next++) {
             try {
-                drawings[f] = DrawFrequency(analysis, f, cell, fine);
+                drawings[f] = DrawFrequency(analysis, f, cell, fine, resolution.buckets);
             } catch (...) {
                 failures[f] = std::current_exception();
             }
@@ -177,32 +189,24 @@ std::vector<FrequencyDrawing> DrawFrequencies(const FullModelAnalysis& analysis,
 
 std::shared_ptr<const ImpedanceDrawing> DrawingOf(const FullModelAnalysis& analysis,
                                                   ImpedanceResolution resolution) {
-    const std::size_t smithPixels = resolution.smithPixels;
     auto drawing = std::make_shared<ImpedanceDrawing>();
     std::vector<Polyline> traces;
-    for (FrequencyDrawing& frequency : DrawFrequencies(analysis, smithPixels)) {
-        const auto [lowest, highest] =
-            std::minmax_element(frequency.magnitudes.begin(), frequency.magnitudes.end());
-        const float highestSwr = *std::max_element(frequency.swrs.begin(), frequency.swrs.end());
+    for (FrequencyDrawing& frequency : DrawFrequencies(analysis, resolution)) {
         if (drawing->magnitudes.empty()) {
-            drawing->magnitudeSpan = {*lowest, *highest};
+            drawing->magnitudeSpan = frequency.magnitudeSpan;
         }
-        drawing->magnitudeSpan = {std::min(drawing->magnitudeSpan[0], *lowest),
-                                  std::max(drawing->magnitudeSpan[1], *highest)};
-        drawing->swrSpan[1] = std::max(drawing->swrSpan[1], highestSwr);
+        drawing->magnitudeSpan = {std::min(drawing->magnitudeSpan[0], frequency.magnitudeSpan[0]),
+                                  std::max(drawing->magnitudeSpan[1], frequency.magnitudeSpan[1])};
+        drawing->swrSpan[1] = std::max(drawing->swrSpan[1], frequency.highestSwr);
         drawing->magnitudes.push_back(std::move(frequency.magnitudes));
         drawing->swrs.push_back(std::move(frequency.swrs));
+        drawing->wholeMagnitudes.push_back(std::move(frequency.wholeMagnitudes));
+        drawing->wholeSwrs.push_back(std::move(frequency.wholeSwrs));
         traces.push_back(std::move(frequency.trace));
     }
-    const double cell = 2.0 / static_cast<double>(std::max<std::size_t>(smithPixels, 100));
+    const double cell =
+        2.0 / static_cast<double>(std::max<std::size_t>(resolution.smithPixels, 100));
     drawing->smithTraces = ReduceTracesToBudget(traces, cell, kSmithPointBudget);
-    const double end = analysis.lengths[analysis.sampleCount - 1];
-    for (std::size_t f = 0; f < traces.size(); ++f) {
-        drawing->wholeMagnitudes.push_back(
-            ReduceDrawnSeries(analysis, drawing->magnitudes[f], 0.0, end, resolution.buckets));
-        drawing->wholeSwrs.push_back(
-            ReduceDrawnSeries(analysis, drawing->swrs[f], 0.0, end, resolution.buckets));
-    }
     drawing->wholeLineBuckets = resolution.buckets;
     return drawing;
 }
