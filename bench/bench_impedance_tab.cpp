@@ -4,8 +4,9 @@
 // window's thread), and, in the window offscreen, the time from such a change to its
 // result drawn, a pointer's move, a switch of the axis, and a new antenna through nec2c;
 // each with the longest time the window's thread was held without a break for its events.
-//   three bands at 3650, 7100 and 14150 kHz, lines to 40 m; all 13 bands whole (39
-//   frequencies) to 40 m; and the same to 10000 m, the longest line admitted.
+//   three bands at 3650, 7100 and 14150 kHz, lines to 40 m; every list item's band whole (9
+//   bands of the plan, 27 frequencies) to 40 m; the same to 1000 m, and to 10000 m, the
+//   longest line admitted.
 #include <benchmark/benchmark.h>
 
 #include <qcustomplot.h>
@@ -32,7 +33,7 @@ struct Case {
     bool everyBandWhole;
 };
 
-constexpr Case kCases[] = {{"40", false}, {"40", true}, {"10000", true}};
+constexpr Case kCases[] = {{"40", false}, {"40", true}, {"1000", true}, {"10000", true}};
 
 levy::FullModelRequest RequestOf(const Case& c) {
     levy::window::MainInputs inputs;
@@ -187,15 +188,15 @@ void BM_WindowNewAntenna(benchmark::State& timing) {
     timing.counters["longest_hold_ms"] = longestHold;
 }
 
-BENCHMARK(BM_AtTunerStage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtTunerStage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowRedrawAfterALineChange)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowPointerMove)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowAxisSwitch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowPointerMove)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowAxisSwitch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowNewAntenna)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
