@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -116,9 +117,13 @@ public:
     T* Child(const char* name) {
         return courbes_->findChild<T*>(QString::fromLatin1(name));
     }
+    // Asleep until an event comes, as the window's own loop would be, rather than spinning
+    // beside the threads it waits for.
     void Wait() {
+        QTimer tick;
+        tick.start(2);
         while (courbes_->IsCalculating()) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         QApplication::processEvents();
     }

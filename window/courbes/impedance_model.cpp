@@ -93,7 +93,7 @@ constexpr std::size_t kMostCutsPerSample = 32;
 // Beyond this many samples in all, the traces are a coil that the cells reduce anyway.
 constexpr std::size_t kMostFineSamples = 200000;
 // Below this many samples in all, one thread does it sooner than several start.
-constexpr std::size_t kFewestSharedSamples = 50000;
+constexpr std::size_t kFewestSharedSamples = 10000;
 
 struct FrequencyDrawing {
     std::vector<float> magnitudes;
@@ -105,6 +105,7 @@ struct FrequencyDrawing {
     Polyline trace;
 };
 
+// The trace kept within its share of the Smith chart's budget.
 FrequencyDrawing DrawFrequency(const FullModelAnalysis& analysis, std::size_t frequency,
                                double cell, bool fine, std::size_t buckets) {
     const std::vector<TunerPoint> samples =
@@ -138,7 +139,9 @@ FrequencyDrawing DrawFrequency(const FullModelAnalysis& analysis, std::size_t fr
         trace.Add(here);
         before = here;
     }
-    drawing.trace = std::move(trace).Finish();
+    const std::size_t share = kSmithPointBudget / analysis.frequencies.size();
+    drawing.trace =
+        std::move(ReduceTracesToBudget({std::move(trace).Finish()}, cell, share).front());
     const auto [lowest, highest] =
         std::minmax_element(drawing.magnitudes.begin(), drawing.magnitudes.end());
     drawing.magnitudeSpan = {*lowest, *highest};
@@ -204,9 +207,7 @@ std::shared_ptr<const ImpedanceDrawing> DrawingOf(const FullModelAnalysis& analy
         drawing->wholeSwrs.push_back(std::move(frequency.wholeSwrs));
         traces.push_back(std::move(frequency.trace));
     }
-    const double cell =
-        2.0 / static_cast<double>(std::max<std::size_t>(resolution.smithPixels, 100));
-    drawing->smithTraces = ReduceTracesToBudget(traces, cell, kSmithPointBudget);
+    drawing->smithTraces = std::move(traces);
     drawing->wholeLineBuckets = resolution.buckets;
     return drawing;
 }
