@@ -99,6 +99,8 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
     impedanceTab_ = new CourbesImpedanceTab(errorReporter);
     tabs_->addTab(impedanceTab_, QString::fromUtf8("Impédance au c&oupleur"));
     connect(impedanceTab_, &CourbesImpedanceTab::resultShown, this, &CourbesWindow::resultShown);
+    connect(impedanceTab_, &CourbesImpedanceTab::optionsChanged, this,
+            &CourbesWindow::OptionsChanged);
     connect(mapTab_, &CourbesMapTab::sweepChanged, this, [this] {
         OptionsChanged();
         if (!isVisible()) {
@@ -227,6 +229,9 @@ SavedValues CourbesWindow::OptionValues() const {
         {kExtraKey, extraFrequencies_->text()},
     };
     for (auto& value : mapTab_->SavedArmFields()) {
+        values.push_back(std::move(value));
+    }
+    for (auto& value : impedanceTab_->SavedFields()) {
         values.push_back(std::move(value));
     }
     return values;

@@ -4,7 +4,6 @@
 #include <qcustomplot.h>
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,6 +28,7 @@
 #include "window/courbes/range_table.h"
 #include "window/courbes/readout.h"
 #include "window/error_reporter.h"
+#include "window/file_saving.h"
 #include "window/whole_file.h"
 
 namespace levy::window {
@@ -64,6 +64,12 @@ const std::array<const char*, kImpedanceFieldCount> kFieldNames = {
 
 QSettings Settings() {
     return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"));
+}
+
+const FileFormats& CsvFormats() {
+    static const FileFormats formats = {
+        {QString::fromUtf8("Valeurs séparées par des virgules"), {QStringLiteral("csv")}}};
+    return formats;
 }
 
 QString Utf8(const std::string& text) {
@@ -179,11 +185,7 @@ CourbesImpedanceTab::CourbesImpedanceTab(ErrorReporter& errorReporter, QWidget* 
 }
 
 // The options are saved once, as the window goes, rather than written to disk at every key.
-CourbesImpedanceTab::~CourbesImpedanceTab() {
-    if (built_) {
-        SaveOptions();
-    }
-}
+CourbesImpedanceTab::~CourbesImpedanceTab() = default;
 
 unsigned CourbesImpedanceTab::AntennaStages() const {
     return calculation_ == nullptr ? 0 : calculation_->AntennaStages();
@@ -274,6 +276,7 @@ void CourbesImpedanceTab::Build() {
     });
     connect(balun_, &QComboBox::currentIndexChanged, this, [this] { OptionChanged(false, false); });
     connect(quantity_, &QComboBox::currentIndexChanged, this, [this] {
+        emit optionsChanged();
         if (result_.analysis) {
             DrawTunerRange();
             DrawSeries();
@@ -704,19 +707,24 @@ void CourbesImpedanceTab::LoadOptions() {
         settings.value(kQuantityKey).toString() == QStringLiteral("ros") ? 1 : 0);
 }
 
-void CourbesImpedanceTab::SaveOptions() const {
-    QSettings settings = Settings();
+// Nothing until the tab is first shown: the file keeps what it held.
+SavedValues CourbesImpedanceTab::SavedFields() const {
+    if (!built_) {
+        return {};
+    }
+    SavedValues values;
     for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
-        settings.setValue(kFieldKeys[i], fields_[i]->text());
+        values.emplace_back(kFieldKeys[i], fields_[i]->text());
     }
     const std::string_view ground = ChoiceOf(options_.antenna.ground).key;
-    settings.setValue(kGroundKey, QString::fromUtf8(ground.data(), qsizetype(ground.size())));
+    values.emplace_back(kGroundKey, QString::fromUtf8(ground.data(), qsizetype(ground.size())));
     const std::string_view kind = PresetOf(options_.line.kind).key;
-    settings.setValue(kLineKey, QString::fromUtf8(kind.data(), qsizetype(kind.size())));
-    settings.setValue(
+    values.emplace_back(kLineKey, QString::fromUtf8(kind.data(), qsizetype(kind.size())));
+    values.emplace_back(
         kBalunKey, options_.balun == Balun::FourToOne ? QStringLiteral("4") : QStringLiteral("1"));
-    settings.setValue(kQuantityKey, quantity_->currentIndex() == 1 ? QStringLiteral("ros")
-                                                                   : QStringLiteral("impedance"));
+    values.emplace_back(kQuantityKey, quantity_->currentIndex() == 1 ? QStringLiteral("ros")
+                                                                     : QStringLiteral("impedance"));
+    return values;
 }
 
 // A text that does not read keeps the value last read from its field, and says why below.
@@ -751,6 +759,7 @@ void CourbesImpedanceTab::ShowPresetPlaceholders() {
 // balun and the tuner only redraw, at once.
 void CourbesImpedanceTab::OptionChanged(bool antenna, bool typing) {
     ReadFields();
+    emit optionsChanged();
     if (antenna && typing) {
         typingPause_->start(kTypingPauseMs);
     } else {
@@ -1168,24 +1177,23 @@ void CourbesImpedanceTab::CheckLength(double length) {
     readoutLayer_->replot();
 }
 
-// Every file this tab writes goes through these two.
+// Every file this tab writes goes through the windows' save path, as the other tabs' do.
 bool CourbesImpedanceTab::SaveImage(const QString& path) {
     return SavePlotImage(*plot_, path, kTitle, errorReporter_);
-}
-
-bool CourbesImpedanceTab::SaveBytes(const QString& path, const QByteArray& bytes) {
-    const bool saved = WriteWholeFile(path, bytes);
-    if (!saved) {
-        errorReporter_.ShowError(this, CannotWriteMessage(path));
-    }
-    return saved;
 }
 
 bool CourbesImpedanceTab::ExportCsv(const QString& path) {
     if (!result_.analysis) {
         return false;
     }
-    return SaveBytes(path, QByteArray::fromStdString(FullModelCsv(*result_.analysis)));
+    QByteArray csv;
+    try {
+        csv = QByteArray::fromStdString(FullModelCsv(*result_.analysis));
+    } catch (const std::bad_alloc&) {
+        errorReporter_.ShowFileError(this, CannotWriteMessage(path, ENOMEM));
+        return false;
+    }
+    return SaveFile(this, errorReporter_, path, csv, CsvFormats());
 }
 
 void CourbesImpedanceTab::AskWhereToSaveImage() {
@@ -1194,13 +1202,10 @@ void CourbesImpedanceTab::AskWhereToSaveImage() {
 }
 
 void CourbesImpedanceTab::AskWhereToExportCsv() {
-    QFileDialog dialog(this, QStringLiteral("Exporter CSV"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QString::fromUtf8("Valeurs séparées par des virgules (*.csv)")});
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(QStringLiteral("impedance-coupleur.csv"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        ExportCsv(dialog.selectedFiles().first());
+    const QString path = AskWhereToSave(this, errorReporter_, QStringLiteral("Exporter CSV"),
+                                        QStringLiteral("impedance-coupleur.csv"), CsvFormats());
+    if (!path.isEmpty()) {
+        ExportCsv(path);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "window/courbes/impedance_model.h"
+#include "window/courbes/saved_options.h"
 
 class QCPAxisRect;
 class QCPColorMap;
@@ -63,8 +64,12 @@ public:
     bool SaveImage(const QString& path);
     bool ExportCsv(const QString& path);
 
+    // The fields' texts and the choices, for the window to save with its own options.
+    SavedValues SavedFields() const;
+
 signals:
     void resultShown();
+    void optionsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,7 +90,7 @@ private:
     QWidget* CreateTables();
     QWidget* CreateButtons();
     void LoadOptions();
-    void SaveOptions() const;
+
     void ReadFields();
     void ShowPresetPlaceholders();
     void OptionChanged(bool antenna, bool typing);
@@ -108,7 +113,6 @@ private:
     void FitLegend();
     std::size_t SmithPixels() const;
     std::size_t SeriesBuckets() const;
-    bool SaveBytes(const QString& path, const QByteArray& bytes);
     void AskWhereToSaveImage();
     void AskWhereToExportCsv();
 
