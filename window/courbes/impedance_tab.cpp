@@ -184,15 +184,15 @@ CourbesImpedanceTab::CourbesImpedanceTab(ErrorReporter& errorReporter, QWidget* 
     behind_ = true;
 }
 
-// The options are saved once, as the window goes, rather than written to disk at every key.
+// Its options are saved by the window, with the window's own (SavedFields).
 CourbesImpedanceTab::~CourbesImpedanceTab() = default;
 
 unsigned CourbesImpedanceTab::AntennaStages() const {
     return calculation_ == nullptr ? 0 : calculation_->AntennaStages();
 }
 
-// Made when first shown, rather than with the window: its charts, its table and its twelve
-// fields, and the saved options they read, wait until the user asks for the full model.
+// Made when first shown, rather than with the window: its charts, its tables and its fields,
+// and the saved options they read, wait until the user asks for the full model.
 void CourbesImpedanceTab::Build() {
     built_ = true;
     calculation_ = new ImpedanceCalculation(this);
