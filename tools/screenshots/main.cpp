@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the pictures of the windows that the README shows: the main window as it opens and
-// after a calculation with 7100 kHz selected, and the Courbes window's two tabs for 3650,
+// after a calculation with 7100 kHz selected, and the Courbes window's three tabs for 3650,
 // 7100 and 14150 kHz at medium impedance.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QListWidget>
@@ -38,11 +39,29 @@ void SelectBands(levy::window::Form1& form, std::initializer_list<int> rows) {
 }
 
 void WaitForResult(const levy::window::CourbesWindow& courbes) {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(30000);
     while (courbes.IsCalculating() && !deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     QApplication::processEvents();
+}
+
+// Only to look at: the smallest window, then every band whole at a larger one.
+void SaveSmallAndWholeBand(levy::window::Form1& form, levy::window::CourbesWindow& courbes,
+                           const QDir& folder) {
+    const QSize size = courbes.size();
+    courbes.resize(courbes.minimumSize());
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-impedance-small.png");
+    courbes.resize(1200, 860);
+    courbes.findChild<QCheckBox*>(QStringLiteral("wholeBand"))->setChecked(true);
+    SelectBands(form, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-impedance-all.png");
+    courbes.findChild<QCheckBox*>(QStringLiteral("wholeBand"))->setChecked(false);
+    SelectBands(form, {2, 4, 6});
+    courbes.resize(size);
+    WaitForResult(courbes);
 }
 
 bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
@@ -59,6 +78,13 @@ bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
         SelectBands(form, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
         WaitForResult(*courbes);
         Save(*courbes, folder, "courbes-map-all.png");
+        SelectBands(form, {2, 4, 6});
+    }
+    courbes->Tabs().setCurrentIndex(2);
+    WaitForResult(*courbes);
+    saved = Save(*courbes, folder, "courbes-impedance-three-bands.png") && saved;
+    if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_ALL")) {
+        SaveSmallAndWholeBand(form, *courbes, folder);
     }
     return saved;
 }

@@ -16,6 +16,7 @@
 #include <new>
 
 #include "formats/analysis_csv.h"
+#include "window/courbes/column_colours.h"
 #include "window/courbes/plot_image.h"
 #include "window/courbes/range_table.h"
 #include "window/courbes/readout.h"
@@ -29,12 +30,6 @@ namespace {
 // Room above a factor of 1 for the recommendation's label.
 constexpr double kFactorAxisTop = 1.12;
 constexpr double kShortestLengthSpan = 0.5;  // metres: the deepest zoom
-
-// Told apart by hue and lightness, on white, for as many bands as the list has.
-constexpr std::array<QRgb, 13> kColumnColours = {
-    0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b, 0xe377c2,
-    0x17becf, 0xbcbd22, 0x7f7f7f, 0x000080, 0x800000, 0x008080,
-};
 
 QString Utf8(const std::string& text) {
     return QString::fromStdString(text);

@@ -15,6 +15,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "window/courbes/chart_tab.h"
+#include "window/courbes/impedance_tab.h"
 #include "window/courbes/map_tab.h"
 #include "window/whole_file.h"
 
@@ -98,6 +99,11 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
             FollowMap();
         }
     });
+    impedanceTab_ = new CourbesImpedanceTab(errorReporter);
+    tabs_->addTab(impedanceTab_, QString::fromUtf8("Impédance au c&oupleur"));
+    connect(impedanceTab_, &CourbesImpedanceTab::resultShown, this, &CourbesWindow::resultShown);
+    connect(impedanceTab_, &CourbesImpedanceTab::optionsChanged, this,
+            &CourbesWindow::OptionsChanged);
     connect(mapTab_, &CourbesMapTab::sweepChanged, this, [this] {
         OptionsChanged();
         if (!isVisible()) {
@@ -228,6 +234,9 @@ SavedValues CourbesWindow::OptionValues() const {
     for (auto& value : mapTab_->SavedArmFields()) {
         values.push_back(std::move(value));
     }
+    for (auto& value : impedanceTab_->SavedFields()) {
+        values.push_back(std::move(value));
+    }
     return values;
 }
 
@@ -288,7 +297,8 @@ void CourbesWindow::showEvent(QShowEvent* event) {
 
 bool CourbesWindow::IsCalculating() const {
     return behind_ || pause_->isActive() || shownGeneration_ != generation_ ||
-           mapPause_->isActive() || shownMapGeneration_ != mapGeneration_;
+           mapPause_->isActive() || shownMapGeneration_ != mapGeneration_ ||
+           impedanceTab_->IsCalculating();
 }
 
 // Each calculation runs on the pool with its own copy of the inputs; one that a newer input
@@ -305,6 +315,7 @@ void CourbesWindow::Recalculate() {
             return ComputeCourbes(inputs, options, buckets);
         }));
     FollowMap();
+    impedanceTab_->Follow(inputs_(), options_);
 }
 
 void CourbesWindow::Show(const CourbesResult& result, unsigned generation) {

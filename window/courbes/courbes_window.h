@@ -24,6 +24,7 @@ class QTimer;
 namespace levy::window {
 
 class CourbesChartTab;
+class CourbesImpedanceTab;
 class CourbesMapTab;
 class ErrorReporter;
 
@@ -41,6 +42,7 @@ public:
 
     CourbesChartTab& ChartTab() const { return *chartTab_; }
     CourbesMapTab& MapTab() const { return *mapTab_; }
+    CourbesImpedanceTab& ImpedanceTab() const { return *impedanceTab_; }
     // The tabs that show the result; more views of the same inputs go here.
     QTabWidget& Tabs() const { return *tabs_; }
     // Until the latest inputs are shown.
@@ -105,6 +107,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     CourbesChartTab* chartTab_ = nullptr;
     CourbesMapTab* mapTab_ = nullptr;
+    CourbesImpedanceTab* impedanceTab_ = nullptr;
 };
 
 }  // namespace levy::window

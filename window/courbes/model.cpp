@@ -56,40 +56,6 @@ std::string FactorsAt(const Analysis& analysis, std::size_t sample, double thres
     return text + ".";
 }
 
-std::string WhereToCut(const Analysis& analysis, std::size_t sample) {
-    const std::vector<MatchRun> runs = analysis.SampleRuns();
-    std::optional<std::size_t> longer;
-    std::optional<std::size_t> shorter;
-    for (const MatchRun& run : runs) {
-        if (run.first <= sample && sample <= run.last) {
-            return Metres(analysis.lengths[sample]) + " convient à toutes les bandes (plage de " +
-                   Metres(analysis.lengths[run.first]) + " à " +
-                   Metres(analysis.lengths[run.last]) + ").";
-        }
-        if (run.last < sample) {
-            shorter = run.last;
-        } else if (!longer) {
-            longer = run.first;
-        }
-    }
-    const double here = analysis.lengths[sample];
-    const std::string cut = "déjà coupée à " + Metres(here) + " ? ";
-    const auto by = [&](std::size_t other) {
-        return Metres(std::fabs(analysis.lengths[other] - here));
-    };
-    if (longer && shorter) {
-        return cut + "Rallonger de " + by(*longer) + " ou raccourcir de " + by(*shorter);
-    }
-    if (longer) {
-        return cut + "Rallonger de " + by(*longer) + " (aucune longueur plus courte ne convient)";
-    }
-    if (shorter) {
-        return cut + "Raccourcir de " + by(*shorter) + " (aucune longueur plus longue ne convient)";
-    }
-    return "Aucune longueur de " + Metres(analysis.lengths[0]) + " à " +
-           Metres(analysis.lengths[analysis.sampleCount - 1]) + " ne convient à toutes les bandes.";
-}
-
 }  // namespace
 
 bool IsBlank(char c) {
@@ -191,6 +157,38 @@ std::string ColumnTitle(const Column& column) {
     return column.name + " kHz";
 }
 
+std::string WhereToCut(std::span<const double> lengths, std::size_t sampleCount,
+                       std::span<const MatchRun> sampleRuns, std::size_t sample,
+                       std::string_view every) {
+    std::optional<std::size_t> longer;
+    std::optional<std::size_t> shorter;
+    for (const MatchRun& run : sampleRuns) {
+        if (run.first <= sample && sample <= run.last) {
+            return Metres(lengths[sample]) + " convient à " + std::string(every) + " (plage de " +
+                   Metres(lengths[run.first]) + " à " + Metres(lengths[run.last]) + ").";
+        }
+        if (run.last < sample) {
+            shorter = run.last;
+        } else if (!longer) {
+            longer = run.first;
+        }
+    }
+    const double here = lengths[sample];
+    const std::string cut = "déjà coupée à " + Metres(here) + " ? ";
+    const auto by = [&](std::size_t other) { return Metres(std::fabs(lengths[other] - here)); };
+    if (longer && shorter) {
+        return cut + "Rallonger de " + by(*longer) + " ou raccourcir de " + by(*shorter);
+    }
+    if (longer) {
+        return cut + "Rallonger de " + by(*longer) + " (aucune longueur plus courte ne convient)";
+    }
+    if (shorter) {
+        return cut + "Raccourcir de " + by(*shorter) + " (aucune longueur plus longue ne convient)";
+    }
+    return "Aucune longueur de " + Metres(lengths[0]) + " à " + Metres(lengths[sampleCount - 1]) +
+           " ne convient à " + std::string(every) + ".";
+}
+
 std::vector<RangeRow> RangeRows(const Analysis& analysis) {
     std::vector<RangeRow> rows;
     rows.reserve(analysis.ranges.size());
@@ -242,7 +240,8 @@ std::string CheckLineText(const Analysis& analysis, std::size_t sample, double t
         return "À " + Metres(analysis.lengths[sample]) +
                " : aucune bande choisie, toute longueur convient.";
     }
-    return FactorsAt(analysis, sample, threshold) + "\n" + WhereToCut(analysis, sample);
+    return FactorsAt(analysis, sample, threshold) + "\n" +
+           WhereToCut(analysis.lengths, analysis.sampleCount, analysis.SampleRuns(), sample);
 }
 
 std::string ReadoutText(const Analysis& analysis, std::size_t sample) {
@@ -259,53 +258,23 @@ std::string ReadoutText(const Analysis& analysis, std::size_t sample) {
 
 std::vector<SeriesPoint> ReduceSeries(const Analysis& analysis, std::size_t column,
                                       double fromLength, double toLength, std::size_t buckets) {
-    const auto begin = analysis.lengths.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(analysis.sampleCount);
-    std::size_t lo = static_cast<std::size_t>(std::lower_bound(begin, end, fromLength) - begin);
-    std::size_t hi = static_cast<std::size_t>(std::upper_bound(begin, end, toLength) - begin);
-    lo = lo > 0 ? lo - 1 : 0;
-    hi = std::min(hi, analysis.sampleCount - 1);
-    std::vector<SeriesPoint> points;
-    const auto add = [&](std::size_t i) {
-        points.push_back({analysis.lengths[i], analysis.Factor(i, column)});
-    };
-    if (hi < lo) {
-        return points;
-    }
-    const std::size_t count = hi - lo + 1;
-    if (buckets == 0 || count <= 2 * buckets + 2) {
-        for (std::size_t i = lo; i <= hi; ++i) {
-            add(i);
-        }
-        return points;
-    }
-    points.reserve(2 * buckets + 2);
-    add(lo);
-    for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
-        const std::size_t first = lo + 1 + bucket * (count - 2) / buckets;
-        const std::size_t stop = lo + 1 + (bucket + 1) * (count - 2) / buckets;
-        std::size_t lowest = first;
-        std::size_t highest = first;
-        for (std::size_t i = first; i < stop; ++i) {
-            const double factor = analysis.Factor(i, column);
-            lowest = factor < analysis.Factor(lowest, column) ? i : lowest;
-            highest = factor > analysis.Factor(highest, column) ? i : highest;
-        }
-        add(std::min(lowest, highest));
-        if (lowest != highest) {
-            add(std::max(lowest, highest));
-        }
-    }
-    add(hi);
-    return points;
+    return ReduceSamples(
+        analysis.lengths, analysis.sampleCount,
+        [&analysis, column](std::size_t i) { return analysis.Factor(i, column); }, fromLength,
+        toLength, buckets);
 }
 
 std::vector<SeriesPoint> RangeShade(const Analysis& analysis, double height, double margin) {
+    return RunShade(analysis.lengths, analysis.SampleRuns(), height, margin);
+}
+
+std::vector<SeriesPoint> RunShade(std::span<const double> lengths, std::span<const MatchRun> runs,
+                                  double height, double margin) {
     margin = std::max(margin, 0.05);
     std::vector<SeriesPoint> steps;
-    for (const MatchRun& run : analysis.SampleRuns()) {
-        const double start = analysis.lengths[run.first] - margin;
-        const double end = analysis.lengths[run.last] + margin;
+    for (const MatchRun& run : runs) {
+        const double start = lengths[run.first] - margin;
+        const double end = lengths[run.last] + margin;
         if (!steps.empty() && start <= steps.back().length) {
             steps.back().length = end;  // margins that meet make one shade
         } else {

@@ -4,10 +4,12 @@
 // series reduced to what a chart's pixels can show.
 #pragma once
 
+#include <algorithm>
 #include <bitset>
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,9 +99,16 @@ struct SeriesPoint {
     double factor;
 };
 
-// The samples of one column between two lengths (and one beyond each end, so that the line
-// reaches the edges); with more than two per bucket, each bucket keeps only its lowest and
-// highest, in their order, which draws the same picture at that many pixels.
+// The samples between two lengths (and one beyond each end, so that the line reaches the
+// edges), lengths[i] with valueAt(i) for the first count lengths; with more than two per
+// bucket, each bucket keeps only its lowest and highest, in their order, which draws the
+// same picture at that many pixels.
+template <typename ValueAt>
+std::vector<SeriesPoint> ReduceSamples(std::span<const double> lengths, std::size_t count,
+                                       const ValueAt& valueAt, double fromLength, double toLength,
+                                       std::size_t buckets);
+
+// One column's factors, reduced so.
 std::vector<SeriesPoint> ReduceSeries(const Analysis& analysis, std::size_t column,
                                       double fromLength, double toLength, std::size_t buckets);
 
@@ -107,6 +116,16 @@ std::vector<SeriesPoint> ReduceSeries(const Analysis& analysis, std::size_t colu
 // (or the given margin, if wider) before its first sample to as far after its last, and 0
 // between ranges.
 std::vector<SeriesPoint> RangeShade(const Analysis& analysis, double height, double margin = 0.05);
+
+// The same for any runs of samples over those lengths.
+std::vector<SeriesPoint> RunShade(std::span<const double> lengths, std::span<const MatchRun> runs,
+                                  double height, double margin = 0.05);
+
+// Where to cut a line already cut at the sample: within a run of samples that suit, the run;
+// otherwise how far to lengthen or shorten it to the nearest run, or that none suits.
+std::string WhereToCut(std::span<const double> lengths, std::size_t sampleCount,
+                       std::span<const MatchRun> sampleRuns, std::size_t sample,
+                       std::string_view every = "toutes les bandes");
 
 // What one recalculation gives the window: the analysis and everything drawn from it, or
 // the French message of why it cannot be made.
@@ -127,5 +146,48 @@ AnalysisRequest CourbesRequest(const MainInputs& inputs, const CourbesOptions& o
 // Never throws: the core's errors become the result's message.
 CourbesResult ComputeCourbes(const MainInputs& inputs, const CourbesOptions& options,
                              std::size_t buckets = 1000);
+
+template <typename ValueAt>
+std::vector<SeriesPoint> ReduceSamples(std::span<const double> lengths, std::size_t count,
+                                       const ValueAt& valueAt, double fromLength, double toLength,
+                                       std::size_t buckets) {
+    const auto begin = lengths.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(count);
+    std::size_t lo = static_cast<std::size_t>(std::lower_bound(begin, end, fromLength) - begin);
+    std::size_t hi = static_cast<std::size_t>(std::upper_bound(begin, end, toLength) - begin);
+    lo = lo > 0 ? lo - 1 : 0;
+    hi = std::min(hi, count - 1);
+    std::vector<SeriesPoint> points;
+    const auto add = [&](std::size_t i) { points.push_back({lengths[i], valueAt(i)}); };
+    if (hi < lo) {
+        return points;
+    }
+    const std::size_t span = hi - lo + 1;
+    if (buckets == 0 || span <= 2 * buckets + 2) {
+        for (std::size_t i = lo; i <= hi; ++i) {
+            add(i);
+        }
+        return points;
+    }
+    points.reserve(2 * buckets + 2);
+    add(lo);
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+        const std::size_t first = lo + 1 + bucket * (span - 2) / buckets;
+        const std::size_t stop = lo + 1 + (bucket + 1) * (span - 2) / buckets;
+        std::size_t lowest = first;
+        std::size_t highest = first;
+        for (std::size_t i = first; i < stop; ++i) {
+            const double value = valueAt(i);
+            lowest = value < valueAt(lowest) ? i : lowest;
+            highest = value > valueAt(highest) ? i : highest;
+        }
+        add(std::min(lowest, highest));
+        if (lowest != highest) {
+            add(std::max(lowest, highest));
+        }
+    }
+    add(hi);
+    return points;
+}
 
 }  // namespace levy::window

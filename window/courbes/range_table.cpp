@@ -43,6 +43,11 @@ void RangeTableModel::SetRows(std::vector<RangeRow> rows) {
     endResetModel();
 }
 
+void RangeTableModel::SetHeaders(std::array<QString, 6> headers) {
+    headers_ = std::move(headers);
+    emit headerDataChanged(Qt::Horizontal, 0, 5);
+}
+
 int RangeTableModel::RecommendedRow() const {
     for (std::size_t row = 0; row < rows_.size(); ++row) {
         if (rows_[row].recommended) {
@@ -96,6 +101,9 @@ QVariant RangeTableModel::headerData(int section, Qt::Orientation orientation, i
     }
     if (section < 0 || section >= columnCount()) {
         return {};
+    }
+    if (const QString& own = headers_[static_cast<std::size_t>(section)]; !own.isEmpty()) {
+        return own;
     }
     return QString::fromUtf8(kHeaders[static_cast<std::size_t>(section)]);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QString>
+#include <array>
 #include <vector>
 
 #include "window/courbes/model.h"
@@ -16,6 +18,9 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void SetRows(std::vector<RangeRow> rows);
+    // Headers of a table narrower than the first tab's, or of a judge other than the band
+    // factor; an empty one keeps the first tab's.
+    void SetHeaders(std::array<QString, 6> headers);
     // The recommended range's row, or -1.
     int RecommendedRow() const;
 
@@ -26,6 +31,7 @@ public:
 
 private:
     std::vector<RangeRow> rows_;
+    std::array<QString, 6> headers_;
 };
 
 }  // namespace levy::window

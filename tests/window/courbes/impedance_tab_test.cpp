@@ -1,0 +1,584 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Impédance au coupleur" tab, offscreen, against the full model made here with nec2c
+// itself: it calculates only while shown, follows the inputs, redraws a change of the line,
+// the balun or the tuner without nec2c, drops a calculation that a newer antenna overtook,
+// tells nec2c's failures in place of the chart, reads out every frequency under the pointer,
+// remembers its options and saves. nec2c is reached through a wrapper at the head of PATH
+// that counts its runs and can be made slow or failing.
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "formats/full_model_csv.h"
+#include "window/courbes/courbes_window.h"
+#include "window/courbes/impedance_tab.h"
+#include "window/form1.h"
+
+using levy::window::CourbesImpedanceTab;
+using levy::window::CourbesWindow;
+using levy::window::Form1;
+
+namespace {
+
+struct RecordingReporter : levy::window::ErrorReporter {
+    void ShowError(QWidget*, const QString& message) override { messages << message; }
+    QStringList messages;
+};
+
+using Rows = QList<QStringList>;
+
+constexpr int k7100 = 4;
+constexpr int k14150 = 6;
+
+Rows RowsOf(const std::vector<levy::window::RangeRow>& rows) {
+    Rows texts;
+    for (const levy::window::RangeRow& row : rows) {
+        texts << QStringList{
+            QString::fromStdString(row.start),       QString::fromStdString(row.end),
+            QString::fromStdString(row.centre),      QString::fromStdString(row.tolerance),
+            QString::fromStdString(row.weakestBand), QString::fromStdString(row.weakestFactor)};
+    }
+    return texts;
+}
+
+}  // namespace
+
+class ImpedanceTabTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir settingsFolder;
+    QTemporaryDir wrapperFolder;
+    QTemporaryDir emptyFolder;
+    QByteArray path;
+    QString realNec;
+    QString necLog;
+    std::unique_ptr<Form1> form;
+    RecordingReporter* reporter = nullptr;
+
+    template <typename T>
+    T* In(QObject* parent, const char* name) {
+        T* child = parent->findChild<T*>(QString::fromLatin1(name));
+        if (child == nullptr) {
+            qFatal("no child %s", name);
+        }
+        return child;
+    }
+    CourbesWindow* Courbes() { return form->findChild<CourbesWindow*>(); }
+    CourbesImpedanceTab& Tab() { return Courbes()->ImpedanceTab(); }
+    QCustomPlot* Chart() { return In<QCustomPlot>(Courbes(), "impedanceChart"); }
+    QString Shown(const char* label) { return In<QLabel>(Courbes(), label)->text(); }
+    QLineEdit* Field(const char* name) { return In<QLineEdit>(Courbes(), name); }
+    QComboBox* Choice(const char* name) { return In<QComboBox>(Courbes(), name); }
+
+    void SelectBands(std::initializer_list<int> rows) {
+        auto* list = In<QListWidget>(form.get(), "List1");
+        list->clearSelection();
+        for (int row : rows) {
+            list->item(row)->setSelected(true);
+        }
+    }
+    bool WaitForResult() {
+        return QTest::qWaitFor([this] { return !Courbes()->IsCalculating(); }, 30000);
+    }
+    void OpenTabAndWait() {
+        form->OpenCourbes();
+        Courbes()->Tabs().setCurrentIndex(2);
+        QVERIFY(WaitForResult());
+    }
+    int NecRuns() {
+        QFile log(necLog);
+        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
+    }
+    // The analysis the tab must show, made here from the same request with nec2c itself.
+    levy::FullModelAnalysis Expected(const levy::window::CourbesOptions& courbes = {}) {
+        const levy::window::ImpedanceRequestOrError made =
+            levy::window::ImpedanceRequest(form->Inputs(), courbes, Tab().Options());
+        levy::FeedPointSolver solver(levy::NecProgram{realNec.toStdString()});
+        return levy::AnalyseFullModel(made.request.value(), solver);
+    }
+    Rows TableRows(const char* name) {
+        const QAbstractItemModel* model = In<QTableView>(Courbes(), name)->model();
+        Rows rows;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                cells << model->index(row, column).data().toString();
+            }
+            rows << cells;
+        }
+        return rows;
+    }
+    QStringList LegendNames() {
+        QStringList names;
+        for (int i = 0; i < Chart()->legend->itemCount(); ++i) {
+            if (auto* item = qobject_cast<QCPPlottableLegendItem*>(Chart()->legend->item(i))) {
+                names << item->plottable()->name();
+            }
+        }
+        return names;
+    }
+    // The curves along the line, one per evaluated frequency, in their order.
+    QList<QCPGraph*> FrequencyGraphs() {
+        QList<QCPGraph*> graphs;
+        for (int i = 0; i < Chart()->graphCount(); ++i) {
+            QCPGraph* graph = Chart()->graph(i);
+            if (graph->name().endsWith(QStringLiteral(" kHz"))) {
+                graphs << graph;
+            }
+        }
+        return graphs;
+    }
+    QPoint OnTheLineChart(double length) {
+        QCPAxisRect* rect = Chart()->xAxis->axisRect();
+        return {qRound(Chart()->xAxis->coordToPixel(length)), rect->rect().center().y()};
+    }
+    void MovePointerTo(QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, Chart()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Chart(), &move);
+        QApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(settingsFolder.isValid() && wrapperFolder.isValid() && emptyFolder.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+        realNec = QStandardPaths::findExecutable(QStringLiteral("nec2c"));
+        QVERIFY2(!realNec.isEmpty(), "nec2c is needed: apt install nec2c");
+        necLog = wrapperFolder.filePath(QStringLiteral("runs.log"));
+        QFile wrapper(wrapperFolder.filePath(QStringLiteral("nec2c")));
+        QVERIFY(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write(
+            QStringLiteral("#!/bin/sh\n"
+                           "echo run >> '%1'\n"
+                           "if [ -n \"$LEVY_NEC_DELAY\" ]; then sleep \"$LEVY_NEC_DELAY\"; fi\n"
+                           "if [ -n \"$LEVY_NEC_FAIL\" ]; then exit 255; fi\n"
+                           "exec '%2' \"$@\"\n")
+                .arg(necLog, realNec)
+                .toUtf8());
+        wrapper.close();
+        QVERIFY(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        path = qgetenv("PATH");
+        qputenv("PATH", wrapperFolder.path().toUtf8() + ':' + path);
+    }
+    void init() {
+        QSettings(QStringLiteral("levyline"), QStringLiteral("levyline")).clear();
+        QFile::remove(necLog);
+        Restart();
+    }
+    void cleanup() {
+        form.reset();
+        qunsetenv("LEVY_NEC_DELAY");
+        qunsetenv("LEVY_NEC_FAIL");
+        qputenv("PATH", wrapperFolder.path().toUtf8() + ':' + path);
+    }
+
+private:
+    void Restart() {
+        form.reset();
+        auto recording = std::make_unique<RecordingReporter>();
+        reporter = recording.get();
+        form = std::make_unique<Form1>(std::move(recording));
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+private slots:
+    void calculatesOnlyWhileShownAndFollowsTheInputs();
+    void lineBalunTunerAndAxisOnlyRedraw();
+    void aNewerAntennaMakesTheRunningCalculationStale();
+    void failuresShowInFrenchInPlaceOfTheChart();
+    void fieldsHintKeepTheirValueAndAreRemembered();
+    void hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks();
+    void savesTheImageOfBothChartsAndTheCsv();
+    void everyControlIsNamedAndNoMnemonicShownTwice();
+};
+
+void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
+    SelectBands({k7100});
+    form->OpenCourbes();
+    QVERIFY(WaitForResult());
+    QCOMPARE(NecRuns(), 0);  // the first tab is shown
+    QCOMPARE(Courbes()->Tabs().tabText(2), QString::fromUtf8("Impédance au c&oupleur"));
+
+    Courbes()->Tabs().setCurrentIndex(2);
+    QVERIFY(WaitForResult());
+    QCOMPARE(NecRuns(), 1);
+    levy::FullModelAnalysis expected = Expected();
+    QCOMPARE(Shown("impedanceRecommendation"),
+             QString::fromStdString(levy::window::ImpedanceRecommendationText(expected)));
+    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::window::ImpedanceRangeRows(expected)));
+    QVERIFY(!TableRows("impedanceRanges").isEmpty());
+    QCOMPARE(LegendNames().first(), QString("7100 kHz"));
+    QCOMPARE(Chart()->xAxis->range().upper, 20.0);
+
+    In<QLineEdit>(form.get(), "Text4")->setText(QStringLiteral("12"));
+    QVERIFY(WaitForResult());
+    QCOMPARE(NecRuns(), 2);
+    expected = Expected();
+    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::window::ImpedanceRangeRows(expected)));
+
+    // A whole band is its two edges and its centre.
+    In<QCheckBox>(Courbes(), "wholeBand")->click();
+    QVERIFY(WaitForResult());
+    QCOMPARE(NecRuns(), 4);  // 7100 kHz is known, the wire cut as before
+    QCOMPARE(FrequencyGraphs().size(), 3);
+    QCOMPARE(LegendNames().first(), QString("7000-7200 kHz"));
+    levy::window::CourbesOptions courbes;
+    courbes.wholeBand = true;
+    QCOMPARE(TableRows("impedanceRanges"),
+             RowsOf(levy::window::ImpedanceRangeRows(Expected(courbes))));
+
+    // The line's uncertainty is the tuner's stage alone.
+    In<QLineEdit>(Courbes(), "lineUncertainty")->setText(QStringLiteral("0,02"));
+    QVERIFY(WaitForResult());
+    QCOMPARE(NecRuns(), 4);
+    courbes.uncertainty.line = 0.02;
+    QCOMPARE(TableRows("impedanceRanges"),
+             RowsOf(levy::window::ImpedanceRangeRows(Expected(courbes))));
+
+    // Hidden, it waits; shown again, it catches up.
+    Courbes()->Tabs().setCurrentIndex(0);
+    In<QLineEdit>(form.get(), "Text4")->setText(QStringLiteral("11"));
+    QVERIFY(WaitForResult());
+    QCOMPARE(NecRuns(), 4);
+    Courbes()->Tabs().setCurrentIndex(2);
+    QVERIFY(WaitForResult());
+    QCOMPARE(NecRuns(), 7);
+    QCOMPARE(TableRows("impedanceRanges"),
+             RowsOf(levy::window::ImpedanceRangeRows(Expected(courbes))));
+    QVERIFY(reporter->messages.isEmpty());
+}
+
+void ImpedanceTabTest::lineBalunTunerAndAxisOnlyRedraw() {
+    SelectBands({k7100, k14150});
+    OpenTabAndWait();
+    const int runs = NecRuns();
+    const unsigned stages = Tab().AntennaStages();
+    QCOMPARE(runs, 2);
+    const auto magnitudesOf = [this] {
+        QList<double> values;
+        for (auto it = FrequencyGraphs().first()->data()->begin();
+             it != FrequencyGraphs().first()->data()->end(); ++it) {
+            values << it->value;
+        }
+        return values;
+    };
+    const QList<double> oneToOne = magnitudesOf();
+
+    const struct {
+        const char* field;
+        const char* text;
+    } edits[] = {{"lineImpedance", "300"}, {"lineLoss", "0,5"}, {"tunerRMax", "1000"},
+                 {"tunerXMax", "800"},     {"swrMax", "30"},    {"lossMax", "3"},
+                 {"tunerRMin", "5"}};
+    for (const auto& edit : edits) {
+        Field(edit.field)->setText(QString::fromLatin1(edit.text));
+        QVERIFY(WaitForResult());
+        QCOMPARE(NecRuns(), runs);
+        QCOMPARE(TableRows("impedanceRanges"),
+                 RowsOf(levy::window::ImpedanceRangeRows(Expected())));
+    }
+    QCOMPARE(Tab().Options().tuner.swrMax, 30.0);
+    QCOMPARE(Tab().Options().line.impedance, 300.0);
+
+    Field("lineImpedance")->clear();
+    Field("lineLoss")->clear();
+    QVERIFY(WaitForResult());
+    QVERIFY(magnitudesOf() == oneToOne);
+    Choice("balun")->setCurrentIndex(1);
+    QVERIFY(WaitForResult());
+    const QList<double> fourToOne = magnitudesOf();
+    QCOMPARE(fourToOne.size(), oneToOne.size());
+    for (int i = 0; i < oneToOne.size(); ++i) {
+        QVERIFY(qAbs(fourToOne[i] - oneToOne[i] / 4.0) <= oneToOne[i] * 1e-6);
+    }
+    Choice("linePreset")->setCurrentIndex(2);
+    QVERIFY(WaitForResult());
+    QCOMPARE(Field("lineImpedance")->placeholderText(), QString("600"));
+    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::window::ImpedanceRangeRows(Expected())));
+    QCOMPARE(NecRuns(), runs);
+    QCOMPARE(Tab().AntennaStages(), stages);
+
+    // The SWR is drawn from what was calculated: no new result at all.
+    QSignalSpy shown(&Tab(), &CourbesImpedanceTab::resultShown);
+    Choice("impedanceQuantity")->setCurrentIndex(1);
+    QVERIFY(WaitForResult());
+    QCOMPARE(shown.count(), 0);
+    QCOMPARE(Chart()->yAxis->label(), QString("ROS (50 Ω)"));
+    const levy::FullModelAnalysis expected = Expected();
+    const auto first = FrequencyGraphs().first()->data()->at(0);
+    QCOMPARE(first->key, 0.0);
+    QVERIFY(qAbs(first->value - expected.PointAt(0, 0.0).swr) <= first->value * 1e-6);
+    QVERIFY(LegendNames().contains(QString::fromUtf8("Coupleur : ROS ≤ 30")));
+}
+
+void ImpedanceTabTest::aNewerAntennaMakesTheRunningCalculationStale() {
+    SelectBands({k7100});
+    OpenTabAndWait();
+    QSignalSpy shown(&Tab(), &CourbesImpedanceTab::resultShown);
+    qputenv("LEVY_NEC_DELAY", "3");
+    Field("antennaHeight")->setText(QStringLiteral("12"));
+    // The count appears once nec2c has its frequencies.
+    const QRegularExpression progress(QString::fromUtf8("^Calcul de l'antenne… 0/1$"));
+    QTRY_VERIFY_WITH_TIMEOUT(progress.match(Shown("impedanceProgress")).hasMatch(), 5000);
+    QVERIFY(Courbes()->IsCalculating());
+
+    // Overtaken while nec2c sleeps: that run is stopped, and its antenna never shown.
+    qunsetenv("LEVY_NEC_DELAY");
+    Field("antennaHeight")->setText(QStringLiteral("15"));
+    QVERIFY(WaitForResult());
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(Shown("impedanceProgress"), QString());
+    QTest::qWait(3500);  // longer than the overtaken run would have taken
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(Tab().Options().antenna.height, 15.0);
+    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::window::ImpedanceRangeRows(Expected())));
+}
+
+void ImpedanceTabTest::failuresShowInFrenchInPlaceOfTheChart() {
+    SelectBands({k7100});
+    OpenTabAndWait();
+    const QString report = In<QPlainTextEdit>(form.get(), "Text3")->toPlainText();
+
+    qputenv("PATH", emptyFolder.path().toUtf8());
+    Field("antennaHeight")->setText(QStringLiteral("11"));
+    QVERIFY(WaitForResult());
+    QCOMPARE(Shown("impedanceError"),
+             QString::fromUtf8("nec2c est introuvable : installez le paquet Debian nec2c "
+                               "(sudo apt install nec2c)."));
+    QVERIFY(In<QLabel>(Courbes(), "impedanceError")->isVisible());
+    QVERIFY(!Chart()->isVisible());
+    QVERIFY(TableRows("impedanceRanges").isEmpty());
+    QVERIFY(!In<QPushButton>(Courbes(), "exportImpedanceCsv")->isEnabled());
+
+    qputenv("PATH", wrapperFolder.path().toUtf8() + ':' + path);
+    qputenv("LEVY_NEC_FAIL", "1");
+    Field("antennaHeight")->setText(QStringLiteral("12"));
+    QVERIFY(WaitForResult());
+    QVERIFY2(Shown("impedanceError").startsWith(QString::fromUtf8("nec2c a échoué pour 7100 kHz")),
+             qPrintable(Shown("impedanceError")));
+
+    // The core's refusals need no run of nec2c.
+    qunsetenv("LEVY_NEC_FAIL");
+    const int runs = NecRuns();
+    In<QLineEdit>(form.get(), "Text2")->setText(QStringLiteral("1,5"));
+    QVERIFY(WaitForResult());
+    QVERIFY2(Shown("impedanceError")
+                 .startsWith(QString::fromUtf8("Le coefficient de vélocité de la ligne doit être")),
+             qPrintable(Shown("impedanceError")));
+    QVERIFY(Shown("impedanceError").endsWith(QString::fromUtf8("(1,5).")));
+    In<QLineEdit>(form.get(), "Text2")->setText(QStringLiteral("0,92"));
+    Field("antennaHeight")->setText(QStringLiteral("0,005"));
+    QVERIFY(WaitForResult());
+    QVERIFY2(Shown("impedanceError").startsWith(QString::fromUtf8("Le fil doit être à ")),
+             qPrintable(Shown("impedanceError")));
+    QCOMPARE(NecRuns(), runs);
+
+    Field("antennaHeight")->setText(QStringLiteral("10"));
+    QVERIFY(WaitForResult());
+    QVERIFY(Chart()->isVisible());
+    QVERIFY(!TableRows("impedanceRanges").isEmpty());
+    QCOMPARE(NecRuns(), runs);  // the antenna solved at the start, still known
+    QVERIFY(reporter->messages.isEmpty());
+    QCOMPARE(In<QPlainTextEdit>(form.get(), "Text3")->toPlainText(), report);
+}
+
+void ImpedanceTabTest::fieldsHintKeepTheirValueAndAreRemembered() {
+    SelectBands({k7100});
+    OpenTabAndWait();
+    const int runs = NecRuns();
+    Field("wireDiameter")->setText(QStringLiteral("deux"));
+    QVERIFY(WaitForResult());
+    QCOMPARE(Shown("wireDiameterHint"),
+             QString::fromUtf8("Diamètre du fil : Nombre illisible : écrivez par exemple 2."));
+    QVERIFY(In<QLabel>(Courbes(), "wireDiameterHint")->isVisible());
+    QCOMPARE(Tab().Options().antenna.wireDiameterMm, 2.0);
+    QCOMPARE(NecRuns(), runs);
+    Field("tunerRMax")->setText(QStringLiteral("5"));
+    QVERIFY(WaitForResult());
+    QCOMPARE(Shown("tunerRMaxHint"), QString::fromUtf8("R max : R max doit dépasser R min."));
+    QCOMPARE(Tab().Options().tuner.rMax, 1500.0);
+
+    const struct {
+        const char* field;
+        const char* text;
+    } texts[] = {{"wireDiameter", "1,5"}, {"antennaHeight", "12"}, {"lineImpedance", "380"},
+                 {"lineLoss", "1,2"},     {"tunerRMin", "15"},     {"tunerRMax", "1200"},
+                 {"tunerXMax", "1000"},   {"swrMax", "2,5"},       {"lossMax", "2"}};
+    for (const auto& text : texts) {
+        Field(text.field)->setText(QString::fromUtf8(text.text));
+    }
+    Choice("ground")->setCurrentIndex(4);
+    Choice("linePreset")->setCurrentIndex(1);
+    Choice("balun")->setCurrentIndex(1);
+    Choice("impedanceQuantity")->setCurrentIndex(1);
+    QVERIFY(WaitForResult());
+    QCOMPARE(Shown("wireDiameterHint"), QString());
+    QVERIFY(!In<QLabel>(Courbes(), "wireDiameterHint")->isVisible());
+    const levy::window::ImpedanceOptions options = Tab().Options();
+    QCOMPARE(options.antenna.ground, levy::GroundPreset::Good);
+    QCOMPARE(options.line.kind, levy::LineKind::TwinLead);
+    QCOMPARE(options.tuner.lossMaxDb, 2.0);
+
+    Restart();
+    OpenTabAndWait();
+    for (const auto& text : texts) {
+        QCOMPARE(Field(text.field)->text(), QString::fromUtf8(text.text));
+    }
+    QCOMPARE(Choice("ground")->currentIndex(), 4);
+    QCOMPARE(Choice("linePreset")->currentIndex(), 1);
+    QCOMPARE(Choice("balun")->currentText(), QString("4:1"));
+    QCOMPARE(Choice("impedanceQuantity")->currentIndex(), 1);
+    QVERIFY(Tab().Options() == options);
+}
+
+void ImpedanceTabTest::hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks() {
+    SelectBands({k7100, k14150});
+    OpenTabAndWait();
+    const levy::FullModelAnalysis expected = Expected();
+    const auto rowsAt = [&expected](double length) {
+        Rows rows;
+        for (const levy::window::PointRow& row : levy::window::PointRows(
+                 expected, levy::window::NearestImpedanceSample(expected, length))) {
+            rows << QStringList{QString::fromStdString(row.frequency),
+                                QString::fromStdString(row.impedance),
+                                QString::fromStdString(row.swr), QString::fromStdString(row.loss),
+                                QString::fromStdString(row.verdict)};
+        }
+        return rows;
+    };
+    const double recommended =
+        expected.lengths[expected.ranges[expected.recommended.value()].centre];
+    QCOMPARE(TableRows("impedancePoints"), rowsAt(recommended));
+    QVERIFY(
+        Shown("impedancePointCaption").endsWith(QString::fromUtf8(" m, la longueur conseillée :")));
+
+    Chart()->replot();
+    QApplication::processEvents();  // what the result's own layout left to draw
+    QSignalSpy replots(Chart(), &QCustomPlot::afterReplot);
+    MovePointerTo(OnTheLineChart(15.0));
+    QCOMPARE(Shown("impedancePointCaption"), QString::fromUtf8("À 15,0 m, sous le pointeur :"));
+    QCOMPARE(TableRows("impedancePoints"), rowsAt(15.0));
+    QCOMPARE(TableRows("impedancePoints").size(), 2);
+    // Each frequency's point on the Smith chart, on the readout's own layer.
+    int marks = 0;
+    for (int i = 0; i < Chart()->plottableCount(); ++i) {
+        auto* curve = qobject_cast<QCPCurve*>(Chart()->plottable(i));
+        if (curve && curve->layer()->name() == QStringLiteral("readout") && curve->visible()) {
+            const levy::TunerPoint point = expected.PointAt(std::size_t(marks), 15.0);
+            const levy::window::PlanePoint at =
+                levy::window::SmithPointOf({point.resistance, point.reactance});
+            QVERIFY(qAbs(curve->data()->at(0)->key - at.x) < 1e-9);
+            QVERIFY(qAbs(curve->data()->at(0)->value - at.y) < 1e-9);
+            ++marks;
+        }
+    }
+    QCOMPARE(marks, 2);
+    QCOMPARE(replots.count(), 0);
+
+    QTest::mouseClick(Chart(), Qt::LeftButton, Qt::NoModifier, OnTheLineChart(12.0));
+    const std::size_t sample = levy::window::NearestImpedanceSample(expected, 12.0);
+    QCOMPARE(Shown("impedanceCheck"),
+             QString::fromStdString(levy::window::ImpedanceCheckText(expected, sample)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Chart(), &leave);
+    QCOMPARE(Shown("impedancePointCaption"), QString::fromUtf8("À 12,0 m, la ligne vérifiée :"));
+    QCOMPARE(TableRows("impedancePoints"), rowsAt(12.0));
+
+    // A row of the table checks its range's centre.
+    auto* ranges = In<QTableView>(Courbes(), "impedanceRanges");
+    ranges->scrollTo(ranges->model()->index(0, 0));
+    QTest::mouseClick(ranges->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      ranges->visualRect(ranges->model()->index(0, 0)).center());
+    const std::size_t centre = expected.ranges[0].centre;
+    QCOMPARE(Shown("impedanceCheck"),
+             QString::fromStdString(levy::window::ImpedanceCheckText(expected, centre)));
+}
+
+void ImpedanceTabTest::savesTheImageOfBothChartsAndTheCsv() {
+    SelectBands({k7100});
+    OpenTabAndWait();
+    QTemporaryDir folder;
+    QVERIFY(Tab().SaveImage(folder.filePath("impedance.png")));
+    QVERIFY(Tab().SaveImage(folder.filePath("impedance.svg")));
+    QVERIFY(Tab().SaveImage(folder.filePath("impedance.pdf")));
+    QVERIFY(Tab().ExportCsv(folder.filePath("impedance.csv")));
+    QVERIFY(reporter->messages.isEmpty());
+    const QImage image(folder.filePath("impedance.png"));
+    QVERIFY(image.width() >= Chart()->width());
+    QVERIFY(QSvgRenderer(folder.filePath("impedance.svg")).isValid());
+    QFile document(folder.filePath("impedance.pdf"));
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    QVERIFY(document.read(5) == "%PDF-");
+    QFile table(folder.filePath("impedance.csv"));
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    QCOMPARE(table.readAll(), QByteArray::fromStdString(levy::FullModelCsv(Expected())));
+
+    QFile file(folder.filePath("fichier"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString beneath = folder.filePath("fichier/sous-dossier/");
+    QVERIFY(!Tab().SaveImage(beneath + "impedance.png"));
+    QVERIFY(!Tab().ExportCsv(beneath + "impedance.csv"));
+    QCOMPARE(reporter->messages.size(), 2);
+    for (const QString& message : reporter->messages) {
+        QVERIFY(
+            message.startsWith(QString::fromUtf8("Impossible d'écrire le fichier « ") + beneath));
+    }
+    QVERIFY(Chart()->isVisible());
+}
+
+// The options above the tabs and the tabs' own names are always there; a hidden tab's
+// controls are not, and may share a letter with this one's.
+void ImpedanceTabTest::everyControlIsNamedAndNoMnemonicShownTwice() {
+    OpenTabAndWait();
+    QStringList shown;
+    const auto mnemonicOf = [](const QString& text) {
+        const qsizetype amp = text.indexOf('&');
+        return amp >= 0 ? QString(text.at(amp + 1).toLower()) : QString();
+    };
+    for (QLabel* label : Courbes()->findChildren<QLabel*>()) {
+        if (label->buddy() != nullptr && label->isVisible()) {
+            QVERIFY2(!mnemonicOf(label->text()).isEmpty(), qPrintable(label->text()));
+            QVERIFY2(!label->buddy()->accessibleName().isEmpty(), qPrintable(label->text()));
+            shown << mnemonicOf(label->text());
+        }
+    }
+    for (QAbstractButton* button : Courbes()->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && !button->text().isEmpty()) {
+            QVERIFY2(!mnemonicOf(button->text()).isEmpty(), qPrintable(button->text()));
+            QVERIFY(!button->accessibleName().isEmpty());
+            shown << mnemonicOf(button->text());
+        }
+    }
+    for (int tab = 0; tab < Courbes()->Tabs().count(); ++tab) {
+        shown << mnemonicOf(Courbes()->Tabs().tabText(tab));
+    }
+    for (QLineEdit* field : Tab().findChildren<QLineEdit*>()) {
+        QVERIFY2(!field->accessibleName().isEmpty(), qPrintable(field->objectName()));
+    }
+    QStringList distinct = shown;
+    distinct.removeDuplicates();
+    QCOMPARE(shown.size(), distinct.size());
+    QCOMPARE(shown.size(), 23);
+}
+
+QTEST_MAIN(ImpedanceTabTest)
+#include "impedance_tab_test.moc"

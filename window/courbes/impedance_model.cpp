@@ -1,0 +1,548 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/courbes/impedance_model.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <new>
+#include <thread>
+
+#include "analysis/option_values.h"
+#include "antenna/antenna_error.h"
+#include "calc/calculation_error.h"
+
+namespace levy::window {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// What each number field admits; the core holds to the same ranges and says so in its own
+// words, but a hint beside the field tells sooner and keeps the value read before.
+struct FieldRule {
+    bool optional;  // empty: the preset's value, or no limit
+    const char* example;
+    double low;
+    bool lowIncluded;
+    double high;
+    const char* rangeHint;
+};
+
+constexpr std::array<FieldRule, kImpedanceFieldCount> kRules = {{
+    {false, "2", 0.0, false, kLargestWireDiameterMm,
+     "Le diamètre du fil va de plus de 0 à 100 mm."},
+    {false, "10", 0.0, false, 10000.0, "La hauteur va de plus de 0 à 10000 m."},
+    {true, "450", kLowestLineImpedance, true, kHighestLineImpedance,
+     "L'impédance de la ligne va de 10 à 2000 Ω."},
+    {true, "1,5", 0.0, true, kHighestLineLossDb,
+     "Les pertes de la ligne vont de 0 à 100 dB par 100 m."},
+    {false, "10", 0.0, true, kInfinity, "R min est positive ou nulle."},
+    {false, "1500", 0.0, false, kInfinity, "R max est plus grande que 0."},
+    {false, "1500", 0.0, false, kInfinity, "|X| max est plus grand que 0."},
+    {true, "3", 1.0, false, kInfinity, "Le ROS maximal est plus grand que 1."},
+    {true, "1", 0.0, true, kInfinity, "Les pertes maximales sont positives ou nulles."},
+}};
+
+// A field's value: none for an optional field left empty.
+struct FieldValue {
+    std::optional<double> value;
+    std::string hint;
+};
+
+FieldValue ReadField(ImpedanceField field, std::string_view text) {
+    const FieldRule& rule = kRules[IndexOf(field)];
+    text = Trimmed(text);
+    if (text.empty()) {
+        if (rule.optional) {
+            return {};
+        }
+        return {std::nullopt, std::string("Écrivez une valeur, par exemple ") + rule.example + "."};
+    }
+    const std::optional<double> value = ReadStrictNumber(text);
+    if (!value) {
+        return {std::nullopt,
+                std::string("Nombre illisible : écrivez par exemple ") + rule.example + "."};
+    }
+    const bool aboveLow = rule.lowIncluded ? *value >= rule.low : *value > rule.low;
+    if (!aboveLow || *value > rule.high) {
+        return {std::nullopt, rule.rangeHint};
+    }
+    return {value, {}};
+}
+
+std::string Metres(double length) {
+    return FrenchDecimal(length, 1) + " m";
+}
+
+std::string Ohms(double value) {
+    return FrenchDecimal(value, 1) + " Ω";
+}
+
+float Drawn(double value) {
+    if (!(value >= kDrawnFloor)) {
+        return kDrawnFloor;  // and NaN too
+    }
+    return value > kDrawnCeiling ? kDrawnCeiling : static_cast<float>(value);
+}
+
+// Γ turns by 2βl along the line, 7° between samples at 28 MHz, and the chart's own plane
+// stretches that turn where it passes near 50 Ω: a stretch of the trace longer than two of
+// the chart's pixels is cut into as many exact points as it needs.
+constexpr std::size_t kMostCutsPerSample = 32;
+// Beyond this many samples in all, the traces are a coil that the cells reduce anyway.
+constexpr std::size_t kMostFineSamples = 200000;
+// Below this many samples in all, one thread does it sooner than several start.
+constexpr std::size_t kFewestSharedSamples = 10000;
+
+struct FrequencyDrawing {
+    std::vector<float> magnitudes;
+    std::vector<float> swrs;
+    std::vector<SeriesPoint> wholeMagnitudes;
+    std::vector<SeriesPoint> wholeSwrs;
+    std::array<float, 2> magnitudeSpan{};
+    float highestSwr = 1.0f;
+    Polyline trace;
+};
+
+// The trace kept within its share of the Smith chart's budget.
+FrequencyDrawing DrawFrequency(const FullModelAnalysis& analysis, std::size_t frequency,
+                               double cell, bool fine, std::size_t buckets) {
+    const std::vector<TunerPoint> samples =
+        analysis.SamplePoints(frequency, 0, analysis.sampleCount);
+    FrequencyDrawing drawing;
+    drawing.magnitudes.reserve(samples.size());
+    drawing.swrs.reserve(samples.size());
+    for (const TunerPoint& point : samples) {
+        drawing.magnitudes.push_back(Drawn(std::hypot(point.resistance, point.reactance)));
+        drawing.swrs.push_back(Drawn(point.swr));
+    }
+    const auto pointOf = [](const TunerPoint& point) {
+        return SmithPointOf({point.resistance, point.reactance});
+    };
+    const double longestStretch = 2.0 * cell;
+    CellTrace trace(cell);
+    PlanePoint before = pointOf(samples.front());
+    trace.Add(before);
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const PlanePoint here = pointOf(samples[i]);
+        const double stretch = std::hypot(here.x - before.x, here.y - before.y);
+        if (fine && stretch > longestStretch) {
+            const auto cuts = static_cast<std::size_t>(
+                std::min(std::ceil(stretch / longestStretch), double(kMostCutsPerSample)));
+            const double from = analysis.lengths[i - 1];
+            const double step = (analysis.lengths[i] - from) / static_cast<double>(cuts);
+            for (std::size_t j = 1; j < cuts; ++j) {
+                trace.Add(pointOf(analysis.PointAt(frequency, from + step * double(j))));
+            }
+        }
+        trace.Add(here);
+        before = here;
+    }
+    const std::size_t share = kSmithPointBudget / analysis.frequencies.size();
+    drawing.trace =
+        std::move(ReduceTracesToBudget({std::move(trace).Finish()}, cell, share).front());
+    const auto [lowest, highest] =
+        std::minmax_element(drawing.magnitudes.begin(), drawing.magnitudes.end());
+    drawing.magnitudeSpan = {*lowest, *highest};
+    drawing.highestSwr = *std::max_element(drawing.swrs.begin(), drawing.swrs.end());
+    const double end = analysis.lengths[analysis.sampleCount - 1];
+    drawing.wholeMagnitudes = ReduceDrawnSeries(analysis, drawing.magnitudes, 0.0, end, buckets);
+    drawing.wholeSwrs = ReduceDrawnSeries(analysis, drawing.swrs, 0.0, end, buckets);
+    return drawing;
+}
+
+// Each frequency on a thread of its own, as many at once as there are processors.
+std::vector<FrequencyDrawing> DrawFrequencies(const FullModelAnalysis& analysis,
+                                              ImpedanceResolution resolution) {
+    const std::size_t count = analysis.frequencies.size();
+    const double cell =
+        2.0 / static_cast<double>(std::max<std::size_t>(resolution.smithPixels, 100));
+    const bool fine = analysis.sampleCount * count <= kMostFineSamples;
+    std::vector<FrequencyDrawing> drawings(count);
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t f = next++; f < count; f = next++) {
+            try {
+                drawings[f] = DrawFrequency(analysis, f, cell, fine, resolution.buckets);
+            } catch (...) {
+                failures[f] = std::current_exception();
+            }
+        }
+    };
+    const std::size_t threads =
+        analysis.sampleCount * count < kFewestSharedSamples
+            ? 1
+            : std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers.emplace_back(work);
+        }
+        work();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    return drawings;
+}
+
+std::shared_ptr<const ImpedanceDrawing> DrawingOf(const FullModelAnalysis& analysis,
+                                                  ImpedanceResolution resolution) {
+    auto drawing = std::make_shared<ImpedanceDrawing>();
+    std::vector<Polyline> traces;
+    for (FrequencyDrawing& frequency : DrawFrequencies(analysis, resolution)) {
+        if (drawing->magnitudes.empty()) {
+            drawing->magnitudeSpan = frequency.magnitudeSpan;
+        }
+        drawing->magnitudeSpan = {std::min(drawing->magnitudeSpan[0], frequency.magnitudeSpan[0]),
+                                  std::max(drawing->magnitudeSpan[1], frequency.magnitudeSpan[1])};
+        drawing->swrSpan[1] = std::max(drawing->swrSpan[1], frequency.highestSwr);
+        drawing->magnitudes.push_back(std::move(frequency.magnitudes));
+        drawing->swrs.push_back(std::move(frequency.swrs));
+        drawing->wholeMagnitudes.push_back(std::move(frequency.wholeMagnitudes));
+        drawing->wholeSwrs.push_back(std::move(frequency.wholeSwrs));
+        traces.push_back(std::move(frequency.trace));
+    }
+    drawing->smithTraces = std::move(traces);
+    drawing->wholeLineBuckets = resolution.buckets;
+    return drawing;
+}
+
+// The frequency's points at the sample, one per line factor examined, the nominal first.
+std::vector<TunerPoint> PointsAtEveryFactor(const FullModelAnalysis& analysis,
+                                            std::size_t frequency, double length) {
+    std::vector<TunerPoint> points;
+    const std::size_t count = analysis.frequencies.size();
+    for (std::size_t sweep = frequency; sweep < analysis.sweeps.size(); sweep += count) {
+        points.push_back(analysis.sweeps[sweep].At(length));
+    }
+    return points;
+}
+
+// Empty when every point suits; otherwise what the first that does not falls short of.
+std::string Verdict(const std::vector<TunerPoint>& points, const TunerLimits& limits) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::string shortfall = Shortfall(points[i], limits);
+        if (!shortfall.empty()) {
+            return i == 0 ? shortfall
+                          : shortfall + " à un bout de l'écart du coefficient de la ligne";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+ImpedanceTexts DefaultImpedanceTexts() {
+    return {"2", "10", "", "", "10", "1500", "1500", "", ""};
+}
+
+ImpedanceHints ReadImpedanceTexts(const ImpedanceTexts& texts, ImpedanceOptions& options) {
+    std::array<FieldValue, kImpedanceFieldCount> values;
+    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+        values[i] = ReadField(static_cast<ImpedanceField>(i), texts[i]);
+    }
+    const auto& read = [&values](ImpedanceField field) -> const FieldValue& {
+        return values[IndexOf(field)];
+    };
+    const auto readable = [&texts, &read](ImpedanceField field) {
+        return read(field).hint.empty() && !Trimmed(texts[IndexOf(field)]).empty();
+    };
+    // The two resistances are read as a pair: one without the other could invert them.
+    const double rMin =
+        readable(ImpedanceField::RMin) ? *read(ImpedanceField::RMin).value : options.tuner.rMin;
+    const double rMax =
+        readable(ImpedanceField::RMax) ? *read(ImpedanceField::RMax).value : options.tuner.rMax;
+    FieldValue& rMaxValue = values[IndexOf(ImpedanceField::RMax)];
+    if (rMin >= rMax && rMaxValue.hint.empty() && read(ImpedanceField::RMin).hint.empty()) {
+        rMaxValue.hint = "R max doit dépasser R min.";
+    }
+    const bool pairReads = rMaxValue.hint.empty() && read(ImpedanceField::RMin).hint.empty();
+    if (pairReads) {
+        options.tuner.rMin = rMin;
+        options.tuner.rMax = rMax;
+    }
+
+    const auto apply = [&read](ImpedanceField field, auto& target) {
+        if (read(field).hint.empty()) {
+            target = read(field).value;
+        }
+    };
+    const auto applyRequired = [&read](ImpedanceField field, double& target) {
+        if (read(field).hint.empty()) {
+            target = *read(field).value;
+        }
+    };
+    applyRequired(ImpedanceField::WireDiameter, options.antenna.wireDiameterMm);
+    applyRequired(ImpedanceField::Height, options.antenna.height);
+    apply(ImpedanceField::LineImpedance, options.line.impedance);
+    apply(ImpedanceField::LineLoss, options.line.lossAt10Mhz);
+    applyRequired(ImpedanceField::XMax, options.tuner.xMax);
+    apply(ImpedanceField::SwrMax, options.tuner.swrMax);
+    apply(ImpedanceField::LossMax, options.tuner.lossMaxDb);
+
+    ImpedanceHints hints;
+    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+        hints[i] = values[i].hint;
+    }
+    return hints;
+}
+
+ImpedanceRequestOrError ImpedanceRequest(const MainInputs& inputs, const CourbesOptions& options,
+                                         const ImpedanceOptions& own) {
+    ImpedanceRequestOrError made;
+    try {
+        FullModelRequest request;
+        request.inputs = ReadLineInputs(inputs.texts);
+        ColumnChoice choice;
+        choice.listItems = inputs.bands;
+        choice.extraKhz = options.extraKhz;
+        if (options.wholeBand) {
+            choice.wholeBandOf = options.plan;
+        }
+        request.columns = ChooseColumns(choice);
+        request.lineFactorUncertainty = options.uncertainty.line;
+        request.antenna = own.antenna;
+        request.line = own.line;
+        request.balun = own.balun;
+        request.tuner = own.tuner;
+        made.request = std::move(request);
+    } catch (const std::exception& error) {
+        made.error = ImpedanceErrorText(error);
+    }
+    return made;
+}
+
+AntennaKey AntennaKeyOf(const FullModelRequest& request) {
+    AntennaKey key{DoubletOf(request), {}};
+    for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
+        key.khz.push_back(frequency.khz);
+    }
+    return key;
+}
+
+// The report's own faults are already sentences; the others begin in lower case, to be
+// embedded in the command line's usage message.
+std::string ImpedanceErrorText(const std::exception& error) {
+    if (dynamic_cast<const CalculationError*>(&error) != nullptr) {
+        return error.what();
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return "Mémoire insuffisante pour ce calcul.";
+    }
+    // A program's name keeps its case, even first in a sentence.
+    const std::string_view program = "nec2c";
+    const std::string message = error.what();
+    if (message.rfind(program, 0) == 0) {
+        return std::string(program) + AsSentence(message.substr(program.size()));
+    }
+    return AsSentence(message);
+}
+
+std::string ShortNumber(double value) {
+    std::string text = FrenchDecimal(value, 2);
+    if (text.find(',') != std::string::npos) {
+        while (text.back() == '0') {
+            text.pop_back();
+        }
+        if (text.back() == ',') {
+            text.pop_back();
+        }
+    }
+    return text;
+}
+
+std::string FrequencyTitle(const EvaluatedFrequency& frequency) {
+    return frequency.name + " kHz";
+}
+
+std::string ImpedanceText(double resistance, double reactance) {
+    const std::string sign =
+        reactance < 0.0 && FrenchDecimal(-reactance, 1) != "0,0" ? " − j" : " + j";
+    return FrenchDecimal(resistance, 1) + sign + FrenchDecimal(std::fabs(reactance), 1);
+}
+
+std::string SwrText(double swr) {
+    if (!std::isfinite(swr)) {
+        return "∞";
+    }
+    return FrenchDecimal(swr, swr < 10.0 ? 2 : swr < 100.0 ? 1 : 0);
+}
+
+std::vector<FrequencyRole> FrequencyRoles(std::span<const EvaluatedFrequency> frequencies) {
+    std::vector<FrequencyRole> roles;
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const std::size_t column = frequencies[i].column;
+        const bool sharedBefore = i > 0 && frequencies[i - 1].column == column;
+        const bool sharedAfter = i + 1 < frequencies.size() && frequencies[i + 1].column == column;
+        if (!sharedBefore && !sharedAfter) {
+            roles.push_back(FrequencyRole::Single);
+        } else if (!sharedBefore) {
+            roles.push_back(FrequencyRole::LowerEdge);
+        } else if (sharedAfter) {
+            roles.push_back(FrequencyRole::Centre);
+        } else {
+            roles.push_back(FrequencyRole::UpperEdge);
+        }
+    }
+    return roles;
+}
+
+ImpedanceResult ImpedanceFailure(std::string error) {
+    ImpedanceResult result;
+    result.error = std::move(error);
+    return result;
+}
+
+ImpedanceResult ComputeImpedance(const FullModelRequest& request,
+                                 std::span<const FeedPoint> feedPoints,
+                                 ImpedanceResolution resolution) {
+    try {
+        auto analysis = std::make_shared<FullModelAnalysis>(AnalyseAtTuner(request, feedPoints));
+        ImpedanceResult result;
+        result.request = std::make_shared<FullModelRequest>(request);
+        result.maxLength = analysis->lengths[analysis->sampleCount - 1];
+        result.roles = FrequencyRoles(analysis->frequencies);
+        for (const EvaluatedFrequency& frequency : analysis->frequencies) {
+            result.titles.push_back(FrequencyTitle(frequency));
+        }
+        result.drawing = DrawingOf(*analysis, resolution);
+        result.rows = ImpedanceRangeRows(*analysis);
+        result.recommendation = ImpedanceRecommendationText(*analysis);
+        result.analysis = std::move(analysis);
+        return result;
+    } catch (const std::exception& error) {
+        return ImpedanceFailure(ImpedanceErrorText(error));
+    }
+}
+
+std::vector<RangeRow> ImpedanceRangeRows(const FullModelAnalysis& analysis) {
+    std::vector<RangeRow> rows;
+    rows.reserve(analysis.ranges.size());
+    for (std::size_t i = 0; i < analysis.ranges.size(); ++i) {
+        const LineRange& range = analysis.ranges[i];
+        RangeRow row;
+        row.start = FrenchDecimal(analysis.lengths[range.first], 1);
+        row.end = FrenchDecimal(analysis.lengths[range.last], 1);
+        row.centre = FrenchDecimal(analysis.lengths[range.centre], 1);
+        row.tolerance = FrenchDecimal(range.tolerance, 1);
+        row.weakestBand =
+            range.weakestColumn ? FrequencyTitle(analysis.frequencies[*range.weakestColumn]) : "—";
+        row.weakestFactor = range.weakestColumn ? FrenchDecimal(range.weakestFactor, 2) : "—";
+        row.recommended = analysis.recommended == i;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string ImpedanceRecommendationText(const FullModelAnalysis& analysis) {
+    if (!analysis.recommended) {
+        return "Aucune longueur ne permet au coupleur d'accorder toutes les fréquences.";
+    }
+    const LineRange& range = analysis.ranges[*analysis.recommended];
+    std::string text = "Longueur conseillée : " + Metres(analysis.lengths[range.centre]) + " (± " +
+                       Metres(range.tolerance) + ")";
+    if (range.weakestColumn) {
+        text += " — fréquence la plus juste : ";
+        text += FrequencyTitle(analysis.frequencies[*range.weakestColumn]);
+        text += " (marge ";
+        text += FrenchDecimal(range.weakestFactor, 2);
+        text += ")";
+    }
+    return text;
+}
+
+std::size_t NearestImpedanceSample(const FullModelAnalysis& analysis, double length) {
+    const auto begin = analysis.lengths.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(analysis.sampleCount);
+    const auto above = std::lower_bound(begin, end, length);
+    if (above == begin) {
+        return 0;
+    }
+    if (above == end || length - *(above - 1) <= *above - length) {
+        return static_cast<std::size_t>(above - 1 - begin);
+    }
+    return static_cast<std::size_t>(above - begin);
+}
+
+std::vector<PointRow> PointRows(const FullModelAnalysis& analysis, std::size_t sample) {
+    const double length = analysis.lengths[sample];
+    std::vector<PointRow> rows;
+    for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
+        const std::vector<TunerPoint> points = PointsAtEveryFactor(analysis, f, length);
+        const TunerPoint& nominal = points.front();
+        PointRow row;
+        row.frequency = FrequencyTitle(analysis.frequencies[f]);
+        row.impedance = ImpedanceText(nominal.resistance, nominal.reactance);
+        row.swr = SwrText(nominal.swr);
+        row.loss = FrenchDecimal(nominal.lossDb, 2);
+        row.shortfall = Verdict(points, analysis.limits);
+        row.verdict = row.shortfall.empty() ? "oui" : "non : " + row.shortfall;
+        row.smith = SmithPointOf({nominal.resistance, nominal.reactance});
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string Shortfall(const TunerPoint& point, const TunerLimits& limits) {
+    if (!(point.resistance >= limits.rMin)) {
+        return "R " + Ohms(point.resistance) + " sous " + ShortNumber(limits.rMin) + " Ω";
+    }
+    if (point.resistance > limits.rMax) {
+        return "R " + Ohms(point.resistance) + " au-dessus de " + ShortNumber(limits.rMax) + " Ω";
+    }
+    if (std::fabs(point.reactance) > limits.xMax) {
+        return "|X| " + Ohms(std::fabs(point.reactance)) + " au-dessus de " +
+               ShortNumber(limits.xMax) + " Ω";
+    }
+    if (limits.swrMax && point.swr > *limits.swrMax) {
+        return "ROS " + SwrText(point.swr) + " au-dessus de " + ShortNumber(*limits.swrMax);
+    }
+    if (limits.lossMaxDb && point.lossDb > *limits.lossMaxDb) {
+        return "pertes " + FrenchDecimal(point.lossDb, 2) + " dB au-dessus de " +
+               ShortNumber(*limits.lossMaxDb) + " dB";
+    }
+    return {};
+}
+
+std::string ImpedanceCheckText(const FullModelAnalysis& analysis, std::size_t sample) {
+    const std::string at = "À " + Metres(analysis.lengths[sample]);
+    if (analysis.frequencies.empty()) {
+        return at + " : aucune fréquence choisie, toute longueur convient.";
+    }
+    std::string matched;
+    std::string refused;
+    for (const PointRow& row : PointRows(analysis, sample)) {
+        std::string& list = row.shortfall.empty() ? matched : refused;
+        list += list.empty() ? "" : ", ";
+        list += row.frequency;
+        if (!row.shortfall.empty()) {
+            list += " (" + row.shortfall + ")";
+        }
+    }
+    std::string text = at + ", le coupleur ";
+    if (!matched.empty()) {
+        text += "accorde " + matched;
+    }
+    if (!refused.empty()) {
+        text += (matched.empty() ? "n'accorde pas " : " ; il n'accorde pas ") + refused;
+    }
+    return text + ".\n" +
+           WhereToCut(analysis.lengths, analysis.sampleCount, analysis.SampleRuns(), sample,
+                      "toutes les fréquences");
+}
+
+std::vector<SeriesPoint> ReduceDrawnSeries(const FullModelAnalysis& analysis,
+                                           std::span<const float> values, double fromLength,
+                                           double toLength, std::size_t buckets) {
+    return ReduceSamples(
+        analysis.lengths, analysis.sampleCount,
+        [values](std::size_t i) { return static_cast<double>(values[i]); }, fromLength, toLength,
+        buckets);
+}
+
+}  // namespace levy::window

@@ -1,0 +1,1212 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/courbes/impedance_tab.h"
+
+#include <qcustomplot.h>
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "formats/full_model_csv.h"
+#include "window/courbes/column_colours.h"
+#include "window/courbes/flow_layout.h"
+#include "window/courbes/impedance_calculation.h"
+#include "window/courbes/plot_image.h"
+#include "window/courbes/point_table.h"
+#include "window/courbes/range_table.h"
+#include "window/courbes/readout.h"
+#include "window/error_reporter.h"
+#include "window/file_saving.h"
+#include "window/whole_file.h"
+
+namespace levy::window {
+namespace {
+
+constexpr int kTypingPauseMs = 300;
+constexpr double kShortestLengthSpan = 0.5;  // metres: the deepest zoom
+// Room around the rim for the reactances' labels.
+constexpr double kSmithReachAcross = 1.24;
+constexpr double kSmithReachUp = 1.12;
+// Fine enough that the region's edge looks drawn rather than stepped.
+constexpr std::size_t kSmithRegionCells = 360;
+
+const QString kTitle = QStringLiteral("Impédance au coupleur");
+
+// Named after the command line's options.
+const QString kGroundKey = QStringLiteral("courbes/sol");
+const QString kLineKey = QStringLiteral("courbes/ligne");
+const QString kBalunKey = QStringLiteral("courbes/balun");
+const QString kQuantityKey = QStringLiteral("courbes/axe_coupleur");
+const std::array<QString, kImpedanceFieldCount> kFieldKeys = {
+    QStringLiteral("courbes/diametre_fil"),    QStringLiteral("courbes/hauteur"),
+    QStringLiteral("courbes/impedance_ligne"), QStringLiteral("courbes/pertes_ligne"),
+    QStringLiteral("courbes/coupleur_r_min"),  QStringLiteral("courbes/coupleur_r_max"),
+    QStringLiteral("courbes/coupleur_x_max"),  QStringLiteral("courbes/ros_max"),
+    QStringLiteral("courbes/pertes_max"),
+};
+// What each field's hint is prefixed with, below the fields.
+const std::array<const char*, kImpedanceFieldCount> kFieldNames = {
+    "Diamètre du fil", "Hauteur", "Z0",      "Pertes de la ligne", "R min",
+    "R max",           "|X| max", "ROS max", "Pertes max",
+};
+
+QSettings Settings() {
+    return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"));
+}
+
+const FileFormats& CsvFormats() {
+    static const FileFormats formats = {
+        {QString::fromUtf8("Valeurs séparées par des virgules"), {QStringLiteral("csv")}}};
+    return formats;
+}
+
+QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QLocale PlotLocale() {
+    QLocale french(QLocale::French, QLocale::France);
+    french.setNumberOptions(QLocale::OmitGroupSeparator);
+    return french;
+}
+
+void SetPoints(QCPGraph& graph, const std::vector<SeriesPoint>& points) {
+    QVector<double> keys;
+    QVector<double> values;
+    keys.reserve(static_cast<qsizetype>(points.size()));
+    values.reserve(static_cast<qsizetype>(points.size()));
+    for (const SeriesPoint& point : points) {
+        keys.push_back(point.length);
+        values.push_back(point.factor);
+    }
+    graph.setData(keys, values, true);
+}
+
+void SetPoints(QCPCurve& curve, const Polyline& points) {
+    QVector<double> t;
+    QVector<double> x;
+    QVector<double> y;
+    t.reserve(static_cast<qsizetype>(points.size()));
+    x.reserve(static_cast<qsizetype>(points.size()));
+    y.reserve(static_cast<qsizetype>(points.size()));
+    for (const PlanePoint& point : points) {
+        t.push_back(static_cast<double>(t.size()));
+        x.push_back(point.x);
+        y.push_back(point.y);
+    }
+    curve.setData(t, x, y, true);
+}
+
+QColor ColourOf(std::size_t column) {
+    return QColor(kColumnColours[column % kColumnColours.size()]);
+}
+
+// A whole band's edges drawn as its centre is, dashed below and dotted above.
+Qt::PenStyle StyleOf(FrequencyRole role) {
+    switch (role) {
+        case FrequencyRole::LowerEdge:
+            return Qt::DashLine;
+        case FrequencyRole::UpperEdge:
+            return Qt::DotLine;
+        default:
+            return Qt::SolidLine;
+    }
+}
+
+// On the line's chart, whichever axis rect the plot takes for its first.
+QCPItemStraightLine* VerticalLine(QCustomPlot& plot, QCPAxisRect& rect, const QPen& pen) {
+    auto* line = new QCPItemStraightLine(&plot);
+    for (QCPItemPosition* point : {line->point1, line->point2}) {
+        point->setAxes(rect.axis(QCPAxis::atBottom), rect.axis(QCPAxis::atLeft));
+    }
+    line->setClipAxisRect(&rect);
+    line->setPen(pen);
+    line->setVisible(false);
+    return line;
+}
+
+void PlaceVertical(QCPItemStraightLine& line, double length) {
+    line.point1->setCoords(length, 1.0);
+    line.point2->setCoords(length, 10.0);
+    line.setVisible(true);
+}
+
+QCPItemText* SmithLabel(QCustomPlot& plot, QCPAxisRect& rect, const QString& text, PlanePoint at,
+                        Qt::Alignment alignment) {
+    auto* label = new QCPItemText(&plot);
+    label->position->setAxes(rect.axis(QCPAxis::atBottom), rect.axis(QCPAxis::atLeft));
+    label->setClipAxisRect(&rect);
+    label->position->setCoords(at.x, at.y);
+    label->setPositionAlignment(alignment);
+    label->setText(text);
+    label->setColor(QColor(110, 110, 110));
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.8);
+    label->setFont(font);
+    label->setLayer(QStringLiteral("grid"));
+    return label;
+}
+
+QLabel* HintLabel(const char* name) {
+    auto* hint = new QLabel;
+    hint->setObjectName(QString::fromLatin1(name));
+    hint->setStyleSheet(QStringLiteral("color: #a00000;"));
+    hint->setWordWrap(true);
+    hint->setVisible(false);
+    return hint;
+}
+
+const char* FieldObjectName(ImpedanceField field) {
+    constexpr std::array<const char*, kImpedanceFieldCount> kNames = {
+        "wireDiameter", "antennaHeight", "lineImpedance", "lineLoss", "tunerRMin",
+        "tunerRMax",    "tunerXMax",     "swrMax",        "lossMax",
+    };
+    return kNames[IndexOf(field)];
+}
+
+}  // namespace
+
+CourbesImpedanceTab::CourbesImpedanceTab(ErrorReporter& errorReporter, QWidget* parent)
+    : QWidget(parent), errorReporter_(errorReporter) {
+    setObjectName(QStringLiteral("impedanceTab"));
+    behind_ = true;
+}
+
+// Its options are saved by the window, with the window's own (SavedFields).
+CourbesImpedanceTab::~CourbesImpedanceTab() = default;
+
+unsigned CourbesImpedanceTab::AntennaStages() const {
+    return calculation_ == nullptr ? 0 : calculation_->AntennaStages();
+}
+
+// Made when first shown, rather than with the window: its charts, its tables and its fields,
+// and the saved options they read, wait until the user asks for the full model.
+void CourbesImpedanceTab::Build() {
+    built_ = true;
+    calculation_ = new ImpedanceCalculation(this);
+    connect(calculation_, &ImpedanceCalculation::resultReady, this,
+            &CourbesImpedanceTab::ShowResult);
+    connect(calculation_, &ImpedanceCalculation::progressChanged, this,
+            [this](const QString& text) { progress_->setText(text); });
+    typingPause_ = new QTimer(this);
+    typingPause_->setSingleShot(true);
+    connect(typingPause_, &QTimer::timeout, this, &CourbesImpedanceTab::Recalculate);
+    redraw_ = new QTimer(this);
+    redraw_->setSingleShot(true);
+    connect(redraw_, &QTimer::timeout, this, [this] {
+        if (!typingPause_->isActive()) {
+            Recalculate();  // otherwise the antenna's pause recalculates with this change too
+        }
+    });
+
+    recommendation_ = new QLabel;
+    recommendation_->setObjectName(QStringLiteral("impedanceRecommendation"));
+    recommendation_->setWordWrap(true);
+    recommendation_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont emphasised = recommendation_->font();
+    emphasised.setBold(true);
+    emphasised.setPointSizeF(emphasised.pointSizeF() * 1.15);
+    recommendation_->setFont(emphasised);
+    progress_ = new QLabel;
+    progress_->setObjectName(QStringLiteral("impedanceProgress"));
+    progress_->setStyleSheet(QStringLiteral("color: #505050;"));
+    // Of the room it is given whatever it says, or its coming and going would lay the charts
+    // out again.
+    progress_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    progress_->setFixedHeight(progress_->fontMetrics().height());
+    progress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    note_ = new QLabel(QString::fromUtf8(
+        "L'écart du coefficient du fil ne s'applique pas ici : le modèle complet prend le fil "
+        "tel qu'il est."));
+    note_->setObjectName(QStringLiteral("impedanceNote"));
+    note_->setWordWrap(true);
+    note_->setVisible(false);
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(CreatePlot());
+    splitter->addWidget(CreateTables());
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    // In a window too small for the charts to be read, the tab scrolls rather than crushes
+    // them.
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(CreateFields());
+    layout->addWidget(CreateHints());
+    layout->addWidget(recommendation_);
+    layout->addWidget(note_);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(CreateButtons());
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    LoadOptions();
+    ReadFields();
+    ShowPresetPlaceholders();
+    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+        const bool antenna =
+            i == IndexOf(ImpedanceField::WireDiameter) || i == IndexOf(ImpedanceField::Height);
+        connect(fields_[i], &QLineEdit::textChanged, this,
+                [this, antenna] { OptionChanged(antenna, true); });
+    }
+    connect(ground_, &QComboBox::currentIndexChanged, this, [this] { OptionChanged(true, false); });
+    connect(line_, &QComboBox::currentIndexChanged, this, [this] {
+        OptionChanged(false, false);
+        ShowPresetPlaceholders();
+    });
+    connect(balun_, &QComboBox::currentIndexChanged, this, [this] { OptionChanged(false, false); });
+    connect(quantity_, &QComboBox::currentIndexChanged, this, [this] {
+        emit optionsChanged();
+        if (result_.analysis) {
+            DrawTunerRange();
+            DrawSeries();
+            plot_->replot();
+        }
+    });
+}
+
+QWidget* CourbesImpedanceTab::CreateFields() {
+    auto* box = new QWidget;
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+
+    auto* antenna = new FlowLayout;
+    AddField(*antenna, ImpedanceField::WireDiameter, "&Diamètre du fil (mm)",
+             "Diamètre du fil (mm)");
+    AddField(*antenna, ImpedanceField::Height, "&Hauteur (m)", "Hauteur de l'antenne (m)");
+    ground_ = AddChoice(*antenna, "&Sol", "Sol sous l'antenne", "ground");
+    for (const GroundChoice& choice : GroundChoices()) {
+        ground_->addItem(QString::fromUtf8(choice.title.data(), qsizetype(choice.title.size())));
+    }
+
+    auto* line = new FlowLayout;
+    line_ = AddChoice(*line, "Lign&e", "Ligne", "linePreset");
+    for (const LinePreset& preset : LinePresets()) {
+        line_->addItem(QString::fromUtf8(preset.title.data(), qsizetype(preset.title.size())));
+    }
+    AddField(*line, ImpedanceField::LineImpedance, "&Z0 (Ω)", "Impédance de la ligne (Ω)");
+    AddField(*line, ImpedanceField::LineLoss, "Pertes à &10 MHz (dB/100 m)",
+             "Pertes de la ligne à 10 MHz (dB par 100 m)");
+    balun_ = AddChoice(*line, "Balu&n", "Balun", "balun");
+    balun_->addItems({QStringLiteral("1:1"), QStringLiteral("4:1")});
+
+    auto* tuner = new FlowLayout;
+    AddField(*tuner, ImpedanceField::RMin, "Co&upleur : R de", "R minimale du coupleur (Ω)");
+    AddField(*tuner, ImpedanceField::XMax, "|X| &jusqu'à", "|X| maximale du coupleur (Ω)");
+    AddField(*tuner, ImpedanceField::SwrMax, "ROS &max", "ROS maximal");
+    AddField(*tuner, ImpedanceField::LossMax, "Per&tes max (dB)", "Pertes maximales (dB)");
+    fields_[IndexOf(ImpedanceField::SwrMax)]->setPlaceholderText(QStringLiteral("aucun"));
+    fields_[IndexOf(ImpedanceField::LossMax)]->setPlaceholderText(QStringLiteral("aucune"));
+    fields_[IndexOf(ImpedanceField::SwrMax)]->setToolTip(QString::fromUtf8(
+        "Pour un coupleur automatique : le ROS qu'il sait ramener à 1. Vide : aucune limite."));
+    fields_[IndexOf(ImpedanceField::LossMax)]->setToolTip(
+        QString::fromUtf8("Les pertes de la ligne admises sur chaque fréquence. Vide : aucune "
+                          "limite."));
+    fields_[IndexOf(ImpedanceField::LineImpedance)]->setToolTip(
+        QString::fromUtf8("Vide : celle de la ligne choisie."));
+    fields_[IndexOf(ImpedanceField::LineLoss)]->setToolTip(QString::fromUtf8(
+        "Pertes adaptées par 100 m à 10 MHz ; 0 pour une ligne sans pertes. Vide : celles de la "
+        "ligne choisie."));
+
+    rows->addLayout(antenna);
+    rows->addLayout(line);
+    rows->addLayout(tuner);
+    return box;
+}
+
+QLineEdit* CourbesImpedanceTab::NumberField(ImpedanceField field, const char* accessibleName) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(FieldObjectName(field)));
+    edit->setAccessibleName(QString::fromUtf8(accessibleName));
+    edit->setMaxLength(20);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 7);
+    fields_[IndexOf(field)] = edit;
+    return edit;
+}
+
+// A caption and its field, which a narrow window never parts; the tuner's resistances are a
+// pair, "R de … à … Ω", whose second is reached from the first.
+void CourbesImpedanceTab::AddField(FlowLayout& row, ImpedanceField field, const char* caption,
+                                   const char* accessibleName) {
+    auto* group = new QWidget;
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QString::fromUtf8(caption));
+    QLineEdit* edit = NumberField(field, accessibleName);
+    label->setBuddy(edit);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    if (field == ImpedanceField::RMin) {
+        layout->addWidget(new QLabel(QString::fromUtf8("à")));
+        layout->addWidget(NumberField(ImpedanceField::RMax, "R maximale du coupleur (Ω)"));
+        layout->addWidget(new QLabel(QString::fromUtf8("Ω")));
+    } else if (field == ImpedanceField::XMax) {
+        layout->addWidget(new QLabel(QString::fromUtf8("Ω")));
+    }
+    row.addWidget(group);
+}
+
+QComboBox* CourbesImpedanceTab::AddChoice(FlowLayout& row, const char* caption,
+                                          const char* accessibleName, const char* name) {
+    auto* group = new QWidget;
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* choice = new QComboBox;
+    choice->setObjectName(QString::fromLatin1(name));
+    choice->setAccessibleName(QString::fromUtf8(accessibleName));
+    auto* label = new QLabel(QString::fromUtf8(caption));
+    label->setBuddy(choice);
+    layout->addWidget(label);
+    layout->addWidget(choice);
+    row.addWidget(group);
+    return choice;
+}
+
+QWidget* CourbesImpedanceTab::CreateHints() {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+        hints_[i] = HintLabel(
+            (std::string(FieldObjectName(static_cast<ImpedanceField>(i))) + "Hint").c_str());
+        layout->addWidget(hints_[i]);
+    }
+    return box;
+}
+
+QWidget* CourbesImpedanceTab::CreatePlot() {
+    plot_ = new QCustomPlot;
+    plot_->setObjectName(QStringLiteral("impedanceChart"));
+    plot_->setAccessibleName(QString::fromUtf8("Impédance au coupleur et abaque de Smith"));
+    plot_->setMinimumSize(520, 160);
+    plot_->setLocale(PlotLocale());
+    plot_->setPlottingHint(QCP::phFastPolylines, true);
+    plot_->setAutoAddPlottableToLegend(false);
+    plot_->addLayer(QStringLiteral("beneath"), plot_->layer(QStringLiteral("grid")),
+                    QCustomPlot::limAbove);
+    plot_->addLayer(QStringLiteral("shade"), plot_->layer(QStringLiteral("main")),
+                    QCustomPlot::limAbove);
+    plot_->setToolTip(QString::fromUtf8(
+        "Bande bleue : hors d'elle le coupleur ne peut pas accorder ; dedans, R et X décident "
+        "(voir l'abaque). Vert : les longueurs où le coupleur accorde toutes les fréquences."));
+
+    lineRect_ = plot_->axisRect();
+    plot_->xAxis->setLabel(QStringLiteral("Longueur de ligne (m)"));
+    plot_->yAxis->setScaleType(QCPAxis::stLogarithmic);
+    plot_->yAxis->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+    plot_->yAxis->setNumberFormat(QStringLiteral("gb"));
+    plot_->yAxis->setNumberPrecision(6);
+    plot_->yAxis2->setRange(0.0, 1.0);  // the shade's, hidden
+    plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    lineRect_->setRangeDrag(Qt::Horizontal);
+    lineRect_->setRangeZoom(Qt::Horizontal);
+    lineRect_->setRangeDragAxes(plot_->xAxis, nullptr);
+    lineRect_->setRangeZoomAxes(plot_->xAxis, nullptr);
+
+    // The legend below the curves, in as many columns as their width holds: beside them it
+    // would take the room of the Smith chart.
+    plot_->plotLayout()->take(lineRect_);
+    plot_->plotLayout()->simplify();
+    auto* lineColumn = new QCPLayoutGrid;
+    plot_->plotLayout()->addElement(0, 0, lineColumn);
+    lineColumn->addElement(0, 0, lineRect_);
+    lineColumn->addElement(1, 0, plot_->legend);
+    lineColumn->setRowStretchFactor(1, 0.001);
+    plot_->legend->setVisible(true);
+    plot_->legend->setBorderPen(Qt::NoPen);
+    plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot_->legend->setMargins(QMargins(4, 0, 4, 2));
+    plot_->legend->setRowSpacing(0);
+    QFont legendFont = plot_->legend->font();
+    legendFont.setPointSizeF(legendFont.pointSizeF() * 0.9);
+    plot_->legend->setFont(legendFont);
+    CreateSmithChart();
+
+    shade_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
+    shade_->setLayer(QStringLiteral("shade"));
+    shade_->setName(QString::fromUtf8("Toutes accordées"));
+    shade_->setLineStyle(QCPGraph::lsStepLeft);
+    shade_->setPen(Qt::NoPen);
+    shade_->setBrush(QColor(60, 180, 75, 70));
+    shade_->addToLegend();
+    rangeLow_ = plot_->addGraph();
+    rangeHigh_ = plot_->addGraph();
+    for (QCPGraph* edge : {rangeLow_, rangeHigh_}) {
+        edge->setLayer(QStringLiteral("beneath"));
+        edge->setPen(QPen(QColor(70, 110, 200), 1.0, Qt::DashLine));
+    }
+    rangeHigh_->setChannelFillGraph(rangeLow_);
+    rangeHigh_->setBrush(QColor(70, 110, 200, 28));
+
+    recommendedLine_ = VerticalLine(*plot_, *lineRect_, QPen(QColor(200, 90, 0), 2, Qt::DashLine));
+    recommendedLabel_ = new QCPItemText(plot_);
+    recommendedLabel_->setClipAxisRect(lineRect_);
+    recommendedLabel_->position->setAxes(plot_->xAxis, plot_->yAxis);
+    recommendedLabel_->position->setAxisRect(lineRect_);
+    recommendedLabel_->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    recommendedLabel_->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    recommendedLabel_->setColor(QColor(160, 70, 0));
+    recommendedLabel_->setBrush(QBrush(QColor(255, 255, 255, 200)));
+    recommendedLabel_->setPadding(QMargins(4, 0, 4, 0));
+    recommendedLabel_->setVisible(false);
+    CreateReadout();
+
+    plot_->setMouseTracking(true);
+    plot_->installEventFilter(this);
+    connect(plot_, &QCustomPlot::mousePress, this,
+            [this](QMouseEvent* event) { pressedAt_ = event->position().toPoint(); });
+    connect(plot_, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
+        const QPoint at = event->position().toPoint();
+        if (event->button() == Qt::LeftButton && (at - pressedAt_).manhattanLength() < 4 &&
+            lineRect_->rect().contains(at)) {
+            CheckLength(plot_->xAxis->pixelToCoord(at.x()));
+        }
+    });
+    connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { ShowWholeLine(); });
+    connect(plot_, &QCustomPlot::mouseMove, this, &CourbesImpedanceTab::ShowReadout);
+    connect(plot_, &QCustomPlot::afterLayout, this, &CourbesImpedanceTab::FitSmithSquare);
+    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this](const QCPRange& range) { KeepLengthAxisWithinLine(range.lower, range.upper); });
+
+    message_ = new QLabel;
+    message_->setObjectName(QStringLiteral("impedanceError"));
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message_->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    plotOrMessage_ = new QStackedWidget;
+    plotOrMessage_->addWidget(plot_);
+    plotOrMessage_->addWidget(message_);
+
+    return plotOrMessage_;
+}
+
+// Beside the line's chart, in the same plot, so that one image holds both. Its grid: the
+// circles of constant resistance and the arcs of constant reactance at 10, 25, 50, 100 and
+// 250 Ω, the tuner's region beneath them, each frequency's trace above.
+void CourbesImpedanceTab::CreateSmithChart() {
+    auto* column = new QCPLayoutGrid;
+    plot_->plotLayout()->addElement(0, 1, column);
+    smithColumn_ = column;
+    auto* title = new QCPTextElement(plot_, QString::fromUtf8("Abaque de Smith (50 Ω)"));
+    column->addElement(0, 0, title);
+    smithRect_ = new QCPAxisRect(plot_, true);
+    column->addElement(1, 0, smithRect_);
+    column->setRowStretchFactor(0, 0.001);
+    for (QCPAxis* axis : smithRect_->axes()) {
+        axis->setVisible(false);
+        axis->setRange(-kSmithReachUp, kSmithReachUp);
+        axis->grid()->setVisible(false);
+    }
+    smithRect_->setAutoMargins(QCP::msNone);
+    smithRect_->setMargins(QMargins(4, 4, 4, 4));
+    smithRect_->setRangeDrag(Qt::Orientations());
+    smithRect_->setRangeZoom(Qt::Orientations());
+    QCPAxis* x = smithRect_->axis(QCPAxis::atBottom);
+    QCPAxis* y = smithRect_->axis(QCPAxis::atLeft);
+
+    smithRegion_ = new QCPColorMap(x, y);
+    smithRegion_->setLayer(QStringLiteral("beneath"));
+    smithRegion_->setInterpolate(true);
+    QCPColorGradient region;
+    region.clearColorStops();
+    region.setColorStopAt(0.0, QColor(70, 110, 200, 0));
+    region.setColorStopAt(1.0, QColor(70, 110, 200, 60));
+    smithRegion_->setGradient(region);
+    smithRegion_->setDataRange(QCPRange(0.0, 1.0));
+    smithRegion_->setName(QString::fromUtf8("Ce que le coupleur accorde"));
+
+    const auto gridCurve = [&](const Polyline& points, const QPen& pen) {
+        auto* curve = new QCPCurve(x, y);
+        curve->setLayer(QStringLiteral("beneath"));
+        curve->setPen(pen);
+        curve->setSelectable(QCP::stNone);
+        SetPoints(*curve, points);
+    };
+    const QPen rim(QColor(120, 120, 120), 1.2);
+    const QPen grid(QColor(200, 200, 200), 0.8);
+    gridCurve(ConstantResistanceCircle(0.0), rim);
+    gridCurve({{-1.0, 0.0}, {1.0, 0.0}}, grid);
+    for (const double value : kSmithGridValues) {
+        gridCurve(ConstantResistanceCircle(value), grid);
+        gridCurve(ConstantReactanceArc(value), grid);
+        gridCurve(ConstantReactanceArc(-value), grid);
+        const QString ohms = Utf8(ShortNumber(value * kSmithReference));
+        const PlanePoint onAxis = SmithPointOf({value * kSmithReference, 0.0});
+        SmithLabel(*plot_, *smithRect_, ohms, {onAxis.x, onAxis.y + 0.01},
+                   Qt::AlignLeft | Qt::AlignBottom);
+        for (const double sign : {1.0, -1.0}) {
+            const PlanePoint rim = SmithPointOf({0.0, sign * value * kSmithReference});
+            // Outward from the rim, away from the chart.
+            const Qt::Alignment across = rim.x > 0.35    ? Qt::AlignLeft
+                                         : rim.x < -0.35 ? Qt::AlignRight
+                                                         : Qt::AlignHCenter;
+            const Qt::Alignment upDown = sign > 0 ? Qt::AlignBottom : Qt::AlignTop;
+            SmithLabel(*plot_, *smithRect_,
+                       (sign > 0 ? QStringLiteral("+j") : QString::fromUtf8("−j")) + ohms,
+                       {rim.x * 1.02, rim.y * 1.02}, across | upDown);
+        }
+    }
+}
+
+// The pointer's line and each frequency's point on the Smith chart live on a layer of
+// their own, so that moving the pointer redraws them alone and never the curves.
+void CourbesImpedanceTab::CreateReadout() {
+    readoutLayer_ = AddReadoutLayer(*plot_);
+    checkedLine_ = VerticalLine(*plot_, *lineRect_, QPen(QColor(0, 0, 160), 2));
+    pointerLine_ = VerticalLine(*plot_, *lineRect_, QPen(QColor(90, 90, 90), 1, Qt::DotLine));
+    for (QCPAbstractItem* item :
+         std::initializer_list<QCPAbstractItem*>{checkedLine_, pointerLine_}) {
+        item->setLayer(readoutLayer_);
+    }
+}
+
+QWidget* CourbesImpedanceTab::CreateTables() {
+    check_ = new QLabel;
+    check_->setObjectName(QStringLiteral("impedanceCheck"));
+    check_->setWordWrap(true);
+    check_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rangeRows_ = new RangeTableModel(this);
+    rangeRows_->SetHeaders({QString(), QString(), QString(), QString::fromUtf8("± (m)"),
+                            QString::fromUtf8("Plus juste"), QString::fromUtf8("Marge")});
+    ranges_ = new QTableView;
+    ranges_->setObjectName(QStringLiteral("impedanceRanges"));
+    ranges_->setAccessibleName(
+        QString::fromUtf8("Plages où le coupleur accorde toutes les fréquences"));
+    ranges_->setModel(rangeRows_);
+    ranges_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ranges_->setSelectionMode(QAbstractItemView::SingleSelection);
+    ranges_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ranges_->verticalHeader()->setVisible(false);
+    ranges_->verticalHeader()->setDefaultSectionSize(ranges_->fontMetrics().height() + 6);
+    ranges_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ranges_->setToolTip(QString::fromUtf8(
+        "Plus juste : la fréquence que le coupleur accorde avec le moins de marge au centre de "
+        "la plage ; la marge dit de combien elle est à l'intérieur de ses limites (1 : sur une "
+        "limite)."));
+    connect(ranges_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (result_.analysis && index.isValid()) {
+            const FullModelAnalysis& analysis = *result_.analysis;
+            CheckLength(analysis.lengths[analysis.ranges[std::size_t(index.row())].centre]);
+        }
+    });
+    auto* caption =
+        new QLabel(QString::fromUtf8("Pla&ges où le coupleur accorde toutes les fréquences"));
+    caption->setBuddy(ranges_);
+
+    pointRows_ = new PointTableModel(this);
+    points_ = new QTableView;
+    points_->setObjectName(QStringLiteral("impedancePoints"));
+    points_->setAccessibleName(QString::fromUtf8("Ce que voit le coupleur à cette longueur"));
+    points_->setModel(pointRows_);
+    points_->setSelectionMode(QAbstractItemView::NoSelection);
+    points_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    points_->verticalHeader()->setVisible(false);
+    points_->verticalHeader()->setDefaultSectionSize(points_->fontMetrics().height() + 6);
+    // Sized to a result's values once, not at every move of the pointer.
+    points_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    points_->horizontalHeader()->setStretchLastSection(true);
+    pointCaption_ = new QLabel;
+    pointCaption_->setObjectName(QStringLiteral("impedancePointCaption"));
+    // Its text changes as the pointer moves, which must not lay out the charts again.
+    pointCaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(check_);
+    auto* tables = new QGridLayout;
+    tables->addWidget(caption, 0, 0);
+    tables->addWidget(ranges_, 1, 0);
+    tables->addWidget(pointCaption_, 0, 1);
+    tables->addWidget(points_, 1, 1);
+    tables->setColumnStretch(0, 1);
+    tables->setColumnStretch(1, 1);
+    layout->addLayout(tables, 1);
+    box->setMinimumHeight(90);
+    return box;
+}
+
+QWidget* CourbesImpedanceTab::CreateButtons() {
+    auto* buttons = new QWidget;
+    auto* layout = new QHBoxLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    quantity_ = new QComboBox;
+    quantity_->setObjectName(QStringLiteral("impedanceQuantity"));
+    quantity_->setAccessibleName(QStringLiteral("Axe vertical"));
+    auto* quantityLabel = new QLabel(QStringLiteral("Axe &vertical"));
+    quantityLabel->setBuddy(quantity_);
+    layout->addWidget(quantityLabel);
+    layout->addWidget(quantity_);
+    quantity_->addItems(
+        {QString::fromUtf8("|Z| au coupleur (Ω)"), QString::fromUtf8("ROS (50 Ω)")});
+    layout->addWidget(progress_, 1);
+    layout->addSpacing(8);
+    saveImage_ = new QPushButton(QString::fromUtf8("Enregistrer l'&image…"));
+    saveImage_->setObjectName(QStringLiteral("saveImpedanceImage"));
+    saveImage_->setAccessibleName(QString::fromUtf8("Enregistrer l'image de l'impédance"));
+    exportCsv_ = new QPushButton(QString::fromUtf8("E&xporter CSV…"));
+    exportCsv_->setObjectName(QStringLiteral("exportImpedanceCsv"));
+    exportCsv_->setAccessibleName(QString::fromUtf8("Exporter CSV de l'impédance"));
+    for (QPushButton* button : {saveImage_, exportCsv_}) {
+        button->setAutoDefault(false);
+        button->setEnabled(false);
+        layout->addWidget(button);
+    }
+    connect(saveImage_, &QPushButton::clicked, this, &CourbesImpedanceTab::AskWhereToSaveImage);
+    connect(exportCsv_, &QPushButton::clicked, this, &CourbesImpedanceTab::AskWhereToExportCsv);
+    return buttons;
+}
+
+void CourbesImpedanceTab::LoadOptions() {
+    const QSettings settings = Settings();
+    const ImpedanceTexts defaults = DefaultImpedanceTexts();
+    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+        fields_[i]->setText(settings.value(kFieldKeys[i], Utf8(defaults[i])).toString());
+    }
+    const std::string ground =
+        settings.value(kGroundKey, QStringLiteral("moyen")).toString().toStdString();
+    const std::optional<GroundPreset> preset = GroundPresetOfKey(ground);
+    const auto choices = GroundChoices();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].preset == preset.value_or(GroundPreset::Average)) {
+            ground_->setCurrentIndex(int(i));
+        }
+    }
+    const std::string kind = settings.value(kLineKey).toString().toStdString();
+    const auto presets = LinePresets();
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        if (presets[i].kind == LineKindOfKey(kind).value_or(LineKind::Ladder)) {
+            line_->setCurrentIndex(int(i));
+        }
+    }
+    balun_->setCurrentIndex(settings.value(kBalunKey).toString() == QStringLiteral("4") ? 1 : 0);
+    quantity_->setCurrentIndex(
+        settings.value(kQuantityKey).toString() == QStringLiteral("ros") ? 1 : 0);
+}
+
+// Nothing until the tab is first shown: the file keeps what it held.
+SavedValues CourbesImpedanceTab::SavedFields() const {
+    if (!built_) {
+        return {};
+    }
+    SavedValues values;
+    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+        values.emplace_back(kFieldKeys[i], fields_[i]->text());
+    }
+    const std::string_view ground = ChoiceOf(options_.antenna.ground).key;
+    values.emplace_back(kGroundKey, QString::fromUtf8(ground.data(), qsizetype(ground.size())));
+    const std::string_view kind = PresetOf(options_.line.kind).key;
+    values.emplace_back(kLineKey, QString::fromUtf8(kind.data(), qsizetype(kind.size())));
+    values.emplace_back(
+        kBalunKey, options_.balun == Balun::FourToOne ? QStringLiteral("4") : QStringLiteral("1"));
+    values.emplace_back(kQuantityKey, quantity_->currentIndex() == 1 ? QStringLiteral("ros")
+                                                                     : QStringLiteral("impedance"));
+    return values;
+}
+
+// A text that does not read keeps the value last read from its field, and says why below.
+void CourbesImpedanceTab::ReadFields() {
+    ImpedanceTexts texts;
+    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+        texts[i] = fields_[i]->text().toStdString();
+    }
+    const ImpedanceHints hints = ReadImpedanceTexts(texts, options_);
+    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+        hints_[i]->setText(hints[i].empty() ? QString()
+                                            : QString::fromUtf8(kFieldNames[i]) +
+                                                  QStringLiteral(" : ") + Utf8(hints[i]));
+        hints_[i]->setVisible(!hints[i].empty());
+    }
+    options_.antenna.ground =
+        GroundChoices()[std::size_t(std::max(ground_->currentIndex(), 0))].preset;
+    options_.line.kind = LinePresets()[std::size_t(std::max(line_->currentIndex(), 0))].kind;
+    options_.balun = balun_->currentIndex() == 1 ? Balun::FourToOne : Balun::OneToOne;
+}
+
+// An empty field stands for the preset's value, which it shows greyed.
+void CourbesImpedanceTab::ShowPresetPlaceholders() {
+    const LinePreset& preset = PresetOf(options_.line.kind);
+    fields_[IndexOf(ImpedanceField::LineImpedance)]->setPlaceholderText(
+        Utf8(ShortNumber(preset.impedance)));
+    fields_[IndexOf(ImpedanceField::LineLoss)]->setPlaceholderText(
+        Utf8(ShortNumber(preset.loss.TotalDb(kCustomLossMhz))));
+}
+
+// The antenna's fields wait for a pause in the typing, as nec2c follows them; the line, the
+// balun and the tuner only redraw, at once.
+void CourbesImpedanceTab::OptionChanged(bool antenna, bool typing) {
+    ReadFields();
+    emit optionsChanged();
+    if (antenna && typing) {
+        typingPause_->start(kTypingPauseMs);
+    } else {
+        redraw_->start(0);
+    }
+}
+
+void CourbesImpedanceTab::Follow(const MainInputs& inputs, const CourbesOptions& options) {
+    inputs_ = inputs;
+    courbesOptions_ = options;
+    if (!built_ || !isVisible()) {
+        behind_ = true;
+        return;
+    }
+    Recalculate();
+}
+
+void CourbesImpedanceTab::showEvent(QShowEvent* event) {
+    if (!built_) {
+        Build();
+    }
+    QWidget::showEvent(event);
+    if (behind_) {
+        Recalculate();
+    }
+}
+
+bool CourbesImpedanceTab::IsCalculating() const {
+    if (!built_ || !isVisible() || !inputs_) {
+        return false;
+    }
+    return behind_ || typingPause_->isActive() || redraw_->isActive() || calculation_->IsBusy();
+}
+
+void CourbesImpedanceTab::Recalculate() {
+    if (!inputs_) {
+        return;
+    }
+    behind_ = false;
+    typingPause_->stop();
+    redraw_->stop();
+    note_->setVisible(courbesOptions_.uncertainty.wire != 0.0);
+    calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options_),
+                            {SmithPixels(), SeriesBuckets()});
+}
+
+void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
+    result_ = result;
+    if (!result_.analysis) {
+        ShowError(Utf8(result_.error));
+        emit resultShown();
+        return;
+    }
+    plotOrMessage_->setCurrentWidget(plot_);
+    recommendation_->setText(Utf8(result_.recommendation));
+    rangeRows_->SetRows(result_.rows);
+    if (const int recommended = rangeRows_->RecommendedRow(); recommended >= 0) {
+        ranges_->scrollTo(rangeRows_->index(recommended, 0), QAbstractItemView::PositionAtCenter);
+    }
+    saveImage_->setEnabled(true);
+    exportCsv_->setEnabled(true);
+    DrawResult();
+    if (checkedLength_) {
+        CheckLength(*checkedLength_);
+    } else {
+        check_->setText(QString::fromUtf8(
+            "Un clic sur le graphique vérifie une ligne déjà coupée à cette longueur."));
+        ShowRestingPoint();
+    }
+    points_->resizeColumnsToContents();
+    emit resultShown();
+}
+
+void CourbesImpedanceTab::ShowError(const QString& message) {
+    message_->setText(message);
+    plotOrMessage_->setCurrentWidget(message_);
+    recommendation_->clear();
+    rangeRows_->SetRows({});
+    pointRows_->SetRows({});
+    pointCaption_->clear();
+    check_->clear();
+    saveImage_->setEnabled(false);
+    exportCsv_->setEnabled(false);
+}
+
+void CourbesImpedanceTab::DrawResult() {
+    const FullModelAnalysis& analysis = *result_.analysis;
+    for (QCPGraph* graph : graphs_) {
+        plot_->removeGraph(graph);
+    }
+    for (QCPCurve* curve : smithTraces_) {
+        plot_->removePlottable(curve);
+    }
+    for (QCPCurve* curve : smithMarks_) {
+        plot_->removePlottable(curve);
+    }
+    graphs_.clear();
+    smithTraces_.clear();
+    smithMarks_.clear();
+    plot_->legend->clearItems();
+
+    QCPAxis* smithX = smithRect_->axis(QCPAxis::atBottom);
+    QCPAxis* smithY = smithRect_->axis(QCPAxis::atLeft);
+    for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
+        const std::size_t column = analysis.frequencies[f].column;
+        const FrequencyRole role = result_.roles[f];
+        QPen pen(ColourOf(column),
+                 role == FrequencyRole::Single || role == FrequencyRole::Centre ? 1.6 : 1.2);
+        pen.setStyle(StyleOf(role));
+        QCPGraph* graph = plot_->addGraph(plot_->xAxis, plot_->yAxis);
+        graph->setPen(pen);
+        graph->setName(Utf8(role == FrequencyRole::Single || role == FrequencyRole::Centre
+                                ? ColumnTitle(result_.request->columns[column])
+                                : result_.titles[f]));
+        if (role == FrequencyRole::Single || role == FrequencyRole::Centre) {
+            graph->addToLegend();
+        }
+        graphs_.push_back(graph);
+
+        auto* trace = new QCPCurve(smithX, smithY);
+        // Solid on the chart, where dashes would break on a coil of short segments; a whole
+        // band's edges fainter than its centre.
+        QColor traceColour = ColourOf(column);
+        traceColour.setAlpha(role == FrequencyRole::Single || role == FrequencyRole::Centre ? 255
+                                                                                            : 110);
+        trace->setPen(QPen(traceColour, 1.0));
+        trace->setName(Utf8(result_.titles[f]));
+        SetPoints(*trace, result_.drawing->smithTraces[f]);
+        smithTraces_.push_back(trace);
+
+        auto* mark = new QCPCurve(smithX, smithY);
+        mark->setLayer(readoutLayer_);
+        mark->setLineStyle(QCPCurve::lsNone);
+        mark->setScatterStyle(QCPScatterStyle(
+            QCPScatterStyle::ssDisc, ColourOf(column), Qt::white,
+            role == FrequencyRole::Single || role == FrequencyRole::Centre ? 8 : 6));
+        mark->setVisible(false);
+        smithMarks_.push_back(mark);
+    }
+    shade_->addToLegend();
+    DrawTunerRange();
+    FitLegend();
+    DrawSmithRegion();
+
+    if (analysis.recommended) {
+        const double centre = analysis.lengths[analysis.ranges[*analysis.recommended].centre];
+        PlaceVertical(*recommendedLine_, centre);
+        recommendedLabel_->position->setCoords(centre, 0.0);
+        recommendedLabel_->setText(QString::fromUtf8("Conseillée : ") +
+                                   Utf8(FrenchDecimal(centre, 1)) + QStringLiteral(" m"));
+        recommendedLabel_->setVisible(true);
+    } else {
+        recommendedLine_->setVisible(false);
+        recommendedLabel_->setVisible(false);
+    }
+    pointerLine_->setVisible(false);
+    ShowWholeLine();
+}
+
+// |Z| outside the band from R min to √(R max² + X max²) is beyond the tuner whatever the
+// phase; inside it, R and X decide, as the Smith chart shows. In SWR, the limit if given.
+void CourbesImpedanceTab::DrawTunerRange() {
+    const TunerLimits& limits = result_.analysis->limits;
+    const bool swr = quantity_->currentIndex() == 1;
+    const double end = std::max(result_.maxLength, 1.0);
+    const auto across = [end](QCPGraph& graph, double value) {
+        SetPoints(graph, {{0.0, value}, {end, value}});
+    };
+    rangeHigh_->removeFromLegend();
+    double bottom = 0.0;
+    double top = 0.0;
+    if (swr) {
+        plot_->yAxis->setLabel(QStringLiteral("ROS (50 Ω)"));
+        const bool limited = limits.swrMax.has_value();
+        rangeLow_->setVisible(limited);
+        rangeHigh_->setVisible(limited);
+        if (limited) {
+            across(*rangeLow_, 1.0);
+            across(*rangeHigh_, *limits.swrMax);
+            rangeHigh_->setName(QString::fromUtf8("Coupleur : ROS ≤ ") +
+                                Utf8(ShortNumber(*limits.swrMax)));
+            rangeHigh_->addToLegend();
+        }
+        bottom = 1.0;
+        top = std::max({double(result_.drawing->swrSpan[1]), limits.swrMax.value_or(1.0), 10.0});
+        top = std::min(top * 1.3, 1e5);
+    } else {
+        plot_->yAxis->setLabel(QString::fromUtf8("|Z| au coupleur (Ω)"));
+        const double highest = std::hypot(limits.rMax, limits.xMax);
+        rangeLow_->setVisible(true);
+        rangeHigh_->setVisible(true);
+        across(*rangeLow_, std::max(limits.rMin, 1e-3));
+        across(*rangeHigh_, highest);
+        rangeHigh_->setName(QString::fromUtf8("Coupleur : |Z| ") + Utf8(ShortNumber(limits.rMin)) +
+                            QString::fromUtf8(" à ") + Utf8(ShortNumber(std::round(highest))) +
+                            QString::fromUtf8(" Ω"));
+        rangeHigh_->addToLegend();
+        bottom =
+            std::min(double(result_.drawing->magnitudeSpan[0]), std::max(limits.rMin, 1.0)) / 1.5;
+        top = std::max(double(result_.drawing->magnitudeSpan[1]), highest) * 1.5;
+        bottom = std::clamp(bottom, 0.1, 1e5);
+        top = std::clamp(top, bottom * 10.0, 1e7);
+    }
+    plot_->yAxis->setRange(bottom, top);
+}
+
+void CourbesImpedanceTab::DrawSmithRegion() {
+    const TunerLimits& limits = result_.analysis->limits;
+    const SmithRegionLimits region{limits.rMin, limits.rMax, limits.xMax, limits.swrMax};
+    const std::vector<double> cells = SmithRegionCells(region, kSmithRegionCells);
+    const int size = int(kSmithRegionCells);
+    const double half = 1.0 / double(kSmithRegionCells);
+    auto* data = new QCPColorMapData(size, size, QCPRange(-1.0 + half, 1.0 - half),
+                                     QCPRange(-1.0 + half, 1.0 - half));
+    for (int row = 0; row < size; ++row) {
+        for (int column = 0; column < size; ++column) {
+            data->setCell(column, row,
+                          cells[std::size_t(row) * kSmithRegionCells + std::size_t(column)]);
+        }
+    }
+    smithRegion_->setData(data, false);
+}
+
+void CourbesImpedanceTab::ShowWholeLine() {
+    const QCPRange whole(0.0, std::max(result_.maxLength, 1.0));
+    if (plot_->xAxis->range() == whole) {
+        DrawSeries();
+    } else {
+        plot_->xAxis->setRange(whole);  // and the series are drawn for it
+    }
+    plot_->replot();
+}
+
+void CourbesImpedanceTab::KeepLengthAxisWithinLine(double lower, double upper) {
+    const double end = std::max(result_.maxLength, 1.0);
+    const double span = std::clamp(upper - lower, std::min(kShortestLengthSpan, end), end);
+    const double from = std::clamp(lower, 0.0, end - span);
+    if (from != lower || from + span != upper) {
+        plot_->xAxis->setRange(from, from + span);  // comes back here, within bounds
+        return;
+    }
+    DrawSeries();
+}
+
+void CourbesImpedanceTab::DrawSeries() {
+    if (!result_.analysis) {
+        return;
+    }
+    const FullModelAnalysis& analysis = *result_.analysis;
+    const QCPRange range = plot_->xAxis->range();
+    const std::size_t buckets = SeriesBuckets();
+    const double metresPerPixel = range.size() / std::max(lineRect_->width(), 100);
+    SetPoints(*shade_, RunShade(analysis.lengths, analysis.SampleRuns(), 1.0, metresPerPixel));
+    const bool swr = quantity_->currentIndex() == 1;
+    const ImpedanceDrawing& drawing = *result_.drawing;
+    const bool whole = range.lower <= 0.0 && range.upper >= result_.maxLength &&
+                       drawing.wholeLineBuckets == buckets;
+    // A dense curve is a zigzag of a pixel's steps: antialiased or dashed, it would take the
+    // window too long to draw, and look no different. A band's edges, dashed or dotted, are
+    // never antialiased: with thirteen bands they would double the time of every redraw.
+    const bool dense = range.size() * 10.0 > static_cast<double>(buckets);
+    for (std::size_t f = 0; f < graphs_.size(); ++f) {
+        if (whole) {
+            SetPoints(*graphs_[f], swr ? drawing.wholeSwrs[f] : drawing.wholeMagnitudes[f]);
+        } else {
+            SetPoints(*graphs_[f],
+                      ReduceDrawnSeries(analysis, swr ? drawing.swrs[f] : drawing.magnitudes[f],
+                                        range.lower, range.upper, buckets));
+        }
+        QCPGraph& graph = *graphs_[f];
+        const FrequencyRole role = result_.roles[f];
+        graph.setAntialiased(!dense &&
+                             (role == FrequencyRole::Single || role == FrequencyRole::Centre));
+        QPen pen = graph.pen();
+        pen.setStyle(dense ? Qt::SolidLine : StyleOf(result_.roles[f]));
+        graph.setPen(pen);
+    }
+    // Beside its line rather than cut by the chart's edge.
+    if (recommendedLabel_->visible()) {
+        const double x = plot_->xAxis->coordToPixel(recommendedLabel_->position->key());
+        const double room =
+            QFontMetrics(recommendedLabel_->font()).horizontalAdvance(recommendedLabel_->text()) +
+            12.0;
+        const bool right = x + room > lineRect_->rect().right();
+        recommendedLabel_->setPositionAlignment((right ? Qt::AlignRight : Qt::AlignLeft) |
+                                                Qt::AlignTop);
+    }
+}
+
+// Round whatever the rect's shape: the axis that has room is widened. The reactances'
+// labels stand out to the left and the right of the rim.
+void CourbesImpedanceTab::FitSmithSquare() {
+    QCPAxis* x = smithRect_->axis(QCPAxis::atBottom);
+    QCPAxis* y = smithRect_->axis(QCPAxis::atLeft);
+    if (smithRect_->width() * kSmithReachUp >= smithRect_->height() * kSmithReachAcross) {
+        y->setRange(-kSmithReachUp, kSmithReachUp);
+        x->setScaleRatio(y, 1.0);
+    } else {
+        x->setRange(-kSmithReachAcross, kSmithReachAcross);
+        y->setScaleRatio(x, 1.0);
+    }
+}
+
+// The line chart's share of the plot, in device-independent pixels, before it is laid out.
+std::size_t CourbesImpedanceTab::SeriesBuckets() const {
+    return std::size_t(std::max(plot_->width() * 3 / 5, 200));
+}
+
+std::size_t CourbesImpedanceTab::SmithPixels() const {
+    return std::size_t(std::max(std::min(plot_->width() * 2 / 5, plot_->height()), 200));
+}
+
+void CourbesImpedanceTab::ShowPointAt(std::optional<std::size_t> sample, PointKind kind) {
+    if (!result_.analysis || !sample) {
+        pointRows_->SetRows({});
+        pointCaption_->setText(
+            QString::fromUtf8("Survolez le graphique pour lire chaque fréquence."));
+        for (QCPCurve* mark : smithMarks_) {
+            mark->setVisible(false);
+        }
+        readoutLayer_->replot();
+        return;
+    }
+    const FullModelAnalysis& analysis = *result_.analysis;
+    std::vector<PointRow> rows = PointRows(analysis, *sample);
+    for (std::size_t f = 0; f < rows.size() && f < smithMarks_.size(); ++f) {
+        smithMarks_[f]->setData({0.0}, {rows[f].smith.x}, {rows[f].smith.y});
+        smithMarks_[f]->setVisible(true);
+    }
+    const char* what = kind == PointKind::Pointer   ? " m, sous le pointeur :"
+                       : kind == PointKind::Checked ? " m, la ligne vérifiée :"
+                                                    : " m, la longueur conseillée :";
+    pointCaption_->setText(QString::fromUtf8("À ") +
+                           Utf8(FrenchDecimal(analysis.lengths[*sample], 1)) +
+                           QString::fromUtf8(what));
+    pointRows_->SetRows(std::move(rows));
+    readoutLayer_->replot();
+}
+
+// Where the readout rests while the pointer is away: the checked length, else the
+// recommended one.
+void CourbesImpedanceTab::ShowRestingPoint() {
+    if (!result_.analysis) {
+        ShowPointAt(std::nullopt, PointKind::Recommended);
+        return;
+    }
+    const FullModelAnalysis& analysis = *result_.analysis;
+    if (checkedLength_) {
+        ShowPointAt(NearestImpedanceSample(analysis, *checkedLength_), PointKind::Checked);
+    } else if (analysis.recommended) {
+        ShowPointAt(analysis.ranges[*analysis.recommended].centre, PointKind::Recommended);
+    } else {
+        ShowPointAt(std::nullopt, PointKind::Recommended);
+    }
+}
+
+void CourbesImpedanceTab::ShowReadout(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (!result_.analysis || !lineRect_->rect().contains(at)) {
+        HidePointer();
+        return;
+    }
+    const FullModelAnalysis& analysis = *result_.analysis;
+    const std::size_t sample = NearestImpedanceSample(analysis, plot_->xAxis->pixelToCoord(at.x()));
+    PlaceVertical(*pointerLine_, analysis.lengths[sample]);
+    ShowPointAt(sample, PointKind::Pointer);
+}
+
+void CourbesImpedanceTab::HidePointer() {
+    if (pointerLine_->visible()) {
+        pointerLine_->setVisible(false);
+        ShowRestingPoint();
+    }
+}
+
+bool CourbesImpedanceTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == plot_ && event->type() == QEvent::Leave) {
+        HidePointer();
+    } else if (watched == plot_ && event->type() == QEvent::Resize) {
+        FitLayout();
+        DrawSeries();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The Smith chart a little wider than the plot is high, for the labels beside its rim, but
+// never more than nearly half of it; the legend in as many columns as the curves' width holds.
+void CourbesImpedanceTab::FitLayout() {
+    const int smithWidth = std::clamp(plot_->height() * 6 / 5, 160, plot_->width() * 9 / 20);
+    smithColumn_->setMinimumSize(smithWidth, 0);
+    smithColumn_->setMaximumSize(smithWidth, QWIDGETSIZE_MAX);
+    FitLegend();
+}
+
+// As many columns beside the Smith chart as entries of a band's width fit: the longest
+// entries are named short enough to take no more.
+void CourbesImpedanceTab::FitLegend() {
+    constexpr int kEntryWidth = 175;
+    const int room = plot_->width() - smithColumn_->minimumSize().width() - 20;
+    plot_->legend->setWrap(std::max(1, room / kEntryWidth));
+}
+
+void CourbesImpedanceTab::CheckLength(double length) {
+    if (!result_.analysis) {
+        return;
+    }
+    const FullModelAnalysis& analysis = *result_.analysis;
+    const std::size_t sample = NearestImpedanceSample(analysis, length);
+    checkedLength_ = length;
+    check_->setText(Utf8(ImpedanceCheckText(analysis, sample)));
+    PlaceVertical(*checkedLine_, analysis.lengths[sample]);
+    if (!pointerLine_->visible()) {
+        ShowPointAt(sample, PointKind::Checked);
+    }
+    readoutLayer_->replot();
+}
+
+// Every file this tab writes goes through the windows' save path, as the other tabs' do.
+bool CourbesImpedanceTab::SaveImage(const QString& path) {
+    return SavePlotImage(*plot_, path, kTitle, errorReporter_);
+}
+
+bool CourbesImpedanceTab::ExportCsv(const QString& path) {
+    if (!result_.analysis) {
+        return false;
+    }
+    QByteArray csv;
+    try {
+        csv = QByteArray::fromStdString(FullModelCsv(*result_.analysis));
+    } catch (const std::bad_alloc&) {
+        errorReporter_.ShowFileError(this, CannotWriteMessage(path, ENOMEM));
+        return false;
+    }
+    return SaveFile(this, errorReporter_, path, csv, CsvFormats());
+}
+
+void CourbesImpedanceTab::AskWhereToSaveImage() {
+    AskWhereToSavePlotImage(*plot_, kTitle, QStringLiteral("impedance-coupleur.png"),
+                            errorReporter_);
+}
+
+void CourbesImpedanceTab::AskWhereToExportCsv() {
+    const QString path = AskWhereToSave(this, errorReporter_, QStringLiteral("Exporter CSV"),
+                                        QStringLiteral("impedance-coupleur.csv"), CsvFormats());
+    if (!path.isEmpty()) {
+        ExportCsv(path);
+    }
+}
+
+}  // namespace levy::window

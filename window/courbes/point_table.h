@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The impedance tab's readout: what the tuner sees at one length, one row per evaluated
+// frequency.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "window/courbes/impedance_model.h"
+
+namespace levy::window {
+
+class PointTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void SetRows(std::vector<PointRow> rows);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<PointRow> rows_;
+};
+
+}  // namespace levy::window
