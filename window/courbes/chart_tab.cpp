@@ -12,11 +12,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <array>
-#include <cerrno>
-#include <new>
 
 #include "formats/analysis_csv.h"
 #include "window/courbes/column_colours.h"
+#include "window/courbes/plot_helpers.h"
 #include "window/courbes/plot_image.h"
 #include "window/courbes/range_table.h"
 #include "window/courbes/readout.h"
@@ -29,29 +28,6 @@ namespace {
 
 // Room above a factor of 1 for the recommendation's label.
 constexpr double kFactorAxisTop = 1.12;
-constexpr double kShortestLengthSpan = 0.5;  // metres: the deepest zoom
-
-QString Utf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QLocale ChartLocale() {
-    QLocale french(QLocale::French, QLocale::France);
-    french.setNumberOptions(QLocale::OmitGroupSeparator);
-    return french;
-}
-
-void SetPoints(QCPGraph& graph, const std::vector<SeriesPoint>& points) {
-    QVector<double> keys;
-    QVector<double> values;
-    keys.reserve(static_cast<qsizetype>(points.size()));
-    values.reserve(static_cast<qsizetype>(points.size()));
-    for (const SeriesPoint& point : points) {
-        keys.push_back(point.length);
-        values.push_back(point.factor);
-    }
-    graph.setData(keys, values, true);
-}
 
 // Outside the curves, where thirteen bands cannot hide them, and at the top.
 void PlaceLegendBesideTheCurves(QCustomPlot& plot) {
@@ -77,12 +53,6 @@ void PlaceVertical(QCPItemStraightLine& line, double length) {
     line.point1->setCoords(length, 0.0);
     line.point2->setCoords(length, 1.0);
     line.setVisible(true);
-}
-
-const FileFormats& CsvFormats() {
-    static const FileFormats formats = {
-        {QString::fromUtf8("Valeurs séparées par des virgules"), {QStringLiteral("csv")}}};
-    return formats;
 }
 
 }  // namespace
@@ -116,7 +86,7 @@ QWidget* CourbesChartTab::CreateChart() {
     plot_->setObjectName(QStringLiteral("chart"));
     plot_->setAccessibleName(QStringLiteral("Courbes des coefficients"));
     plot_->setMinimumSize(420, 260);
-    plot_->setLocale(ChartLocale());
+    plot_->setLocale(FrenchPlotLocale());
     // Thirteen bands of thousands of steep segments each: stroked as wide pens they would
     // take seconds to draw.
     plot_->setPlottingHint(QCP::phFastPolylines, true);
@@ -152,11 +122,7 @@ QWidget* CourbesChartTab::CreateChart() {
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [this](const QCPRange& range) { KeepLengthAxisWithinLine(range.lower, range.upper); });
 
-    error_ = new QLabel;
-    error_->setObjectName(QStringLiteral("error"));
-    error_->setAlignment(Qt::AlignCenter);
-    error_->setWordWrap(true);
-    error_->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    error_ = ErrorMessageLabel(QStringLiteral("error"));
 
     chartOrError_ = new QStackedWidget;
     chartOrError_->addWidget(plot_);
@@ -348,11 +314,9 @@ void CourbesChartTab::ShowWholeLine() {
 
 // Zoom and drag stay within the line's lengths.
 void CourbesChartTab::KeepLengthAxisWithinLine(double lower, double upper) {
-    const double end = std::max(result_.maxLength, 1.0);
-    double span = std::clamp(upper - lower, std::min(kShortestLengthSpan, end), end);
-    double from = std::clamp(lower, 0.0, end - span);
-    if (from != lower || from + span != upper) {
-        plot_->xAxis->setRange(from, from + span);  // comes back here, within bounds
+    if (const std::optional<QCPRange> within =
+            LengthRangeWithinLine(lower, upper, result_.maxLength)) {
+        plot_->xAxis->setRange(within->lower, within->upper);  // comes back here, within bounds
         return;
     }
     DrawSeries();
@@ -446,14 +410,8 @@ bool CourbesChartTab::ExportCsv(const QString& path) {
     if (!result_.analysis) {
         return false;
     }
-    QByteArray csv;
-    try {
-        csv = QByteArray::fromStdString(AnalysisCsv(*result_.analysis));
-    } catch (const std::bad_alloc&) {
-        errorReporter_.ShowFileError(this, CannotWriteMessage(path, ENOMEM));
-        return false;
-    }
-    return SaveFile(this, errorReporter_, path, csv, CsvFormats());
+    return ExportCsvText(this, errorReporter_, path,
+                         [this] { return AnalysisCsv(*result_.analysis); });
 }
 
 void CourbesChartTab::AskWhereToSaveImage() {

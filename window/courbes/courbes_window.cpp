@@ -36,10 +36,6 @@ const QString kWireKey = QStringLiteral("courbes/ecart_coef_fil");
 const QString kLineKey = QStringLiteral("courbes/ecart_coef_ligne");
 const QString kExtraKey = QStringLiteral("courbes/autres_frequences");
 
-QSettings Settings() {
-    return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"));
-}
-
 QString UnsavedOptionsNotice(int error) {
     return QString::fromUtf8(
                "Les options de cette fenêtre ne peuvent pas être enregistrées dans « %1 » : %2. "
@@ -208,7 +204,7 @@ QLineEdit* CourbesWindow::AddNumberField(QGridLayout& grid, int row, const char*
 }
 
 void CourbesWindow::LoadOptions() {
-    const QSettings settings = Settings();
+    const QSettings settings = ProgramSettings();
     wholeBand_->setChecked(settings.value(kWholeBandKey, false).toBool());
     const std::optional<BandPlan> plan =
         PlanOfKey(settings.value(kPlanKey).toString().toStdString());

@@ -23,10 +23,12 @@
 #include "window/courbes/column_colours.h"
 #include "window/courbes/flow_layout.h"
 #include "window/courbes/impedance_calculation.h"
+#include "window/courbes/plot_helpers.h"
 #include "window/courbes/plot_image.h"
 #include "window/courbes/point_table.h"
 #include "window/courbes/range_table.h"
 #include "window/courbes/readout.h"
+#include "window/courbes/saved_options.h"
 #include "window/error_reporter.h"
 #include "window/file_saving.h"
 #include "window/whole_file.h"
@@ -35,7 +37,6 @@ namespace levy::window {
 namespace {
 
 constexpr int kTypingPauseMs = 300;
-constexpr double kShortestLengthSpan = 0.5;  // metres: the deepest zoom
 // Room around the rim for the reactances' labels.
 constexpr double kSmithReachAcross = 1.24;
 constexpr double kSmithReachUp = 1.12;
@@ -61,38 +62,6 @@ const std::array<const char*, kImpedanceFieldCount> kFieldNames = {
     "Diamètre du fil", "Hauteur", "Z0",      "Pertes de la ligne", "R min",
     "R max",           "|X| max", "ROS max", "Pertes max",
 };
-
-QSettings Settings() {
-    return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"));
-}
-
-const FileFormats& CsvFormats() {
-    static const FileFormats formats = {
-        {QString::fromUtf8("Valeurs séparées par des virgules"), {QStringLiteral("csv")}}};
-    return formats;
-}
-
-QString Utf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QLocale PlotLocale() {
-    QLocale french(QLocale::French, QLocale::France);
-    french.setNumberOptions(QLocale::OmitGroupSeparator);
-    return french;
-}
-
-void SetPoints(QCPGraph& graph, const std::vector<SeriesPoint>& points) {
-    QVector<double> keys;
-    QVector<double> values;
-    keys.reserve(static_cast<qsizetype>(points.size()));
-    values.reserve(static_cast<qsizetype>(points.size()));
-    for (const SeriesPoint& point : points) {
-        keys.push_back(point.length);
-        values.push_back(point.factor);
-    }
-    graph.setData(keys, values, true);
-}
 
 void SetPoints(QCPCurve& curve, const Polyline& points) {
     QVector<double> t;
@@ -401,7 +370,7 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     plot_->setObjectName(QStringLiteral("impedanceChart"));
     plot_->setAccessibleName(QString::fromUtf8("Impédance au coupleur et abaque de Smith"));
     plot_->setMinimumSize(520, 160);
-    plot_->setLocale(PlotLocale());
+    plot_->setLocale(FrenchPlotLocale());
     plot_->setPlottingHint(QCP::phFastPolylines, true);
     plot_->setAutoAddPlottableToLegend(false);
     plot_->addLayer(QStringLiteral("beneath"), plot_->layer(QStringLiteral("grid")),
@@ -490,12 +459,8 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [this](const QCPRange& range) { KeepLengthAxisWithinLine(range.lower, range.upper); });
 
-    message_ = new QLabel;
-    message_->setObjectName(QStringLiteral("impedanceError"));
-    message_->setAlignment(Qt::AlignCenter);
-    message_->setWordWrap(true);
+    message_ = ErrorMessageLabel(QStringLiteral("impedanceError"));
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message_->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
     plotOrMessage_ = new QStackedWidget;
     plotOrMessage_->addWidget(plot_);
     plotOrMessage_->addWidget(message_);
@@ -681,7 +646,7 @@ QWidget* CourbesImpedanceTab::CreateButtons() {
 }
 
 void CourbesImpedanceTab::LoadOptions() {
-    const QSettings settings = Settings();
+    const QSettings settings = ProgramSettings();
     const ImpedanceTexts defaults = DefaultImpedanceTexts();
     for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
         fields_[i]->setText(settings.value(kFieldKeys[i], Utf8(defaults[i])).toString());
@@ -994,11 +959,9 @@ void CourbesImpedanceTab::ShowWholeLine() {
 }
 
 void CourbesImpedanceTab::KeepLengthAxisWithinLine(double lower, double upper) {
-    const double end = std::max(result_.maxLength, 1.0);
-    const double span = std::clamp(upper - lower, std::min(kShortestLengthSpan, end), end);
-    const double from = std::clamp(lower, 0.0, end - span);
-    if (from != lower || from + span != upper) {
-        plot_->xAxis->setRange(from, from + span);  // comes back here, within bounds
+    if (const std::optional<QCPRange> within =
+            LengthRangeWithinLine(lower, upper, result_.maxLength)) {
+        plot_->xAxis->setRange(within->lower, within->upper);  // comes back here, within bounds
         return;
     }
     DrawSeries();
@@ -1186,14 +1149,8 @@ bool CourbesImpedanceTab::ExportCsv(const QString& path) {
     if (!result_.analysis) {
         return false;
     }
-    QByteArray csv;
-    try {
-        csv = QByteArray::fromStdString(FullModelCsv(*result_.analysis));
-    } catch (const std::bad_alloc&) {
-        errorReporter_.ShowFileError(this, CannotWriteMessage(path, ENOMEM));
-        return false;
-    }
-    return SaveFile(this, errorReporter_, path, csv, CsvFormats());
+    return ExportCsvText(this, errorReporter_, path,
+                         [this] { return FullModelCsv(*result_.analysis); });
 }
 
 void CourbesImpedanceTab::AskWhereToSaveImage() {

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "window/courbes/plot_helpers.h"
 #include "window/courbes/plot_image.h"
 #include "window/courbes/readout.h"
+#include "window/courbes/saved_options.h"
 #include "window/error_reporter.h"
 
 namespace levy::window {
@@ -34,16 +36,6 @@ constexpr double kDrawnTop = 2.0;
 
 // A label, a field and a gap for each of the three, then the room left.
 constexpr int kArmFieldColumns = 10;
-
-QSettings Settings() {
-    return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"));
-}
-
-QLocale MapLocale() {
-    QLocale french(QLocale::French, QLocale::France);
-    french.setNumberOptions(QLocale::OmitGroupSeparator);
-    return french;
-}
 
 double DrawnValue(double cell) {
     const double span = kDrawnTop - kSuitedBottom;
@@ -198,7 +190,7 @@ QWidget* CourbesMapTab::CreateMap() {
     plot_->setObjectName(QStringLiteral("map"));
     plot_->setAccessibleName(QString::fromUtf8("Carte des bras et des lignes"));
     plot_->setMinimumSize(420, 260);
-    plot_->setLocale(MapLocale());
+    plot_->setLocale(FrenchPlotLocale());
     plot_->xAxis->setLabel(QStringLiteral("Longueur de ligne (m)"));
     plot_->yAxis->setLabel(QStringLiteral("Longueur du bras (m)"));
     for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
@@ -229,11 +221,7 @@ QWidget* CourbesMapTab::CreateMap() {
     connect(plot_, &QCustomPlot::mouseMove, this, &CourbesMapTab::ShowReadout);
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { ShowWholeMap(); });
 
-    error_ = new QLabel;
-    error_->setObjectName(QStringLiteral("mapError"));
-    error_->setAlignment(Qt::AlignCenter);
-    error_->setWordWrap(true);
-    error_->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    error_ = ErrorMessageLabel(QStringLiteral("mapError"));
 
     mapOrError_ = new QStackedWidget;
     mapOrError_->addWidget(plot_);
@@ -317,7 +305,7 @@ void CourbesMapTab::ClearStaleMark() {
 }
 
 void CourbesMapTab::LoadArmFields() {
-    const QSettings settings = Settings();
+    const QSettings settings = ProgramSettings();
     fromArm_->setText(settings.value(kFromKey, QStringLiteral("1")).toString());
     toArm_->setText(settings.value(kToKey, QStringLiteral("40")).toString());
     armStep_->setText(settings.value(kStepKey, QStringLiteral("0,05")).toString());

@@ -13,10 +13,6 @@
 namespace levy::window {
 namespace {
 
-QSettings ProgramSettings() {
-    return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"));
-}
-
 bool IsHexDigit(char32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -103,6 +99,10 @@ void Add(Groups& groups, const QString& key, const QVariant& value) {
 }
 
 }  // namespace
+
+QSettings ProgramSettings() {
+    return QSettings(QStringLiteral("levyline"), QStringLiteral("levyline"));
+}
 
 QString SettingsPath() {
     return ProgramSettings().fileName();

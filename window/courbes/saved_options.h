@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSettings>
 #include <QString>
 #include <QVariant>
 #include <utility>
@@ -14,6 +15,9 @@ namespace levy::window {
 
 // Keys such as "courbes/plan", each with a text or a yes or no.
 using SavedValues = std::vector<std::pair<QString, QVariant>>;
+
+// The program's settings, as every window reads them.
+QSettings ProgramSettings();
 
 // Where QSettings reads the program's settings.
 QString SettingsPath();

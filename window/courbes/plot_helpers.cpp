@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/courbes/plot_helpers.h"
+
+#include <qcustomplot.h>
+
+#include <QLabel>
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include "window/error_reporter.h"
+#include "window/whole_file.h"
+
+namespace levy::window {
+namespace {
+
+constexpr double kShortestLengthSpan = 0.5;  // metres: the deepest zoom
+
+}  // namespace
+
+QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QLocale FrenchPlotLocale() {
+    QLocale french(QLocale::French, QLocale::France);
+    french.setNumberOptions(QLocale::OmitGroupSeparator);
+    return french;
+}
+
+void SetPoints(QCPGraph& graph, const std::vector<SeriesPoint>& points) {
+    QVector<double> keys;
+    QVector<double> values;
+    keys.reserve(static_cast<qsizetype>(points.size()));
+    values.reserve(static_cast<qsizetype>(points.size()));
+    for (const SeriesPoint& point : points) {
+        keys.push_back(point.length);
+        values.push_back(point.factor);
+    }
+    graph.setData(keys, values, true);
+}
+
+QLabel* ErrorMessageLabel(const QString& objectName) {
+    auto* label = new QLabel;
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    return label;
+}
+
+std::optional<QCPRange> LengthRangeWithinLine(double lower, double upper, double maxLength) {
+    const double end = std::max(maxLength, 1.0);
+    const double span = std::clamp(upper - lower, std::min(kShortestLengthSpan, end), end);
+    const double from = std::clamp(lower, 0.0, end - span);
+    if (from != lower || from + span != upper) {
+        return QCPRange(from, from + span);
+    }
+    return std::nullopt;
+}
+
+const FileFormats& CsvFormats() {
+    static const FileFormats formats = {
+        {QString::fromUtf8("Valeurs séparées par des virgules"), {QStringLiteral("csv")}}};
+    return formats;
+}
+
+bool ExportCsvText(QWidget* parent, ErrorReporter& errorReporter, const QString& path,
+                   const std::function<std::string()>& makeText) {
+    QByteArray csv;
+    try {
+        csv = QByteArray::fromStdString(makeText());
+    } catch (const std::bad_alloc&) {
+        errorReporter.ShowFileError(parent, CannotWriteMessage(path, ENOMEM));
+        return false;
+    }
+    return SaveFile(parent, errorReporter, path, csv, CsvFormats());
+}
+
+}  // namespace levy::window

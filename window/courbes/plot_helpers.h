@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the Courbes window's tabs draw and write alike: the plots' French numbers, a series
+// handed to a graph, the message shown in a chart's place, the CSV files.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/courbes/model.h"
+#include "window/file_saving.h"
+
+class QCPGraph;
+class QCPRange;
+class QLabel;
+class QWidget;
+
+namespace levy::window {
+
+class ErrorReporter;
+
+QString Utf8(const std::string& text);
+
+// Decimal comma, no group separator: "1234,5".
+QLocale FrenchPlotLocale();
+
+void SetPoints(QCPGraph& graph, const std::vector<SeriesPoint>& points);
+
+// Red and bold, centred, in the chart's place.
+QLabel* ErrorMessageLabel(const QString& objectName);
+
+// Zoom and drag stay within the line's lengths, never narrower than the deepest zoom: the
+// range to show instead, or nothing where lower to upper already lies within.
+std::optional<QCPRange> LengthRangeWithinLine(double lower, double upper, double maxLength);
+
+const FileFormats& CsvFormats();
+
+// The text made, then written whole; running out of memory on the way is told as a file error.
+bool ExportCsvText(QWidget* parent, ErrorReporter& errorReporter, const QString& path,
+                   const std::function<std::string()>& makeText);
+
+}  // namespace levy::window
