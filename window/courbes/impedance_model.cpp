@@ -421,22 +421,9 @@ ImpedanceResult ComputeImpedance(const FullModelRequest& request,
 }
 
 std::vector<RangeRow> ImpedanceRangeRows(const FullModelAnalysis& analysis) {
-    std::vector<RangeRow> rows;
-    rows.reserve(analysis.ranges.size());
-    for (std::size_t i = 0; i < analysis.ranges.size(); ++i) {
-        const LineRange& range = analysis.ranges[i];
-        RangeRow row;
-        row.start = FrenchDecimal(analysis.lengths[range.first], 1);
-        row.end = FrenchDecimal(analysis.lengths[range.last], 1);
-        row.centre = FrenchDecimal(analysis.lengths[range.centre], 1);
-        row.tolerance = FrenchDecimal(range.tolerance, 1);
-        row.weakestBand =
-            range.weakestColumn ? FrequencyTitle(analysis.frequencies[*range.weakestColumn]) : "—";
-        row.weakestFactor = range.weakestColumn ? FrenchDecimal(range.weakestFactor, 2) : "—";
-        row.recommended = analysis.recommended == i;
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return RangeRowsOf(
+        analysis.lengths, analysis.ranges, analysis.recommended,
+        [&](std::size_t column) { return FrequencyTitle(analysis.frequencies[column]); });
 }
 
 std::string ImpedanceRecommendationText(const FullModelAnalysis& analysis) {
@@ -444,8 +431,7 @@ std::string ImpedanceRecommendationText(const FullModelAnalysis& analysis) {
         return "Aucune longueur ne permet au coupleur d'accorder toutes les fréquences.";
     }
     const LineRange& range = analysis.ranges[*analysis.recommended];
-    std::string text = "Longueur conseillée : " + Metres(analysis.lengths[range.centre]) + " (± " +
-                       Metres(range.tolerance) + ")";
+    std::string text = RecommendedLengthText(analysis.lengths, range);
     if (range.weakestColumn) {
         text += " — fréquence la plus juste : ";
         text += FrequencyTitle(analysis.frequencies[*range.weakestColumn]);
@@ -457,16 +443,7 @@ std::string ImpedanceRecommendationText(const FullModelAnalysis& analysis) {
 }
 
 std::size_t NearestImpedanceSample(const FullModelAnalysis& analysis, double length) {
-    const auto begin = analysis.lengths.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(analysis.sampleCount);
-    const auto above = std::lower_bound(begin, end, length);
-    if (above == begin) {
-        return 0;
-    }
-    if (above == end || length - *(above - 1) <= *above - length) {
-        return static_cast<std::size_t>(above - 1 - begin);
-    }
-    return static_cast<std::size_t>(above - begin);
+    return NearestLengthSample(analysis.lengths, analysis.sampleCount, length);
 }
 
 std::vector<PointRow> PointRows(const FullModelAnalysis& analysis, std::size_t sample) {

@@ -305,14 +305,7 @@ std::size_t NearestArm(const MapResult& result, double armLength) {
 
 std::size_t NearestMapSample(const MapResult& result, double length) {
     const std::vector<double>& lengths = result.map->lengths;
-    const auto above = std::lower_bound(lengths.begin(), lengths.end(), length);
-    if (above == lengths.begin()) {
-        return 0;
-    }
-    if (above == lengths.end() || length - *(above - 1) <= *above - length) {
-        return static_cast<std::size_t>(above - 1 - lengths.begin());
-    }
-    return static_cast<std::size_t>(above - lengths.begin());
+    return NearestLengthSample(lengths, lengths.size(), length);
 }
 
 }  // namespace levy::window

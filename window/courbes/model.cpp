@@ -189,23 +189,35 @@ std::string WhereToCut(std::span<const double> lengths, std::size_t sampleCount,
            " ne convient à " + std::string(every) + ".";
 }
 
-std::vector<RangeRow> RangeRows(const Analysis& analysis) {
+std::vector<RangeRow> RangeRowsOf(const std::vector<double>& lengths,
+                                  const std::vector<LineRange>& ranges,
+                                  std::optional<std::size_t> recommended,
+                                  const std::function<std::string(std::size_t)>& columnTitle) {
     std::vector<RangeRow> rows;
-    rows.reserve(analysis.ranges.size());
-    for (std::size_t i = 0; i < analysis.ranges.size(); ++i) {
-        const LineRange& range = analysis.ranges[i];
+    rows.reserve(ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const LineRange& range = ranges[i];
         RangeRow row;
-        row.start = FrenchDecimal(analysis.lengths[range.first], 1);
-        row.end = FrenchDecimal(analysis.lengths[range.last], 1);
-        row.centre = FrenchDecimal(analysis.lengths[range.centre], 1);
+        row.start = FrenchDecimal(lengths[range.first], 1);
+        row.end = FrenchDecimal(lengths[range.last], 1);
+        row.centre = FrenchDecimal(lengths[range.centre], 1);
         row.tolerance = FrenchDecimal(range.tolerance, 1);
-        row.weakestBand =
-            range.weakestColumn ? ColumnTitle(analysis.columns[*range.weakestColumn]) : "—";
+        row.weakestBand = range.weakestColumn ? columnTitle(*range.weakestColumn) : "—";
         row.weakestFactor = range.weakestColumn ? FrenchDecimal(range.weakestFactor, 2) : "—";
-        row.recommended = analysis.recommended == i;
+        row.recommended = recommended == i;
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::vector<RangeRow> RangeRows(const Analysis& analysis) {
+    return RangeRowsOf(analysis.lengths, analysis.ranges, analysis.recommended,
+                       [&](std::size_t column) { return ColumnTitle(analysis.columns[column]); });
+}
+
+std::string RecommendedLengthText(const std::vector<double>& lengths, const LineRange& range) {
+    return "Longueur conseillée : " + Metres(lengths[range.centre]) + " (± " +
+           Metres(range.tolerance) + ")";
 }
 
 std::string RecommendationText(const Analysis& analysis) {
@@ -213,8 +225,7 @@ std::string RecommendationText(const Analysis& analysis) {
         return "Aucune longueur ne convient à toutes les bandes.";
     }
     const LineRange& range = analysis.ranges[*analysis.recommended];
-    std::string text = "Longueur conseillée : " + Metres(analysis.lengths[range.centre]) + " (± " +
-                       Metres(range.tolerance) + ")";
+    std::string text = RecommendedLengthText(analysis.lengths, range);
     if (range.weakestColumn) {
         text += " — bande la plus faible : " + ColumnTitle(analysis.columns[*range.weakestColumn]) +
                 " (" + FrenchDecimal(range.weakestFactor, 2) + ")";
@@ -222,9 +233,10 @@ std::string RecommendationText(const Analysis& analysis) {
     return text;
 }
 
-std::size_t NearestSample(const Analysis& analysis, double length) {
-    const auto begin = analysis.lengths.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(analysis.sampleCount);
+std::size_t NearestLengthSample(const std::vector<double>& lengths, std::size_t sampleCount,
+                                double length) {
+    const auto begin = lengths.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(sampleCount);
     const auto above = std::lower_bound(begin, end, length);
     if (above == begin) {
         return 0;
@@ -233,6 +245,10 @@ std::size_t NearestSample(const Analysis& analysis, double length) {
         return static_cast<std::size_t>(above - 1 - begin);
     }
     return static_cast<std::size_t>(above - begin);
+}
+
+std::size_t NearestSample(const Analysis& analysis, double length) {
+    return NearestLengthSample(analysis.lengths, analysis.sampleCount, length);
 }
 
 std::string CheckLineText(const Analysis& analysis, std::size_t sample, double threshold) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -81,11 +82,24 @@ struct RangeRow {
 
 std::vector<RangeRow> RangeRows(const Analysis& analysis);
 
+// The table's rows for ranges over these lengths, the weakest column named by its title.
+std::vector<RangeRow> RangeRowsOf(const std::vector<double>& lengths,
+                                  const std::vector<LineRange>& ranges,
+                                  std::optional<std::size_t> recommended,
+                                  const std::function<std::string(std::size_t)>& columnTitle);
+
+// "Longueur conseillée : 17,7 m (± 2,2 m)".
+std::string RecommendedLengthText(const std::vector<double>& lengths, const LineRange& range);
+
 // "Longueur conseillée : 17,7 m (± 2,2 m) — bande la plus faible : 7100 kHz (0,95)".
 std::string RecommendationText(const Analysis& analysis);
 
 // The sample nearest to a length, within the samples.
 std::size_t NearestSample(const Analysis& analysis, double length);
+
+// The same within the first sampleCount of these ascending lengths.
+std::size_t NearestLengthSample(const std::vector<double>& lengths, std::size_t sampleCount,
+                                double length);
 
 // Each column's factor at the sample, whether it reaches the threshold, and the nearest
 // suitable lengths on either side.
