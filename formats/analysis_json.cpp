@@ -3,16 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "formats/fixed_decimals.h"
+#include "formats/range_json.h"
 
 namespace levy {
 namespace {
 
 using nlohmann::ordered_json;
-
-double Metres(double length) {
-    return RoundedToDecimals(length, 1);
-}
 
 ordered_json InputsJson(const AnalysisRequest& request) {
     return {
@@ -34,44 +30,22 @@ ordered_json ColumnsJson(const Analysis& analysis) {
     return columns;
 }
 
-ordered_json RangeJson(const Analysis& analysis, const LineRange& range) {
-    ordered_json weakest = nullptr;
-    ordered_json weakestFactor = nullptr;
-    if (range.weakestColumn) {
-        weakest = analysis.columns[*range.weakestColumn].name;
-        weakestFactor = RoundedToDecimals(range.weakestFactor, 2);
-    }
-    return {
-        {"debut", Metres(analysis.lengths[range.first])},
-        {"fin", Metres(analysis.lengths[range.last])},
-        {"centre", Metres(analysis.lengths[range.centre])},
-        {"tolerance", Metres(range.tolerance)},
-        {"bande_faible", weakest},
-        {"facteur_faible", weakestFactor},
-    };
-}
-
 }  // namespace
 
 std::string AnalysisJson(const AnalysisRequest& request, const Analysis& analysis,
                          std::optional<BandPlan> wholeBandOf) {
-    ordered_json ranges = ordered_json::array();
-    for (const LineRange& range : analysis.ranges) {
-        ranges.push_back(RangeJson(analysis, range));
-    }
-    ordered_json recommended = nullptr;
-    if (analysis.recommended) {
-        recommended = Metres(analysis.lengths[analysis.ranges[*analysis.recommended].centre]);
-    }
     const ordered_json document = {
         {"entrees", InputsJson(request)},
         {"seuil", request.threshold},
         {"bande_entiere", wholeBandOf.has_value()},
-        {"plan",
-         wholeBandOf ? ordered_json(std::string(PlanKey(*wholeBandOf))) : ordered_json(nullptr)},
+        {"plan", PlanJson(wholeBandOf)},
         {"colonnes", ColumnsJson(analysis)},
-        {"plages", ranges},
-        {"recommandation", recommended},
+        {"plages",
+         RangesJson(
+             analysis.lengths, analysis.ranges,
+             [&](std::size_t column) { return analysis.columns[column].name; }, "facteur_faible")},
+        {"recommandation",
+         RecommendedJson(analysis.lengths, analysis.ranges, analysis.recommended)},
     };
     return document.dump(2) + "\n";
 }

@@ -4,15 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/fixed_decimals.h"
+#include "formats/range_json.h"
 
 namespace levy {
 namespace {
 
 using nlohmann::ordered_json;
-
-double Metres(double length) {
-    return RoundedToDecimals(length, 1);
-}
 
 ordered_json Optional(const std::optional<double>& value) {
     return value ? ordered_json(*value) : ordered_json(nullptr);
@@ -54,44 +51,22 @@ ordered_json AntennaJson(const FullModelAnalysis& analysis) {
     return antenna;
 }
 
-ordered_json RangeJson(const FullModelAnalysis& analysis, const LineRange& range) {
-    ordered_json weakest = nullptr;
-    ordered_json margin = nullptr;
-    if (range.weakestColumn) {
-        weakest = analysis.frequencies[*range.weakestColumn].name;
-        margin = RoundedToDecimals(range.weakestFactor, 2);
-    }
-    return {
-        {"debut", Metres(analysis.lengths[range.first])},
-        {"fin", Metres(analysis.lengths[range.last])},
-        {"centre", Metres(analysis.lengths[range.centre])},
-        {"tolerance", Metres(range.tolerance)},
-        {"bande_faible", weakest},
-        {"marge_faible", margin},
-    };
-}
-
 }  // namespace
 
 std::string FullModelJson(const FullModelRequest& request, const FullModelAnalysis& analysis,
                           std::optional<BandPlan> wholeBandOf) {
-    ordered_json ranges = ordered_json::array();
-    for (const LineRange& range : analysis.ranges) {
-        ranges.push_back(RangeJson(analysis, range));
-    }
-    ordered_json recommended = nullptr;
-    if (analysis.recommended) {
-        recommended = Metres(analysis.lengths[analysis.ranges[*analysis.recommended].centre]);
-    }
     const ordered_json document = {
         {"modele", "complet"},
         {"entrees", InputsJson(request)},
         {"bande_entiere", wholeBandOf.has_value()},
-        {"plan",
-         wholeBandOf ? ordered_json(std::string(PlanKey(*wholeBandOf))) : ordered_json(nullptr)},
+        {"plan", PlanJson(wholeBandOf)},
         {"antenne", AntennaJson(analysis)},
-        {"plages", ranges},
-        {"recommandation", recommended},
+        {"plages", RangesJson(
+                       analysis.lengths, analysis.ranges,
+                       [&](std::size_t column) { return analysis.frequencies[column].name; },
+                       "marge_faible")},
+        {"recommandation",
+         RecommendedJson(analysis.lengths, analysis.ranges, analysis.recommended)},
     };
     return document.dump(2) + "\n";
 }
