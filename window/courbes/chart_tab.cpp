@@ -303,13 +303,7 @@ void CourbesChartTab::AlignRecommendationLabel() {
 }
 
 void CourbesChartTab::ShowWholeLine() {
-    const QCPRange whole(0.0, std::max(result_.maxLength, 1.0));
-    if (plot_->xAxis->range() == whole) {
-        DrawSeries();
-    } else {
-        plot_->xAxis->setRange(whole);  // and the series are drawn for it
-    }
-    plot_->replot();
+    ShowWholeLineOn(*plot_, result_.maxLength, [this] { DrawSeries(); });
 }
 
 // Zoom and drag stay within the line's lengths.

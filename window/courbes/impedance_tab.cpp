@@ -128,15 +128,6 @@ QCPItemText* SmithLabel(QCustomPlot& plot, QCPAxisRect& rect, const QString& tex
     return label;
 }
 
-QLabel* HintLabel(const char* name) {
-    auto* hint = new QLabel;
-    hint->setObjectName(QString::fromLatin1(name));
-    hint->setStyleSheet(QStringLiteral("color: #a00000;"));
-    hint->setWordWrap(true);
-    hint->setVisible(false);
-    return hint;
-}
-
 const char* FieldObjectName(ImpedanceField field) {
     constexpr std::array<const char*, kImpedanceFieldCount> kNames = {
         "wireDiameter", "antennaHeight", "lineImpedance", "lineLoss", "tunerRMin",
@@ -949,13 +940,7 @@ void CourbesImpedanceTab::DrawSmithRegion() {
 }
 
 void CourbesImpedanceTab::ShowWholeLine() {
-    const QCPRange whole(0.0, std::max(result_.maxLength, 1.0));
-    if (plot_->xAxis->range() == whole) {
-        DrawSeries();
-    } else {
-        plot_->xAxis->setRange(whole);  // and the series are drawn for it
-    }
-    plot_->replot();
+    ShowWholeLineOn(*plot_, result_.maxLength, [this] { DrawSeries(); });
 }
 
 void CourbesImpedanceTab::KeepLengthAxisWithinLine(double lower, double upper) {

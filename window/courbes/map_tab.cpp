@@ -80,15 +80,6 @@ private:
     double step_ = 1.0;
 };
 
-QLabel* HintLabel(const char* name) {
-    auto* hint = new QLabel;
-    hint->setObjectName(QString::fromLatin1(name));
-    hint->setStyleSheet(QStringLiteral("color: #a00000;"));
-    hint->setWordWrap(true);
-    hint->setVisible(false);
-    return hint;
-}
-
 void ShowHint(QLabel& label, const std::string& hint) {
     label.setText(QString::fromStdString(hint));
     label.setVisible(!hint.empty());

@@ -59,6 +59,25 @@ std::optional<QCPRange> LengthRangeWithinLine(double lower, double upper, double
     return std::nullopt;
 }
 
+void ShowWholeLineOn(QCustomPlot& plot, double maxLength, const std::function<void()>& drawSeries) {
+    const QCPRange whole(0.0, std::max(maxLength, 1.0));
+    if (plot.xAxis->range() == whole) {
+        drawSeries();
+    } else {
+        plot.xAxis->setRange(whole);  // and the series are drawn for it
+    }
+    plot.replot();
+}
+
+QLabel* HintLabel(const char* name) {
+    auto* hint = new QLabel;
+    hint->setObjectName(QString::fromLatin1(name));
+    hint->setStyleSheet(QStringLiteral("color: #a00000;"));
+    hint->setWordWrap(true);
+    hint->setVisible(false);
+    return hint;
+}
+
 const FileFormats& CsvFormats() {
     static const FileFormats formats = {
         {QString::fromUtf8("Valeurs séparées par des virgules"), {QStringLiteral("csv")}}};

@@ -15,6 +15,7 @@
 
 class QCPGraph;
 class QCPRange;
+class QCustomPlot;
 class QLabel;
 class QWidget;
 
@@ -35,6 +36,13 @@ QLabel* ErrorMessageLabel(const QString& objectName);
 // Zoom and drag stay within the line's lengths, never narrower than the deepest zoom: the
 // range to show instead, or nothing where lower to upper already lies within.
 std::optional<QCPRange> LengthRangeWithinLine(double lower, double upper, double maxLength);
+
+// The whole line on the length axis, drawn; where the axis shows it already, no change of
+// range draws the series, so drawSeries does.
+void ShowWholeLineOn(QCustomPlot& plot, double maxLength, const std::function<void()>& drawSeries);
+
+// A field's hint below it, hidden until the field is wrong.
+QLabel* HintLabel(const char* name);
 
 const FileFormats& CsvFormats();
 
