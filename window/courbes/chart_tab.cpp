@@ -214,10 +214,7 @@ void CourbesChartTab::ShowResult(const CourbesResult& result) {
     }
     chartOrError_->setCurrentWidget(plot_);
     recommendation_->setText(Utf8(result_.recommendation));
-    rows_->SetRows(result_.rows);
-    if (const int recommended = rows_->RecommendedRow(); recommended >= 0) {
-        table_->scrollTo(rows_->index(recommended, 0), QAbstractItemView::PositionAtCenter);
-    }
+    ShowRangeRows(*rows_, *table_, result_.rows);
     saveImage_->setEnabled(true);
     exportCsv_->setEnabled(true);
     DrawAnalysis();

@@ -771,10 +771,7 @@ void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
     }
     plotOrMessage_->setCurrentWidget(plot_);
     recommendation_->setText(Utf8(result_.recommendation));
-    rangeRows_->SetRows(result_.rows);
-    if (const int recommended = rangeRows_->RecommendedRow(); recommended >= 0) {
-        ranges_->scrollTo(rangeRows_->index(recommended, 0), QAbstractItemView::PositionAtCenter);
-    }
+    ShowRangeRows(*rangeRows_, *ranges_, result_.rows);
     saveImage_->setEnabled(true);
     exportCsv_->setEnabled(true);
     DrawResult();

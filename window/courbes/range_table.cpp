@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/courbes/range_table.h"
 
+#include <QAbstractItemView>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <array>
+#include <utility>
 
 namespace levy::window {
 namespace {
@@ -106,6 +108,13 @@ QVariant RangeTableModel::headerData(int section, Qt::Orientation orientation, i
         return own;
     }
     return QString::fromUtf8(kHeaders[static_cast<std::size_t>(section)]);
+}
+
+void ShowRangeRows(RangeTableModel& model, QAbstractItemView& view, std::vector<RangeRow> rows) {
+    model.SetRows(std::move(rows));
+    if (const int recommended = model.RecommendedRow(); recommended >= 0) {
+        view.scrollTo(model.index(recommended, 0), QAbstractItemView::PositionAtCenter);
+    }
 }
 
 }  // namespace levy::window

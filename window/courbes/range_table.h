@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+class QAbstractItemView;
+
 #include "window/courbes/model.h"
 
 namespace levy::window {
@@ -33,5 +35,8 @@ private:
     std::vector<RangeRow> rows_;
     std::array<QString, 6> headers_;
 };
+
+// Fills the table and scrolls its view to the recommended row.
+void ShowRangeRows(RangeTableModel& model, QAbstractItemView& view, std::vector<RangeRow> rows);
 
 }  // namespace levy::window
