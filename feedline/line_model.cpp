@@ -14,13 +14,15 @@ double NepersPerMetre(double dbPer100m) {
 
 }  // namespace
 
-LineAtFrequency LineAt(const LineSpec& spec, double velocityFactor, double mhz) {
+LineAtFrequency LineAt(const LineConstants& constants, double velocityFactor, double mhz) {
     const double omega = 2.0 * std::numbers::pi * mhz * 1e6;
     const double speed = velocityFactor * kSpeedOfLight;
-    const double inductance = spec.impedance / speed;
-    const double capacitance = 1.0 / (spec.impedance * speed);
-    const double resistance = 2.0 * spec.impedance * NepersPerMetre(spec.loss.ConductorDb(mhz));
-    const double conductance = 2.0 * NepersPerMetre(spec.loss.DielectricDb(mhz)) / spec.impedance;
+    const double inductance = constants.impedance / speed;
+    const double capacitance = 1.0 / (constants.impedance * speed);
+    const double resistance =
+        2.0 * constants.impedance * NepersPerMetre(constants.loss.ConductorDb(mhz));
+    const double conductance =
+        2.0 * NepersPerMetre(constants.loss.DielectricDb(mhz)) / constants.impedance;
     const std::complex<double> series(resistance, omega * inductance);
     const std::complex<double> shunt(conductance, omega * capacitance);
     return {std::sqrt(series / shunt), std::sqrt(series * shunt)};

@@ -21,7 +21,7 @@ struct LineAtFrequency {
 // L and C from the nominal impedance and the velocity factor, as for a lossless line; R
 // carries the matched loss of the conductors and G that of the dielectric, each at its
 // low-loss value (α = R / 2Z0 + G·Z0 / 2). velocityFactor > 0, mhz > 0.
-LineAtFrequency LineAt(const LineSpec& spec, double velocityFactor, double mhz);
+LineAtFrequency LineAt(const LineConstants& constants, double velocityFactor, double mhz);
 
 // (ZL − Z0) / (ZL + Z0).
 std::complex<double> LoadReflection(const LineAtFrequency& line, Impedance load);

@@ -60,15 +60,16 @@ std::optional<LineKind> LineKindOfKey(std::string_view key) {
     return found->kind;
 }
 
-LineSpec SpecOf(LineKind kind, std::optional<double> impedance, std::optional<double> lossAt10Mhz) {
+LineConstants ConstantsOf(LineKind kind, std::optional<double> impedance,
+                          std::optional<double> lossAt10Mhz) {
     const LinePreset& preset = PresetOf(kind);
-    LineSpec spec{impedance.value_or(preset.impedance), preset.loss};
+    LineConstants constants{impedance.value_or(preset.impedance), preset.loss};
     if (lossAt10Mhz) {
         // The preset's share between conductors and dielectric, at the level given.
         const double scale = *lossAt10Mhz / preset.loss.TotalDb(kCustomLossMhz);
-        spec.loss = {preset.loss.k0 * scale, preset.loss.k1 * scale, preset.loss.k2 * scale};
+        constants.loss = {preset.loss.k0 * scale, preset.loss.k1 * scale, preset.loss.k2 * scale};
     }
-    return spec;
+    return constants;
 }
 
 }  // namespace levy

@@ -46,16 +46,16 @@ std::optional<LineKind> LineKindOfKey(std::string_view key);
 inline constexpr double kCustomLossMhz = 10.0;
 
 // The line as the full model uses it.
-struct LineSpec {
+struct LineConstants {
     double impedance = 0.0;  // Ω, nominal
     MatchedLoss loss;
 
-    friend bool operator==(const LineSpec&, const LineSpec&) = default;
+    friend bool operator==(const LineConstants&, const LineConstants&) = default;
 };
 
 // The preset, with its impedance replaced when given, and its loss curve scaled to pass
 // through lossAt10Mhz (dB per 100 m at 10 MHz) when given; 0 makes the line lossless.
-LineSpec SpecOf(LineKind kind, std::optional<double> impedance = std::nullopt,
-                std::optional<double> lossAt10Mhz = std::nullopt);
+LineConstants ConstantsOf(LineKind kind, std::optional<double> impedance = std::nullopt,
+                          std::optional<double> lossAt10Mhz = std::nullopt);
 
 }  // namespace levy

@@ -16,8 +16,8 @@ ordered_json Optional(const std::optional<double>& value) {
 }
 
 ordered_json InputsJson(const FullModelRequest& request) {
-    const LineSpec line =
-        SpecOf(request.line.kind, request.line.impedance, request.line.lossAt10Mhz);
+    const LineConstants line =
+        ConstantsOf(request.line.kind, request.line.impedance, request.line.lossAt10Mhz);
     return {
         {"bras_m", request.inputs.armLength},
         {"coef_ligne", request.inputs.lineVelocityFactor},

@@ -83,12 +83,12 @@ std::vector<double> LineFactors(const FullModelRequest& request) {
 std::vector<LineSweep> SweepsOf(const FullModelRequest& request,
                                 std::span<const EvaluatedFrequency> frequencies,
                                 std::span<const FeedPoint> feedPoints) {
-    const LineSpec spec =
-        SpecOf(request.line.kind, request.line.impedance, request.line.lossAt10Mhz);
+    const LineConstants constants =
+        ConstantsOf(request.line.kind, request.line.impedance, request.line.lossAt10Mhz);
     std::vector<LineSweep> sweeps;
     for (const double factor : LineFactors(request)) {
         for (std::size_t i = 0; i < frequencies.size(); ++i) {
-            const LineAtFrequency line = LineAt(spec, factor, frequencies[i].khz / 1000.0);
+            const LineAtFrequency line = LineAt(constants, factor, frequencies[i].khz / 1000.0);
             sweeps.emplace_back(line, feedPoints[i].impedance, request.balun);
         }
     }

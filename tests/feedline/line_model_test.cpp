@@ -25,7 +25,7 @@ void ExpectNearImpedance(Impedance actual, Impedance expected, double relative) 
 }
 
 TEST(LineModel, LosslessQuarterWaveInvertsAndHalfWaveRepeats) {
-    const LineSpec lossless = SpecOf(LineKind::Ladder, 450.0, 0.0);
+    const LineConstants lossless = ConstantsOf(LineKind::Ladder, 450.0, 0.0);
     for (const double mhz : {1.84, 7.1, 29.2}) {
         const LineAtFrequency line = LineAt(lossless, kFactor, mhz);
         ExpectNearImpedance(line.characteristic, 450.0, 1e-15);
@@ -45,7 +45,7 @@ TEST(LineModel, LosslessQuarterWaveInvertsAndHalfWaveRepeats) {
 TEST(LineModel, MatchedLoadSeesZ0AndLosesThePresetsMatchedLoss) {
     for (const LinePreset& preset : LinePresets()) {
         for (const double mhz : {1.84, 10.0, 29.7}) {
-            const LineAtFrequency line = LineAt(SpecOf(preset.kind), kFactor, mhz);
+            const LineAtFrequency line = LineAt(ConstantsOf(preset.kind), kFactor, mhz);
             EXPECT_NEAR(std::abs(line.characteristic), preset.impedance, preset.impedance * 1e-3);
             const Impedance matched = line.characteristic;
             ExpectNearImpedance(InputImpedance(line, matched, 37.3), matched, 1e-12);
@@ -57,21 +57,21 @@ TEST(LineModel, MatchedLoadSeesZ0AndLosesThePresetsMatchedLoss) {
 }
 
 TEST(LineModel, CustomLossAndImpedanceReplaceThePresets) {
-    const LineSpec spec = SpecOf(LineKind::OpenWire, 520.0, 0.5);
-    EXPECT_EQ(spec.impedance, 520.0);
-    EXPECT_NEAR(spec.loss.TotalDb(kCustomLossMhz), 0.5, 1e-15);
+    const LineConstants constants = ConstantsOf(LineKind::OpenWire, 520.0, 0.5);
+    EXPECT_EQ(constants.impedance, 520.0);
+    EXPECT_NEAR(constants.loss.TotalDb(kCustomLossMhz), 0.5, 1e-15);
     // The preset's shape: the same ratio between two frequencies.
     const MatchedLoss preset = PresetOf(LineKind::OpenWire).loss;
-    EXPECT_NEAR(spec.loss.TotalDb(30.0) / spec.loss.TotalDb(3.0),
+    EXPECT_NEAR(constants.loss.TotalDb(30.0) / constants.loss.TotalDb(3.0),
                 preset.TotalDb(30.0) / preset.TotalDb(3.0), 1e-12);
-    EXPECT_EQ(SpecOf(LineKind::TwinLead, std::nullopt, 0.0).loss, MatchedLoss{});
+    EXPECT_EQ(ConstantsOf(LineKind::TwinLead, std::nullopt, 0.0).loss, MatchedLoss{});
 }
 
 // A load further from Z0 costs more, above and below Z0 alike, over whole half waves; on a
 // shorter line it depends on where the current maxima fall, and may even cost less.
 TEST(LineModel, LossGrowsWithTheStandingWaveRatio) {
     for (const LinePreset& preset : LinePresets()) {
-        const LineAtFrequency line = LineAt(SpecOf(preset.kind), kFactor, 14.15);
+        const LineAtFrequency line = LineAt(ConstantsOf(preset.kind), kFactor, 14.15);
         const double half = Wavelength(14.15) / 2.0;
         for (const double length : {half, 3.0 * half, 11.0 * half}) {
             for (const bool above : {true, false}) {
@@ -90,7 +90,8 @@ TEST(LineModel, LossGrowsWithTheStandingWaveRatio) {
 // The loss stays a finite number where e^{γl} alone would overflow: the attenuation, and
 // what the mismatch at the load adds to it.
 TEST(LineModel, LongLossyLineLosesItsAttenuationWithoutOverflow) {
-    const LineAtFrequency line = LineAt(SpecOf(LineKind::TwinLead, 300.0, 100.0), kFactor, 30.0);
+    const LineAtFrequency line =
+        LineAt(ConstantsOf(LineKind::TwinLead, 300.0, 100.0), kFactor, 30.0);
     const double attenuation = 20.0 * line.propagation.real() * 10000.0 / std::numbers::ln10;
     const double loss = LineLossDb(line, Impedance(5000.0, 2000.0), 10000.0);
     EXPECT_GT(attenuation, 10000.0);
@@ -100,7 +101,7 @@ TEST(LineModel, LongLossyLineLosesItsAttenuationWithoutOverflow) {
 }
 
 TEST(Tuner, BalunStandingWaveRatioAndLimits) {
-    const LineAtFrequency line = LineAt(SpecOf(LineKind::Ladder, 400.0, 0.0), kFactor, 7.1);
+    const LineAtFrequency line = LineAt(ConstantsOf(LineKind::Ladder, 400.0, 0.0), kFactor, 7.1);
     const double half = Wavelength(7.1) / 2.0;
     const TunerPoint one = PointAtTuner(line, Impedance(800.0, 400.0), half, Balun::OneToOne);
     const TunerPoint four = PointAtTuner(line, Impedance(800.0, 400.0), half, Balun::FourToOne);

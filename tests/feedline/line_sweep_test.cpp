@@ -48,7 +48,7 @@ std::vector<SweepCase> Cases() {
 TEST(LineSweep, ClearsExactlyTheLengthsWhosePointDoesNotSuit) {
     const std::vector<double> lengths = RunningLengths(3001);
     for (const SweepCase& c : Cases()) {
-        const LineSweep sweep(LineAt(SpecOf(c.kind), 0.92, c.mhz), c.load, c.balun);
+        const LineSweep sweep(LineAt(ConstantsOf(c.kind), 0.92, c.mhz), c.load, c.balun);
         std::vector<unsigned char> suits(lengths.size(), 1);
         sweep.ClearUnsuitable(lengths, c.limits, suits);
         std::size_t suitable = 0;
@@ -68,7 +68,7 @@ TEST(LineSweep, ClearsExactlyTheLengthsWhosePointDoesNotSuit) {
 TEST(LineSweep, LeavesAlreadyClearedLengthsCleared) {
     const std::vector<double> lengths = RunningLengths(200);
     const SweepCase c = Cases().front();
-    const LineSweep sweep(LineAt(SpecOf(c.kind), 0.92, c.mhz), c.load, c.balun);
+    const LineSweep sweep(LineAt(ConstantsOf(c.kind), 0.92, c.mhz), c.load, c.balun);
     std::vector<unsigned char> suits(lengths.size(), 0);
     sweep.ClearUnsuitable(lengths, TunerLimits{0.0, 1e9, 1e9, {}, {}}, suits);
     EXPECT_EQ(std::count(suits.begin(), suits.end(), 1), 0);
@@ -77,7 +77,7 @@ TEST(LineSweep, LeavesAlreadyClearedLengthsCleared) {
 TEST(LineSweep, PointsAlongTheLineAreTheExactPoints) {
     const std::vector<double> lengths = RunningLengths(1000);
     for (const SweepCase& c : Cases()) {
-        const LineSweep sweep(LineAt(SpecOf(c.kind), 0.92, c.mhz), c.load, c.balun);
+        const LineSweep sweep(LineAt(ConstantsOf(c.kind), 0.92, c.mhz), c.load, c.balun);
         std::vector<TunerPoint> points(lengths.size());
         sweep.PointsAlong(lengths, points);
         for (std::size_t i = 0; i < lengths.size(); i += 7) {
