@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One frequency's tuner solved once on a grid of the Smith chart and interpolated between
+// the grid's nodes, so that a hundred thousand lengths cost little more than their SWR.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "feedline/line_model.h"
+
+namespace levy {
+
+// The tuner's loss in dB at a load, or nullopt where it cannot match it.
+using LossSolver = std::function<std::optional<double>(Impedance)>;
+
+// The grid is polar in the reflection Γ relative to 50 Ω: s = atanh|Γ| (half the log of the
+// SWR) in kMapRadii steps up to an SWR of kMapSwrMax, and the angle of Γ in kMapAngles
+// steps. A node is solved the first time a load falls in one of its cells. A cell whose four
+// nodes all match gives the bilinear mean of their losses; one whose nodes all fail, no
+// match; a cell on the edge of what the network matches, or a load beyond the grid, the
+// exact solve. The worst error of the mean and how often a cell's verdict differs from the
+// exact one are measured in tests/tuner and stated in docs/dev/tuner.md.
+inline constexpr int kMapRadii = 48;
+inline constexpr int kMapAngles = 128;
+inline constexpr double kMapSwrMax = 1e4;
+
+class MatchMap {
+public:
+    explicit MatchMap(LossSolver solver);
+
+    std::optional<double> LossDb(Impedance load);
+    // The exact solve, as the nodes are made.
+    std::optional<double> ExactLossDb(Impedance load) const { return solver_(load); }
+
+    std::size_t SolvedNodes() const { return solved_; }
+    std::size_t ExactLoads() const { return exact_; }
+
+private:
+    float Node(int radius, int angle);
+
+    LossSolver solver_;
+    std::vector<float> nodes_;  // NaN until solved; infinite where nothing matches
+    std::size_t solved_ = 0;
+    std::size_t exact_ = 0;
+};
+
+}  // namespace levy
