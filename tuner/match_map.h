@@ -14,16 +14,19 @@ namespace levy {
 // The tuner's loss in dB at a load, or nullopt where it cannot match it.
 using LossSolver = std::function<std::optional<double>(Impedance)>;
 
-// The grid is polar in the reflection Γ relative to 50 Ω: s = atanh|Γ| (half the log of the
-// SWR) in kMapRadii steps up to an SWR of kMapSwrMax, and the angle of Γ in kMapAngles
-// steps. A node is solved the first time a load falls in one of its cells. A cell whose four
-// nodes all match gives the bilinear mean of their losses; one whose nodes all fail, no
-// match; a cell on the edge of what the network matches, or a load beyond the grid, the
-// exact solve. The worst error of the mean and how often a cell's verdict differs from the
-// exact one are measured in tests/tuner and stated in docs/dev/tuner.md.
+// The grid is polar in the reflection Γ relative to 50 Ω: a radial coordinate close to |Γ|
+// at the centre and to ½·ln SWR towards the rim, in kMapRadii steps up to an SWR of
+// kMapSwrMax, and a stand-in for the angle of Γ in kMapAngles steps. A node is solved the
+// first time a load falls in one of its cells. A cell whose four nodes match with losses
+// within kMapSpreadDb of each other gives their bilinear mean; one whose nodes all fail, no
+// match; any other cell (on the edge of what the network matches, where the best setting
+// jumps, or where the loss grows fast), and a load beyond the grid, the exact solve. The
+// worst error of the mean and how often a cell's verdict differs from the exact one are
+// measured in tests/tuner and stated in docs/dev/tuner.md.
 inline constexpr int kMapRadii = 48;
 inline constexpr int kMapAngles = 128;
 inline constexpr double kMapSwrMax = 1e4;
+inline constexpr float kMapSpreadDb = 0.1f;
 
 class MatchMap {
 public:
@@ -38,6 +41,7 @@ public:
 
 private:
     float Node(int radius, int angle);
+    std::optional<double> Exact(Impedance load);
 
     LossSolver solver_;
     std::vector<float> nodes_;  // NaN until solved; infinite where nothing matches

@@ -10,7 +10,7 @@ namespace levy {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr int kRefineSteps = 28;  // golden or halving steps: 1e-5 of a grid step and better
+constexpr int kRefineSteps = 22;  // golden or halving steps: 1e-4 of a grid step and better
 constexpr double kNoRoot = 100.0;
 constexpr double kNoPart = 50.0;
 
@@ -74,7 +74,7 @@ TPoint SolveAtC2(const TProblem& problem, double logC2, int which) {
     point.c2Pf = std::exp(logC2);
     const double x2 = 1.0 / (problem.omega * point.c2Pf * 1e-12);
     const Impedance branch = problem.load + Impedance(x2 * problem.capacitorLoss, -x2);
-    const Impedance ya = 1.0 / branch;
+    const Impedance ya = std::conj(branch) / std::norm(branch);
     const double ga = ya.real();
     const double ba = ya.imag();
     const double k = 1.0 / (1.0 + problem.coilLoss * problem.coilLoss);

@@ -48,7 +48,7 @@ double TC2Voltage(const TNetwork& network, double mhz, const TSetting& setting, 
 // for each of the quadratic's two roots. It guarantees: every local minimum of the loss that
 // the grid brackets, every end of an admissible stretch of C2 between two grid values, and
 // every stretch narrower than a grid step around which the parts' excess over their limits
-// has a trough on the grid, is located to 1e-5 of a grid step or better and compared. A
+// has a trough on the grid, is located to 1e-4 of a grid step or better and compared. A
 // minimum narrower than a grid step, or a narrow stretch without such a trough, can be
 // missed. Against a dense sweep of the network's parts it came within 0.01 dB on 300 random
 // loads (tests/tuner).

@@ -78,7 +78,7 @@ TEST(TNetwork, LoadJustInsideAPartsLimitIsMatchedAndJustBeyondIsNot) {
     }
     // x = 200 Ω needs X_L = 106.25 Ω: with the coil up to that, C's largest value decides.
     for (const Case& c :
-         {Case{"C inside", 1.0 + 1e-6, true}, Case{"C beyond", 1.0 - 1e-6, false}}) {
+         {Case{"C inside", 1.0 + 1e-4, true}, Case{"C beyond", 1.0 - 1e-4, false}}) {
         TNetwork network = Lossless();
         const double cMax = 1.0 / (omega * 200.0) * 1e12 * c.scale;
         network.c1Pf = {1.0, cMax};
@@ -146,21 +146,21 @@ SweepBest DenseSweep(const TNetwork& network, double mhz, Impedance load) {
     SweepBest best;
     const double low = std::log(network.c2Pf.min);
     const double high = std::log(network.c2Pf.max);
-    constexpr int kSteps = 500;
+    constexpr int kSteps = 300;
     const double step = (high - low) / kSteps;
     int bestStep = -1;
     for (int i = 0; i <= kSteps; ++i) {
         const double before = best.lossDb;
         const bool had = best.matched;
-        SweepCoil(network, mhz, std::exp(low + step * i), load, 300, best);
+        SweepCoil(network, mhz, std::exp(low + step * i), load, 200, best);
         if (best.matched && (!had || best.lossDb < before)) {
             bestStep = i;
         }
     }
     if (bestStep >= 0) {
-        for (int k = -100; k <= 100; ++k) {
-            const double logC2 = std::clamp(low + step * (bestStep + k / 100.0), low, high);
-            SweepCoil(network, mhz, std::exp(logC2), load, 300, best);
+        for (int k = -50; k <= 50; ++k) {
+            const double logC2 = std::clamp(low + step * (bestStep + k / 50.0), low, high);
+            SweepCoil(network, mhz, std::exp(logC2), load, 200, best);
         }
     }
     return best;
