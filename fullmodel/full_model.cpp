@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "analysis/analysis.h"
 #include "antenna/nec_deck.h"
@@ -54,6 +55,12 @@ void CheckTuner(const TunerLimits& tuner) {
     }
 }
 
+void CheckNetwork(const TunerChoice& network) {
+    if (const std::optional<std::string> fault = NetworkFault(network)) {
+        throw ChoiceError(*fault);
+    }
+}
+
 void CheckAntenna(const FullModelRequest& request) {
     const double diameter = request.antenna.wireDiameterMm;
     if (!(diameter > 0.0 && diameter <= kLargestWireDiameterMm)) {
@@ -95,10 +102,43 @@ std::vector<LineSweep> SweepsOf(const FullModelRequest& request,
     return sweeps;
 }
 
+// Samples computed at once: a multiple of 64.
+constexpr std::size_t kChunk = 4096;
+
+// A network's verdict at every length of one sweep, from its map.
+void ClearUnmatched(const FullModelAnalysis& analysis, std::size_t sweep,
+                    std::span<unsigned char> suits) {
+    MatchMap& map = *analysis.maps[sweep % analysis.frequencies.size()];
+    const TunerLimits& limits = analysis.limits;
+    std::vector<TunerPoint> points(kChunk);
+    for (std::size_t first = 0; first < analysis.lengths.size(); first += kChunk) {
+        const std::size_t count = std::min(kChunk, analysis.lengths.size() - first);
+        const std::span<TunerPoint> chunk(points.data(), count);
+        analysis.sweeps[sweep].PointsAlong(std::span(analysis.lengths).subspan(first, count),
+                                           chunk);
+        for (std::size_t k = 0; k < count; ++k) {
+            const TunerPoint& point = chunk[k];
+            if (suits[first + k] == 0) {
+                continue;
+            }
+            const std::optional<double> loss = map.LossDb({point.resistance, point.reactance});
+            const bool ok = loss && (!limits.swrMax || point.swr <= *limits.swrMax) &&
+                            (!limits.lossMaxDb || point.lossDb + *loss <= *limits.lossMaxDb);
+            if (!ok) {
+                suits[first + k] = 0;
+            }
+        }
+    }
+}
+
 std::vector<MatchRun> RunsOf(const FullModelAnalysis& analysis) {
     std::vector<unsigned char> suits(analysis.lengths.size(), 1);
-    for (const LineSweep& sweep : analysis.sweeps) {
-        sweep.ClearUnsuitable(analysis.lengths, analysis.limits, suits);
+    for (std::size_t sweep = 0; sweep < analysis.sweeps.size(); ++sweep) {
+        if (analysis.network.IsNetwork()) {
+            ClearUnmatched(analysis, sweep, suits);
+        } else {
+            analysis.sweeps[sweep].ClearUnsuitable(analysis.lengths, analysis.limits, suits);
+        }
     }
     std::vector<MatchRun> runs;
     for (std::size_t i = 0; i < suits.size(); ++i) {
@@ -125,7 +165,95 @@ Weakest WeakestFrequency(const FullModelAnalysis& analysis, double length) {
     return weakest;
 }
 
+// A network's weakest frequency at a length: the greatest total loss at any line factor,
+// the first on a tie; its measure that loss.
+Weakest HighestLossFrequency(const FullModelAnalysis& analysis, double length) {
+    Weakest weakest;
+    const std::size_t count = analysis.frequencies.size();
+    for (std::size_t sweep = 0; sweep < analysis.sweeps.size(); ++sweep) {
+        const std::size_t frequency = sweep % count;
+        const TunerPoint point = analysis.sweeps[sweep].At(length);
+        const std::optional<double> tuner =
+            NetworkLossDb(analysis.network, analysis.frequencies[frequency].khz / 1000.0,
+                          {point.resistance, point.reactance});
+        const double total =
+            tuner ? point.lossDb + *tuner : std::numeric_limits<double>::infinity();
+        if (!weakest.column || total > weakest.measure ||
+            (total == weakest.measure && frequency < *weakest.column)) {
+            weakest.column = frequency;
+            weakest.measure = total;
+        }
+    }
+    return weakest;
+}
+
+// Among the ranges with the tolerance a ham cuts to, the least worst-frequency total loss,
+// the earliest on a tie; else the longest range, as the box's rule chooses it.
+void RecommendLeastLoss(FullModelAnalysis& analysis) {
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < analysis.ranges.size(); ++i) {
+        const LineRange& range = analysis.ranges[i];
+        if (range.tolerance + 1e-9 >= kLeastTolerance &&
+            (!best || range.weakestFactor < analysis.ranges[*best].weakestFactor)) {
+            best = i;
+        }
+    }
+    if (best) {
+        analysis.recommended = best;
+        analysis.recommendationRule = kLeastLossRule;
+    } else {
+        analysis.recommendationRule =
+            analysis.ranges.empty() ? kLeastLossRule : kLeastLossFallbackRule;
+    }
+}
+
+std::vector<std::shared_ptr<MatchMap>> MapsOf(const FullModelAnalysis& analysis) {
+    std::vector<std::shared_ptr<MatchMap>> maps;
+    if (!analysis.network.IsNetwork()) {
+        return maps;
+    }
+    for (const EvaluatedFrequency& frequency : analysis.frequencies) {
+        const double mhz = frequency.khz / 1000.0;
+        maps.push_back(
+            std::make_shared<MatchMap>([network = analysis.network, mhz](Impedance load) {
+                return NetworkLossDb(network, mhz, load);
+            }));
+    }
+    return maps;
+}
+
 }  // namespace
+
+std::vector<double> FullModelAnalysis::SampleTunerLosses(std::size_t frequency,
+                                                         std::span<const TunerPoint> points) const {
+    std::vector<double> losses;
+    if (!network.IsNetwork()) {
+        return losses;
+    }
+    MatchMap& map = *maps[frequency];
+    for (const TunerPoint& point : points) {
+        const std::optional<double> loss = map.LossDb({point.resistance, point.reactance});
+        losses.push_back(loss ? *loss : std::numeric_limits<double>::quiet_NaN());
+    }
+    return losses;
+}
+
+TunerCheck FullModelAnalysis::CheckAt(std::size_t frequency, double length) const {
+    TunerCheck check;
+    check.point = PointAt(frequency, length);
+    if (!network.IsNetwork()) {
+        check.matched = Suits(check.point, limits);
+        return check;
+    }
+    const double mhz = frequencies[frequency].khz / 1000.0;
+    check.match = MatchNetwork(network, mhz, {check.point.resistance, check.point.reactance});
+    if (check.match) {
+        check.tunerLossDb = check.match->lossDb;
+        check.matched = (!limits.swrMax || check.point.swr <= *limits.swrMax) &&
+                        (!limits.lossMaxDb || check.TotalLossDb() <= *limits.lossMaxDb);
+    }
+    return check;
+}
 
 std::vector<EvaluatedFrequency> EvaluatedFrequencies(std::span<const Column> columns) {
     std::vector<EvaluatedFrequency> frequencies;
@@ -154,6 +282,12 @@ void CheckFullModel(const FullModelRequest& request) {
     CheckUncertainty(request.inputs, {0.0, request.lineFactorUncertainty});
     CheckLine(request.line);
     CheckTuner(request.tuner);
+    CheckNetwork(request.network);
+    if (request.cutLength && !(IsFinite(*request.cutLength) && *request.cutLength >= 0.0 &&
+                               *request.cutLength <= kMaxAdmittedLineLength)) {
+        throw ChoiceError("la longueur de la ligne coupée doit être de 0 à 10000 m (" +
+                          NumberInText(*request.cutLength) + " m)");
+    }
     CheckAntenna(request);
     if (request.inputs.maxLineLength > kMaxAdmittedLineLength) {
         throw CalculationError(Fault::MaxLineLengthTooLarge);
@@ -200,13 +334,20 @@ FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
     analysis.lengths = ExaminedLengths(request.inputs.maxLineLength);
     analysis.sampleCount = SampleCount(request.inputs.maxLineLength, analysis.lengths.size());
     analysis.limits = request.tuner;
+    analysis.network = request.network;
     analysis.sweeps = SweepsOf(request, analysis.frequencies, feedPoints);
+    analysis.maps = MapsOf(analysis);
     analysis.runs = RunsOf(analysis);
     RangeChoice choice =
-        FormRanges(analysis.lengths, analysis.SampleRuns(),
-                   [&analysis](double length) { return WeakestFrequency(analysis, length); });
+        FormRanges(analysis.lengths, analysis.SampleRuns(), [&analysis](double length) {
+            return analysis.network.IsNetwork() ? HighestLossFrequency(analysis, length)
+                                                : WeakestFrequency(analysis, length);
+        });
     analysis.ranges = std::move(choice.ranges);
     analysis.recommended = choice.recommended;
+    if (analysis.network.IsNetwork()) {
+        RecommendLeastLoss(analysis);
+    }
     return analysis;
 }
 
