@@ -207,6 +207,22 @@ void RecommendLeastLoss(FullModelAnalysis& analysis) {
     }
 }
 
+// Whether the network's parts fail every frequency at every length, at the nominal factor.
+bool NoFrequencyMatches(const FullModelAnalysis& analysis) {
+    for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
+        for (std::size_t first = 0; first < analysis.sampleCount; first += kChunk) {
+            const std::size_t count = std::min(kChunk, analysis.sampleCount - first);
+            const std::vector<TunerPoint> points = analysis.SamplePoints(f, first, count);
+            for (const TunerPoint& point : points) {
+                if (analysis.maps[f]->LossDb({point.resistance, point.reactance})) {
+                    return false;
+                }
+            }
+        }
+    }
+    return !analysis.frequencies.empty();
+}
+
 std::vector<std::shared_ptr<MatchMap>> MapsOf(const FullModelAnalysis& analysis) {
     std::vector<std::shared_ptr<MatchMap>> maps;
     if (!analysis.network.IsNetwork()) {
@@ -346,6 +362,11 @@ FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
     analysis.ranges = std::move(choice.ranges);
     analysis.recommended = choice.recommended;
     if (analysis.network.IsNetwork()) {
+        if (analysis.runs.empty() && NoFrequencyMatches(analysis)) {
+            throw ChoiceError(
+                "le coupleur ne peut accorder aucune longueur de ligne à aucune fréquence avec "
+                "ces valeurs de condensateurs et de self");
+        }
         RecommendLeastLoss(analysis);
     }
     return analysis;
