@@ -302,7 +302,8 @@ void SetTuner(Reading& reading, const std::string& text) {
     const std::size_t first = text.find(':');
     const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
     if (second == std::string::npos || text.find(':', second + 1) != std::string::npos) {
-        RejectTuner(text, "t, l ou R_MIN:R_MAX:X_MAX en Ω");
+        RejectTuner(text, first == std::string::npos ? "t, l ou R_MIN:R_MAX:X_MAX en Ω"
+                                                     : "R_MIN:R_MAX:X_MAX attendu, en Ω");
     }
     const std::string_view whole(text);
     const auto low = ReadStrictNumber(whole.substr(0, first));

@@ -47,8 +47,8 @@ TEST(CliFullModel, JsonGivesTheAntennaAndTheRanges) {
 }
 
 TEST(CliFullModel, CsvNamesFourQuantitiesPerEvaluatedFrequency) {
-    const ProcessResult result =
-        Cli(Full({"--bande", "7100", "--bande-entiere", "--format", "csv", "--max", "1"}));
+    const ProcessResult result = Cli(Full({"--bande", "7100", "--bande-entiere", "--format", "csv",
+                                           "--max", "1", "--coupleur", "10:1500:1500"}));
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<std::string> lines;
     std::stringstream text(result.out);
@@ -69,7 +69,10 @@ TEST(CliFullModel, CsvNamesFourQuantitiesPerEvaluatedFrequency) {
 // suits; the options of the model change the answer.
 TEST(CliFullModel, ReportAndOptionsOfTheModel) {
     const Args bands{"--bande", "3650", "--bande", "7100", "--bande", "14150", "--bras", "20"};
-    const ProcessResult report = Cli(Full(bands));
+    const Args box{"--coupleur", "10:1500:1500"};
+    Args boxed = Full(bands);
+    boxed.insert(boxed.end(), box.begin(), box.end());
+    const ProcessResult report = Cli(boxed);
     ASSERT_EQ(report.status, 0) << report.err;
     EXPECT_TRUE(report.out.starts_with("Longueurs de ligne possibles:\n\n")) << report.out;
     Args crlf = Full(bands);
@@ -83,7 +86,7 @@ TEST(CliFullModel, ReportAndOptionsOfTheModel) {
           Args{"--pertes-ligne", "10"}, Args{"--balun", "4"}, Args{"--coupleur", "20:800:600"},
           Args{"--ros-max", "10"}, Args{"--pertes-max", "0.5"},
           Args{"--ecart-coef-ligne", "0.03"}}) {
-        Args args = Full(bands);
+        Args args = options[0] == "--coupleur" ? Full(bands) : boxed;
         args.insert(args.end(), options.begin(), options.end());
         const ProcessResult result = Cli(args);
         EXPECT_EQ(result.status, 0) << options[0] << ": " << result.err;
