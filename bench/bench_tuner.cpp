@@ -12,7 +12,6 @@
 #include "calc/decimal_text.h"
 #include "fullmodel/full_model.h"
 #include "tuner/l_network.h"
-#include "tuner/match_map.h"
 #include "tuner/t_network.h"
 
 namespace {
@@ -46,39 +45,37 @@ void BM_BoxSweep(benchmark::State& timing) {
     }
 }
 
-// Every length's point at the tuner, then the T network's loss there through its map.
+// The same analysis with the T network and its loss: every length judged by its map.
 void BM_TNetworkSweep(benchmark::State& timing) {
-    const levy::FullModelRequest request = ThirtyNineFrequencies();
+    levy::FullModelRequest request = ThirtyNineFrequencies();
+    request.network.kind = levy::TunerKind::T;
     const std::vector<levy::FeedPoint>& points = FeedPoints();
-    const levy::FullModelAnalysis analysis = levy::AnalyseAtTuner(request, points);
-    const levy::TNetwork network;
-    std::size_t matched = 0;
     std::size_t nodes = 0;
     std::size_t exact = 0;
     for (auto _ : timing) {
-        matched = 0;
+        const levy::FullModelAnalysis analysis = levy::AnalyseAtTuner(request, points);
+        benchmark::DoNotOptimize(analysis.runs.data());
         nodes = 0;
         exact = 0;
-        std::vector<levy::TunerPoint> along(analysis.lengths.size());
-        for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
-            const double mhz = analysis.frequencies[f].khz / 1000.0;
-            levy::MatchMap map([&network, mhz](levy::Impedance load) -> std::optional<double> {
-                const std::optional<levy::TMatch> match = levy::MatchT(network, mhz, load);
-                return match ? std::optional<double>(match->lossDb) : std::nullopt;
-            });
-            analysis.sweeps[f].PointsAlong(analysis.lengths, along);
-            for (const levy::TunerPoint& point : along) {
-                const std::optional<double> loss = map.LossDb({point.resistance, point.reactance});
-                matched += loss && *loss + point.lossDb <= 3.0 ? 1 : 0;
-            }
-            nodes += map.SolvedNodes();
-            exact += map.ExactLoads();
+        for (const auto& map : analysis.maps) {
+            nodes += map->SolvedNodes();
+            exact += map->ExactLoads();
         }
-        benchmark::DoNotOptimize(matched);
     }
-    timing.counters["matched"] = static_cast<double>(matched);
     timing.counters["nodes"] = static_cast<double>(nodes);
     timing.counters["exact"] = static_cast<double>(exact);
+}
+
+// With a loss limit on the total, as --pertes-max gives it.
+void BM_TNetworkSweepWithLossLimit(benchmark::State& timing) {
+    levy::FullModelRequest request = ThirtyNineFrequencies();
+    request.network.kind = levy::TunerKind::T;
+    request.tuner.lossMaxDb = 3.0;
+    const std::vector<levy::FeedPoint>& points = FeedPoints();
+    for (auto _ : timing) {
+        const levy::FullModelAnalysis analysis = levy::AnalyseAtTuner(request, points);
+        benchmark::DoNotOptimize(analysis.runs.data());
+    }
 }
 
 void BM_ExactT(benchmark::State& timing) {
@@ -97,6 +94,7 @@ void BM_ExactL(benchmark::State& timing) {
 
 BENCHMARK(BM_BoxSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TNetworkSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TNetworkSweepWithLossLimit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactT)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExactL)->Unit(benchmark::kMicrosecond);
 
@@ -104,5 +102,7 @@ BENCHMARK(BM_ExactL)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return levy::bench::RunWithRatios(
-        argc, argv, {{"BM_TNetworkSweep", "BM_BoxSweep", "T network sweep / box sweep"}});
+        argc, argv,
+        {{"BM_TNetworkSweep", "BM_BoxSweep", "T network sweep / box sweep"},
+         {"BM_TNetworkSweepWithLossLimit", "BM_BoxSweep", "T network with a loss limit / box"}});
 }

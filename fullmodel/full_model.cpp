@@ -105,25 +105,32 @@ std::vector<LineSweep> SweepsOf(const FullModelRequest& request,
 // Samples computed at once: a multiple of 64.
 constexpr std::size_t kChunk = 4096;
 
-// A network's verdict at every length of one sweep, from its map.
+// A network's verdict at every length of one sweep, from its map; the lengths already
+// refused are not looked at again.
 void ClearUnmatched(const FullModelAnalysis& analysis, std::size_t sweep,
                     std::span<unsigned char> suits) {
     MatchMap& map = *analysis.maps[sweep % analysis.frequencies.size()];
     const TunerLimits& limits = analysis.limits;
-    std::vector<TunerPoint> points(kChunk);
+    std::vector<Impedance> impedances(kChunk);
+    std::vector<double> lossFactors(kChunk);
     for (std::size_t first = 0; first < analysis.lengths.size(); first += kChunk) {
         const std::size_t count = std::min(kChunk, analysis.lengths.size() - first);
-        const std::span<TunerPoint> chunk(points.data(), count);
-        analysis.sweeps[sweep].PointsAlong(std::span(analysis.lengths).subspan(first, count),
-                                           chunk);
+        analysis.sweeps[sweep].ImpedancesAlong(std::span(analysis.lengths).subspan(first, count),
+                                               std::span(impedances).first(count),
+                                               std::span(lossFactors).first(count));
         for (std::size_t k = 0; k < count; ++k) {
-            const TunerPoint& point = chunk[k];
             if (suits[first + k] == 0) {
                 continue;
             }
-            const std::optional<double> loss = map.LossDb({point.resistance, point.reactance});
-            const bool ok = loss && (!limits.swrMax || point.swr <= *limits.swrMax) &&
-                            (!limits.lossMaxDb || point.lossDb + *loss <= *limits.lossMaxDb);
+            const Impedance z = impedances[k];
+            const std::optional<double> loss = map.LossDb(z);
+            bool ok = loss.has_value();
+            if (ok && limits.swrMax) {
+                ok = StandingWaveRatio(z) <= *limits.swrMax;
+            }
+            if (ok && limits.lossMaxDb) {
+                ok = 10.0 * std::log10(lossFactors[k]) + *loss <= *limits.lossMaxDb;
+            }
             if (!ok) {
                 suits[first + k] = 0;
             }
@@ -230,10 +237,7 @@ std::vector<std::shared_ptr<MatchMap>> MapsOf(const FullModelAnalysis& analysis)
     }
     for (const EvaluatedFrequency& frequency : analysis.frequencies) {
         const double mhz = frequency.khz / 1000.0;
-        maps.push_back(
-            std::make_shared<MatchMap>([network = analysis.network, mhz](Impedance load) {
-                return NetworkLossDb(network, mhz, load);
-            }));
+        maps.push_back(std::make_shared<MatchMap>(NetworkLossSolver(analysis.network, mhz)));
     }
     return maps;
 }

@@ -108,8 +108,15 @@ std::optional<double> MatchMap::LossDb(Impedance load) {
         return Exact(load);
     }
     // Between two rings the mean runs linearly in |Γ|².
-    const int ri = static_cast<int>(std::upper_bound(kRingSquares.begin(), kRingSquares.end(), u) -
-                                    kRingSquares.begin() - 1);
+    // Along a line the next load is mostly in the same ring or the next: from the last.
+    int ri = lastRing_;
+    while (ri > 0 && kRingSquares[ri] > u) {
+        --ri;
+    }
+    while (kRingSquares[ri + 1] <= u) {
+        ++ri;
+    }
+    lastRing_ = ri;
     const double v = (u - kRingSquares[ri]) / (kRingSquares[ri + 1] - kRingSquares[ri]);
     // Γ = (Z − 50)(Z* + 50) / |Z + 50|²: its direction without the division.
     const double gr = r * r + x * x - kTunerReference * kTunerReference;
@@ -117,9 +124,12 @@ std::optional<double> MatchMap::LossDb(Impedance load) {
     const double angle = PseudoAngle(gr, gi) * (kMapAngles / 4.0);
     const int ai = std::min(static_cast<int>(angle), kMapAngles - 1);
     const double w = angle - ai;
-    const float corners[4] = {Node(ri, ai), Node(ri, ai + 1), Node(ri + 1, ai),
-                              Node(ri + 1, ai + 1)};
-    const auto [least, most] = std::minmax({corners[0], corners[1], corners[2], corners[3]});
+    if (ri != lastCell_[0] || ai != lastCell_[1]) {
+        lastCell_ = {ri, ai};
+        lastCorners_ = {Node(ri, ai), Node(ri, ai + 1), Node(ri + 1, ai), Node(ri + 1, ai + 1)};
+    }
+    const std::array<float, 4>& corners = lastCorners_;
+    const auto [least, most] = std::ranges::minmax(corners);
     if (least == kNoMatch) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 // the grid's nodes, so that a hundred thousand lengths cost little more than their SWR.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -47,6 +48,10 @@ private:
     std::vector<float> nodes_;  // NaN until solved; infinite where nothing matches
     std::size_t solved_ = 0;
     std::size_t exact_ = 0;
+    // Where the last load fell, and its cell's nodes.
+    int lastRing_ = 0;
+    std::array<int, 2> lastCell_{-1, -1};
+    std::array<float, 4> lastCorners_{};
 };
 
 }  // namespace levy

@@ -5,14 +5,16 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace levy {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr int kRefineSteps = 22;  // golden or halving steps: 1e-4 of a grid step and better
+constexpr int kRefineSteps = 16;  // golden or halving steps: 1e-3 of a grid step and better
 constexpr double kNoRoot = 100.0;
 constexpr double kNoPart = 50.0;
+constexpr double kWithin = -1.0;  // the violation of any admissible point
 
 // The network at one frequency and one load, in reactances and susceptances.
 struct TProblem {
@@ -26,6 +28,12 @@ struct TProblem {
     double c1ReactanceMax = 0.0;
     double coilSusceptanceMin = 0.0;  // 1 / (ωL), from L's largest value
     double coilSusceptanceMax = 0.0;
+    // The coil's admittance per unit of b = 1/(ωL): b·(k/Q − jk), k = 1/(1 + 1/Q²); and the
+    // quadratic's leading coefficient 50 (k²/Q² + k²).
+    double coilConductance = 0.0;
+    double coilSusceptance = 0.0;
+    double quadratic = 0.0;
+    std::array<double, kTGridPoints> gridC2Pf{};
 };
 
 // One solution at one C2, in the network's own terms.
@@ -39,10 +47,9 @@ struct TPoint {
     double violation = kNoRoot;
 };
 
-TProblem ProblemOf(const TNetwork& network, double mhz, Impedance load) {
+TProblem ProblemOf(const TNetwork& network, double mhz) {
     TProblem problem;
     problem.omega = AngularFrequency(mhz);
-    problem.load = load;
     problem.coilLoss = 1.0 / network.coilQ;
     problem.capacitorLoss = 1.0 / network.capacitorQ;
     problem.logC2Low = std::log(network.c2Pf.min);
@@ -52,6 +59,14 @@ TProblem ProblemOf(const TNetwork& network, double mhz, Impedance load) {
     problem.coilSusceptanceMin = 1.0 / (problem.omega * network.lUh.max * 1e-6);
     problem.coilSusceptanceMax =
         network.lUh.min > 0.0 ? 1.0 / (problem.omega * network.lUh.min * 1e-6) : kInfinity;
+    const double k = 1.0 / (1.0 + problem.coilLoss * problem.coilLoss);
+    problem.coilConductance = k * problem.coilLoss;
+    problem.coilSusceptance = k;
+    problem.quadratic = 50.0 * (problem.coilConductance * problem.coilConductance + k * k);
+    for (int i = 0; i < kTGridPoints; ++i) {
+        problem.gridC2Pf[i] = std::exp(problem.logC2Low + (problem.logC2High - problem.logC2Low) *
+                                                              i / (kTGridPoints - 1));
+    }
     return problem;
 }
 
@@ -64,47 +79,74 @@ double Violation(const TProblem& problem, double b, double x1) {
            1.0;
 }
 
+// What both roots at one C2 share.
+struct C2Roots {
+    double c2Pf = 0.0;
+    Impedance ya;  // 1 / (Z_load + Z_C2)
+    double discriminant = -1.0;
+    std::array<double, 2> b{};  // the smaller root first
+    double a = 0.0;
+    double bq = 0.0;
+    double cq = 0.0;
+};
+
 // With Y_a = 1/(Z_load + Z_C2) = G_a + jB_a and the coil's admittance b·k·(1/Q − j),
 // k = 1/(1 + 1/Q²), the node's admittance is G + jB, linear in b. C1 cancels the node's
 // reactance, X1 = −B/|Y|², and the input's resistance (G − B/Qc)/|Y|² is 50 Ω where
-// 50(G² + B²) − G + B/Qc = 0: a quadratic in b. Root `which` (0 the smaller), when the
-// parts allow it.
-TPoint SolveAtC2(const TProblem& problem, double logC2, int which) {
-    TPoint point;
-    point.c2Pf = std::exp(logC2);
-    const double x2 = 1.0 / (problem.omega * point.c2Pf * 1e-12);
+// 50(G² + B²) − G + B/Qc = 0: a quadratic in b.
+C2Roots RootsAtC2(const TProblem& problem, double c2Pf) {
+    C2Roots roots;
+    roots.c2Pf = c2Pf;
+    const double x2 = 1.0 / (problem.omega * c2Pf * 1e-12);
     const Impedance branch = problem.load + Impedance(x2 * problem.capacitorLoss, -x2);
-    const Impedance ya = std::conj(branch) / std::norm(branch);
-    const double ga = ya.real();
-    const double ba = ya.imag();
-    const double k = 1.0 / (1.0 + problem.coilLoss * problem.coilLoss);
-    const double p = k * problem.coilLoss;
+    roots.ya = std::conj(branch) / std::norm(branch);
+    const double ga = roots.ya.real();
+    const double ba = roots.ya.imag();
     const double qc = problem.capacitorLoss;
-    const double a = 50.0 * (p * p + k * k);
-    const double bq = 100.0 * (ga * p - ba * k) - p - qc * k;
-    const double cq = 50.0 * (ga * ga + ba * ba) - ga + qc * ba;
-    const double discriminant = bq * bq - 4.0 * a * cq;
-    if (!(discriminant >= 0.0)) {
-        point.violation = kNoRoot - discriminant / (bq * bq + 4.0 * a * std::fabs(cq));
+    roots.a = problem.quadratic;
+    roots.bq = 100.0 * (ga * problem.coilConductance - ba * problem.coilSusceptance) -
+               problem.coilConductance - qc * problem.coilSusceptance;
+    roots.cq = 50.0 * (ga * ga + ba * ba) - ga + qc * ba;
+    roots.discriminant = roots.bq * roots.bq - 4.0 * roots.a * roots.cq;
+    if (roots.discriminant >= 0.0) {
+        // The root that does not cancel, then the other through their product.
+        const double big =
+            -0.5 * (roots.bq + std::copysign(std::sqrt(roots.discriminant), roots.bq));
+        const double first = big / roots.a;
+        const double second = big != 0.0 ? roots.cq / big : 0.0;
+        roots.b = {std::min(first, second), std::max(first, second)};
+    }
+    return roots;
+}
+
+// Root `which` (0 the smaller), when the parts allow it.
+TPoint PointOf(const TProblem& problem, const C2Roots& roots, int which) {
+    TPoint point;
+    point.c2Pf = roots.c2Pf;
+    if (!(roots.discriminant >= 0.0)) {
+        point.violation = kNoRoot - roots.discriminant /
+                                        (roots.bq * roots.bq + 4.0 * roots.a * std::fabs(roots.cq));
         return point;
     }
-    // The root that does not cancel, then the other through their product.
-    const double big = -0.5 * (bq + std::copysign(std::sqrt(discriminant), bq));
-    const std::array<double, 2> roots = {big / a, big != 0.0 ? cq / big : 0.0};
-    const double b = which == 0 ? std::fmin(roots[0], roots[1]) : std::fmax(roots[0], roots[1]);
-    const double g = ga + p * b;
-    const double bn = ba - k * b;
+    const double b = roots.b[which];
+    const double g = roots.ya.real() + problem.coilConductance * b;
+    const double bn = roots.ya.imag() - problem.coilSusceptance * b;
     const double node = g * g + bn * bn;
     const double x1 = -bn / node;
-    point.violation = Violation(problem, b, x1);
     if (!(b >= problem.coilSusceptanceMin && b <= problem.coilSusceptanceMax &&
           x1 >= problem.c1ReactanceMin && x1 <= problem.c1ReactanceMax)) {
+        point.violation = Violation(problem, b, x1);
         return point;
     }
+    point.violation = kWithin;
     point.coilSusceptance = b;
     point.c1Reactance = x1;
-    point.lossRatio = 50.0 * node / (std::norm(ya) * problem.load.real());
+    point.lossRatio = 50.0 * node / (std::norm(roots.ya) * problem.load.real());
     return point;
+}
+
+TPoint SolveAtC2(const TProblem& problem, double logC2, int which) {
+    return PointOf(problem, RootsAtC2(problem, std::exp(logC2)), which);
 }
 
 double LogC2At(const TProblem& problem, double t) {
@@ -199,12 +241,9 @@ void SearchNarrowStretch(const TProblem& problem, double low, double high, int w
 
 // The grid's points of one root, their local minima refined and their stretches' ends
 // located; between inadmissible points, the troughs of the violation looked into.
-void SearchRoot(const TProblem& problem, int which, TPoint& best) {
+void SearchRoot(const TProblem& problem, int which, const std::array<TPoint, kTGridPoints>& grid,
+                TPoint& best) {
     constexpr int kLast = kTGridPoints - 1;
-    std::array<TPoint, kTGridPoints> grid;
-    for (int i = 0; i < kTGridPoints; ++i) {
-        grid[i] = SolveAt(problem, static_cast<double>(i) / kLast, which);
-    }
     const auto tOf = [](int i) { return static_cast<double>(i) / kLast; };
     for (int i = 0; i < kTGridPoints; ++i) {
         const int before = std::max(i - 1, 0);
@@ -264,13 +303,32 @@ double TC2Voltage(const TNetwork& network, double mhz, const TSetting& setting, 
 }
 
 std::optional<TMatch> MatchT(const TNetwork& network, double mhz, Impedance load) {
+    return TSolver(network, mhz).Match(load);
+}
+
+struct TSolver::Constants : TProblem {};
+
+TSolver::TSolver(const TNetwork& network, double mhz)
+    : network_(network),
+      constants_(std::make_shared<const Constants>(Constants{ProblemOf(network, mhz)})) {}
+
+std::optional<TMatch> TSolver::Match(Impedance load) const {
     if (!(load.real() > 0.0 && std::isfinite(load.real()) && std::isfinite(load.imag()))) {
         return std::nullopt;
     }
-    const TProblem problem = ProblemOf(network, mhz, load);
+    TProblem problem = *constants_;
+    problem.load = load;
+    const TNetwork& network = network_;
+    std::array<TPoint, kTGridPoints> smaller;
+    std::array<TPoint, kTGridPoints> larger;
+    for (int i = 0; i < kTGridPoints; ++i) {
+        const C2Roots roots = RootsAtC2(problem, problem.gridC2Pf[i]);
+        smaller[i] = PointOf(problem, roots, 0);
+        larger[i] = PointOf(problem, roots, 1);
+    }
     TPoint best;
-    SearchRoot(problem, 0, best);
-    SearchRoot(problem, 1, best);
+    SearchRoot(problem, 0, smaller, best);
+    SearchRoot(problem, 1, larger, best);
     if (!Admissible(best)) {
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 // a load with the least loss, and what a given setting does.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "tuner/lossy_parts.h"
@@ -48,11 +49,23 @@ double TC2Voltage(const TNetwork& network, double mhz, const TSetting& setting, 
 // for each of the quadratic's two roots. It guarantees: every local minimum of the loss that
 // the grid brackets, every end of an admissible stretch of C2 between two grid values, and
 // every stretch narrower than a grid step around which the parts' excess over their limits
-// has a trough on the grid, is located to 1e-4 of a grid step or better and compared. A
+// has a trough on the grid, is located to 1e-3 of a grid step or better and compared. A
 // minimum narrower than a grid step, or a narrow stretch without such a trough, can be
 // missed. Against a dense sweep of the network's parts it came within 0.01 dB on 300 random
 // loads (tests/tuner).
 inline constexpr int kTGridPoints = 40;
 std::optional<TMatch> MatchT(const TNetwork& network, double mhz, Impedance load);
+
+// The same for many loads at one frequency, what depends on the network alone made once.
+class TSolver {
+public:
+    TSolver(const TNetwork& network, double mhz);
+    std::optional<TMatch> Match(Impedance load) const;
+
+private:
+    struct Constants;
+    TNetwork network_;
+    std::shared_ptr<const Constants> constants_;
+};
 
 }  // namespace levy

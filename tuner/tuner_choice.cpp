@@ -77,6 +77,16 @@ std::optional<double> NetworkLossDb(const TunerChoice& choice, double mhz, Imped
     return match ? std::optional<double>(match->lossDb) : std::nullopt;
 }
 
+LossSolver NetworkLossSolver(const TunerChoice& choice, double mhz) {
+    if (choice.kind == TunerKind::T) {
+        return [solver = TSolver(choice.t, mhz)](Impedance load) -> std::optional<double> {
+            const std::optional<TMatch> match = solver.Match(load);
+            return match ? std::optional<double>(match->lossDb) : std::nullopt;
+        };
+    }
+    return [choice, mhz](Impedance load) { return NetworkLossDb(choice, mhz, load); };
+}
+
 std::optional<std::string> NetworkFault(const TunerChoice& choice) {
     std::optional<std::string> fault;
     if (choice.kind == TunerKind::T) {

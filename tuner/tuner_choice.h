@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tuner/l_network.h"
+#include "tuner/match_map.h"
 #include "tuner/t_network.h"
 
 namespace levy {
@@ -41,6 +42,9 @@ std::optional<NetworkMatch> MatchNetwork(const TunerChoice& choice, double mhz, 
 
 // The loss alone, as a map's nodes are made.
 std::optional<double> NetworkLossDb(const TunerChoice& choice, double mhz, Impedance load);
+
+// The same as a map's solver, what the network alone decides made once.
+LossSolver NetworkLossSolver(const TunerChoice& choice, double mhz);
 
 // The French refusal of the first part's value out of range, or nothing: a range whose
 // minimum is above its maximum, a negative or non-finite value, a T capacitor of 0 pF, a Q

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 namespace levy::test {
@@ -92,6 +93,29 @@ TEST(TNetwork, LoadJustInsideAPartsLimitIsMatchedAndJustBeyondIsNot) {
     }
 }
 
+// The least loss with the default parts (20–250 pF, 0.2–25 µH, Q 100 and 1000), from
+// tools/tuner_reference.py: a brute force on the network itself, independent of this code.
+TEST(TNetwork, WorkedLoadsLoseWhatTheReferenceFound) {
+    struct Worked {
+        double mhz;
+        Impedance load;
+        std::optional<double> lossDb;
+    };
+    const Worked worked[] = {
+        {3.65, {697.2, 1105.5}, 0.1726},        {7.1, {84.2, 451.3}, 0.0507},
+        {14.15, {55.8, 5.6}, 0.0819},           {1.85, {12.0, -150.0}, std::nullopt},
+        {28.5, {1500.0, -900.0}, std::nullopt}, {7.1, {5.0, 30.0}, 0.7212},
+    };
+    for (const Worked& w : worked) {
+        const std::optional<TMatch> match = MatchT(TNetwork{}, w.mhz, w.load);
+        ASSERT_EQ(match.has_value(), w.lossDb.has_value()) << w.load << " at " << w.mhz;
+        if (match) {
+            EXPECT_NEAR(match->lossDb, *w.lossDb, 0.001) << w.load << " at " << w.mhz;
+            ExpectSettingHolds(TNetwork{}, w.mhz, w.load, *match);
+        }
+    }
+}
+
 // The dense sweep: for each C2 of a fine grid, every coil value where the input's
 // resistance crosses 50 Ω with C1 cancelling the reactance, found on the network itself
 // rather than through the quadratic; the least loss, refined around the best C2.
@@ -174,6 +198,7 @@ TEST(TNetwork, SearchIsWithinAHundredthOfADecibelOfADenseSweep) {
     const TNetwork network;
     int compared = 0;
     int matched = 0;
+    double worst = 0.0;
     for (int i = 0; i < 300; ++i) {
         const double mhz = bands[i % 6];
         const Impedance load(std::exp(logR(random)), reactance(random));
@@ -188,9 +213,12 @@ TEST(TNetwork, SearchIsWithinAHundredthOfADecibelOfADenseSweep) {
             ASSERT_TRUE(match) << load << " at " << mhz;
             EXPECT_LE(match->lossDb, sweep.lossDb + 1e-6) << load << " at " << mhz;
             EXPECT_NEAR(match->lossDb, sweep.lossDb, 0.01) << load << " at " << mhz;
+            worst = std::max(worst, sweep.lossDb - match->lossDb);
             ++compared;
         }
     }
+    std::printf("%d loads matched, %d by the sweep too; worst gap %.5f dB\n", matched, compared,
+                worst);
     EXPECT_GT(compared, 150);
     EXPECT_GE(matched, compared);
 }
