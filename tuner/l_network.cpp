@@ -11,12 +11,17 @@ namespace {
 
 constexpr int kLastStep = (1 << kLRelays) - 1;
 
+// 1 / z for a finite z other than 0, without the library's care for infinities.
+Impedance Inverse(Impedance z) {
+    return std::conj(z) / std::norm(z);
+}
+
 // A capacitor of 0 pF is no capacitor: no admittance at all.
 Impedance CapacitorAdmittance(double pf, double mhz, double q) {
     if (pf <= 0.0) {
         return 0.0;
     }
-    return 1.0 / CapacitorImpedance(pf, mhz, q);
+    return Inverse(CapacitorImpedance(pf, mhz, q));
 }
 
 double LOf(const LNetwork& network, int steps) {
@@ -40,27 +45,30 @@ LResult Evaluate(const LNetwork& network, double mhz, const LSetting& setting, I
     const Impedance shunt =
         CapacitorAdmittance(COf(network, setting.cSteps), mhz, network.capacitorQ);
     if (setting.side == CapacitorSide::Line) {
-        const Impedance node = 1.0 / (1.0 / load + shunt);
+        const Impedance node = Inverse(Inverse(load) + shunt);
         const Impedance input = coil + node;
-        return {input, input.real(), std::norm(node) * (1.0 / load).real()};
+        return {input, input.real(), std::norm(node) * Inverse(load).real()};
     }
-    const Impedance branch = 1.0 / (load + coil);
+    const Impedance branch = Inverse(load + coil);
     const Impedance inputAdmittance = shunt + branch;
-    return {1.0 / inputAdmittance, inputAdmittance.real(), std::norm(branch) * load.real()};
+    return {Inverse(inputAdmittance), inputAdmittance.real(), std::norm(branch) * load.real()};
 }
 
 void Consider(const LNetwork& network, double mhz, const LSetting& setting, Impedance load,
               std::optional<LMatch>& best, bool& admissible) {
     const LResult result = Evaluate(network, mhz, setting, load);
-    const double swr = StandingWaveRatio(result.input);
-    admissible = swr <= network.swrMax;
+    // SWR ≤ S is |Z − 50| ≤ g |Z + 50| with g = (S − 1) / (S + 1).
+    const double g = (network.swrMax - 1.0) / (network.swrMax + 1.0);
+    const Impedance z = result.input;
+    admissible = std::norm(z - kTunerReference) <= g * g * std::norm(z + kTunerReference);
     if (!admissible) {
         return;
     }
-    const double lossDb = PowerRatioDb(result.inputPower, result.loadPower);
-    if (!best || lossDb < best->lossDb) {
-        best = LMatch{setting, LOf(network, setting.lSteps), COf(network, setting.cSteps), swr,
-                      lossDb};
+    // The ratio for now, its decibels once the best is known.
+    const double ratio = result.inputPower / result.loadPower;
+    if (!best || ratio < best->lossDb) {
+        best = LMatch{setting, LOf(network, setting.lSteps), COf(network, setting.cSteps),
+                      StandingWaveRatio(z), ratio};
     }
 }
 
@@ -152,12 +160,12 @@ std::optional<LMatch> MatchL(const LNetwork& network, double mhz, Impedance load
     if (!(load.real() > 0.0 && std::isfinite(load.real()) && std::isfinite(load.imag()))) {
         return best;
     }
-    const Impedance admittance = 1.0 / load;
+    const Impedance admittance = Inverse(load);
     for (int lSteps = 0; lSteps <= kLastStep; ++lSteps) {
         const Impedance coil = CoilImpedance(LOf(network, lSteps), mhz, network.coilQ);
         // Transmitter side: the trough is where the capacitor cancels the susceptance.
         const LSetting transmitter{lSteps, 0, CapacitorSide::Transmitter};
-        const int start = CancellingStep(network, mhz, (1.0 / (load + coil)).imag());
+        const int start = CancellingStep(network, mhz, Inverse(load + coil).imag());
         ScanCapacitor(network, mhz, transmitter, start, 1, load, best);
         ScanCapacitor(network, mhz, transmitter, start - 1, -1, load, best);
         const LSetting line{lSteps, 0, CapacitorSide::Line};
@@ -165,6 +173,9 @@ std::optional<LMatch> MatchL(const LNetwork& network, double mhz, Impedance load
         const int lineStart = CancellingStep(network, mhz, admittance.imag() - wanted);
         ScanCapacitor(network, mhz, line, lineStart, 1, load, best);
         ScanCapacitor(network, mhz, line, lineStart - 1, -1, load, best);
+    }
+    if (best) {
+        best->lossDb = 10.0 * std::log10(best->lossDb);
     }
     return best;
 }
