@@ -4,6 +4,7 @@
 // 7100 and 14150 kHz at medium impedance.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QListWidget>
@@ -64,6 +65,19 @@ void SaveSmallAndWholeBand(levy::window::Form1& form, levy::window::CourbesWindo
     WaitForResult(courbes);
 }
 
+// Only to look at: the L network and the R/X box, then the T again.
+void SaveOtherTuners(levy::window::CourbesWindow& courbes, const QDir& folder) {
+    auto* kind = courbes.findChild<QComboBox*>(QStringLiteral("tunerKind"));
+    kind->setCurrentIndex(1);
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-impedance-l.png");
+    kind->setCurrentIndex(2);
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-impedance-box.png");
+    kind->setCurrentIndex(0);
+    WaitForResult(courbes);
+}
+
 bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
     SelectBands(form, {2, 4, 6});
     form.findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
@@ -85,6 +99,7 @@ bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
     saved = Save(*courbes, folder, "courbes-impedance-three-bands.png") && saved;
     if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_ALL")) {
         SaveSmallAndWholeBand(form, *courbes, folder);
+        SaveOtherTuners(*courbes, folder);
     }
     return saved;
 }

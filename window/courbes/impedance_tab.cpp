@@ -927,6 +927,11 @@ void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
     }
     plotOrMessage_->setCurrentWidget(plot_);
     recommendation_->setText(Utf8(result_.recommendation));
+    // A network's weakest frequency is the one that loses most.
+    const bool network = result_.analysis->network.IsNetwork();
+    rangeRows_->SetHeaders({QString(), QString(), QString(), QString::fromUtf8("± (m)"),
+                            QString::fromUtf8(network ? "Pire" : "Plus juste"),
+                            QString::fromUtf8(network ? "Pertes (dB)" : "Marge")});
     ShowRangeRows(*rangeRows_, *ranges_, result_.rows);
     saveImage_->setEnabled(true);
     exportCsv_->setEnabled(true);
