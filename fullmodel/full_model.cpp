@@ -2,8 +2,11 @@
 #include "fullmodel/full_model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <thread>
 
 #include "analysis/analysis.h"
 #include "antenna/nec_deck.h"
@@ -138,13 +141,75 @@ void ClearUnmatched(const FullModelAnalysis& analysis, std::size_t sweep,
     }
 }
 
+// Below this many loads in all, one thread judges them sooner than several start.
+constexpr std::size_t kFewestSharedLoads = 200000;
+
+// Clears the lengths that one frequency's sweeps (at every line factor) refuse, with that
+// frequency's map, which no other thread touches.
+void ClearFrequency(const FullModelAnalysis& analysis, std::size_t frequency,
+                    std::span<unsigned char> suits) {
+    for (std::size_t sweep = frequency; sweep < analysis.sweeps.size();
+         sweep += analysis.frequencies.size()) {
+        ClearUnmatched(analysis, sweep, suits);
+    }
+}
+
+// A network's verdicts: for many loads, each frequency on a thread of its own (as many at
+// once as there are processors) with its own copy of the verdicts, met at the end; otherwise
+// in turn, a length refused by one frequency not looked at again.
+std::vector<unsigned char> NetworkSuits(const FullModelAnalysis& analysis) {
+    const std::size_t count = analysis.frequencies.size();
+    const std::size_t lengths = analysis.lengths.size();
+    std::vector<unsigned char> suits(lengths, 1);
+    const std::size_t threads =
+        lengths * count < kFewestSharedLoads
+            ? 1
+            : std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 1) {
+        for (std::size_t f = 0; f < count; ++f) {
+            ClearFrequency(analysis, f, suits);
+        }
+        return suits;
+    }
+    std::vector<std::vector<unsigned char>> own(count);
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t f = next++; f < count; f = next++) {
+            try {
+                own[f].assign(lengths, 1);
+                ClearFrequency(analysis, f, own[f]);
+            } catch (...) {
+                failures[f] = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers.emplace_back(work);
+        }
+        work();
+    }
+    for (std::size_t f = 0; f < count; ++f) {
+        if (failures[f]) {
+            std::rethrow_exception(failures[f]);
+        }
+        for (std::size_t i = 0; i < lengths; ++i) {
+            suits[i] &= own[f][i];
+        }
+    }
+    return suits;
+}
+
 std::vector<MatchRun> RunsOf(const FullModelAnalysis& analysis) {
-    std::vector<unsigned char> suits(analysis.lengths.size(), 1);
-    for (std::size_t sweep = 0; sweep < analysis.sweeps.size(); ++sweep) {
-        if (analysis.network.IsNetwork()) {
-            ClearUnmatched(analysis, sweep, suits);
-        } else {
-            analysis.sweeps[sweep].ClearUnsuitable(analysis.lengths, analysis.limits, suits);
+    std::vector<unsigned char> suits;
+    if (analysis.network.IsNetwork()) {
+        suits = NetworkSuits(analysis);
+    } else {
+        suits.assign(analysis.lengths.size(), 1);
+        for (const LineSweep& sweep : analysis.sweeps) {
+            sweep.ClearUnsuitable(analysis.lengths, analysis.limits, suits);
         }
     }
     std::vector<MatchRun> runs;
