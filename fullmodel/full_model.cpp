@@ -302,7 +302,10 @@ std::vector<std::shared_ptr<MatchMap>> MapsOf(const FullModelAnalysis& analysis)
     }
     for (const EvaluatedFrequency& frequency : analysis.frequencies) {
         const double mhz = frequency.khz / 1000.0;
-        maps.push_back(std::make_shared<MatchMap>(NetworkLossSolver(analysis.network, mhz)));
+        const float spread =
+            analysis.network.kind == TunerKind::L ? kRelayMapSpreadDb : kMapSpreadDb;
+        maps.push_back(
+            std::make_shared<MatchMap>(NetworkLossSolver(analysis.network, mhz), spread));
     }
     return maps;
 }

@@ -77,8 +77,10 @@ Impedance LoadAt(int radius, int angle) {
 
 }  // namespace
 
-MatchMap::MatchMap(LossSolver solver)
-    : solver_(std::move(solver)), nodes_((kMapRadii + 1) * kMapAngles, kUnsolved) {}
+MatchMap::MatchMap(LossSolver solver, float spreadDb)
+    : solver_(std::move(solver)),
+      spreadDb_(spreadDb),
+      nodes_((kMapRadii + 1) * kMapAngles, kUnsolved) {}
 
 float MatchMap::Node(int radius, int angle) {
     float& node = nodes_[radius * kMapAngles + angle % kMapAngles];
@@ -135,7 +137,7 @@ std::optional<double> MatchMap::LossDb(Impedance load) {
     }
     // On the edge of what matches, or where the least loss jumps from one setting to
     // another, or grows fast: the exact solve.
-    if (most - least > kMapSpreadDb) {
+    if (most - least > spreadDb_) {
         return Exact(load);
     }
     return (1.0 - v) * ((1.0 - w) * corners[0] + w * corners[1]) +

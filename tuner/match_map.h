@@ -28,10 +28,14 @@ inline constexpr int kMapRadii = 48;
 inline constexpr int kMapAngles = 128;
 inline constexpr double kMapSwrMax = 1e4;
 inline constexpr float kMapSpreadDb = 0.1f;
+// The relay L's loss jumps from one step to the next: between its nodes the mean is as good
+// as any, and the exact solve costs ten times the T's.
+inline constexpr float kRelayMapSpreadDb = 0.5f;
 
 class MatchMap {
 public:
-    explicit MatchMap(LossSolver solver);
+    // spreadDb: how far apart a cell's losses may be for their mean to stand.
+    explicit MatchMap(LossSolver solver, float spreadDb = kMapSpreadDb);
 
     std::optional<double> LossDb(Impedance load);
     // The exact solve, as the nodes are made.
@@ -45,6 +49,7 @@ private:
     std::optional<double> Exact(Impedance load);
 
     LossSolver solver_;
+    float spreadDb_;
     std::vector<float> nodes_;  // NaN until solved; infinite where nothing matches
     std::size_t solved_ = 0;
     std::size_t exact_ = 0;
