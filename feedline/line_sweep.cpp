@@ -44,13 +44,16 @@ TunerPoint LineSweep::At(double length) const {
     return PointAtTuner(line_, load_, length, balun_);
 }
 
+// A lossless line loses 0 dB, within any loss limit: its power ratio's rounding is not
+// held to the limit, which at 0 dB it could overstep.
 void LineSweep::ClearUnsuitable(std::span<const double> lengths, const TunerLimits& limits,
                                 std::span<unsigned char> suits) const {
-    if (limits.swrMax && limits.lossMaxDb) {
+    const bool lossLimit = limits.lossMaxDb && !IsLossless(line_);
+    if (limits.swrMax && lossLimit) {
         ClearWith<true, true>(lengths, limits, suits);
     } else if (limits.swrMax) {
         ClearWith<true, false>(lengths, limits, suits);
-    } else if (limits.lossMaxDb) {
+    } else if (lossLimit) {
         ClearWith<false, true>(lengths, limits, suits);
     } else {
         ClearWith<false, false>(lengths, limits, suits);
@@ -74,9 +77,10 @@ void LineSweep::PointsAlong(std::span<const double> lengths, std::span<TunerPoin
                 reflection * std::complex<double>(steps.re[k], steps.im[k]);
             const Impedance atTuner = z0 * (1.0 + atInput) / (1.0 - atInput);
             const double stepDb = 10.0 * std::log10(steps.growth[k]);
-            points[first + k] = {
-                atTuner.real(), atTuner.imag(), StandingWaveRatio(atTuner),
-                attenuationDb + stepDb + 10.0 * std::log10(WavePower(line_, atInput) / loadPower_)};
+            const double lossDb =
+                attenuationDb + stepDb + 10.0 * std::log10(WavePower(line_, atInput) / loadPower_);
+            points[first + k] = {atTuner.real(), atTuner.imag(), StandingWaveRatio(atTuner),
+                                 PassiveLossDb(line_, lossDb)};
         }
     }
 }

@@ -10,9 +10,9 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// limit / value, infinite when the value is 0: nothing to fear from it.
+// limit / value, infinite when the value is 0 or below: nothing to fear from it.
 double Ratio(double limit, double value) {
-    return value == 0.0 ? kInfinity : limit / value;
+    return value <= 0.0 ? kInfinity : limit / value;
 }
 
 }  // namespace
