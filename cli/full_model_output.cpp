@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/full_model_output.h"
 
+#include <memory>
+
 #include "analysis/analysis.h"
-#include "cli/request_output.h"
 #include "fast/match_runs.h"
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
+#include "formats/full_model_warning.h"
 #include "fullmodel/full_model.h"
 
 namespace levy::cli {
@@ -24,22 +26,37 @@ FullModelRequest FullModelRequestOf(const CliRequest& request) {
     return full;
 }
 
+// The ranges the JSON lists and the CSV marks, over the samples only: a length past the
+// maximum, which the examined lengths hold one more of, is in none of them.
+std::string FullModelReport(const FullModelAnalysis& analysis, double maxLineLength) {
+    std::string report = ReportOfRuns(analysis.SampleRuns(), analysis.sampleCount, maxLineLength);
+    if (const std::optional<std::string> warning = LossWarningText(analysis)) {
+        report += "\r\nAttention : " + *warning + ".\r\n";
+    }
+    return report;
+}
+
 }  // namespace
 
-std::string FullModelOutput(const CliRequest& request) {
+FullModelAnswer FullModelOutput(const CliRequest& request) {
     const FullModelRequest full = FullModelRequestOf(request);
     FeedPointSolver solver;
-    const FullModelAnalysis result = AnalyseFullModel(full, solver);
+    auto result = std::make_shared<const FullModelAnalysis>(AnalyseFullModel(full, solver));
     switch (request.format) {
-        case OutputFormat::Csv:
-            return FullModelCsv(result);
+        case OutputFormat::Csv: {
+            const std::optional<std::string> warning = LossWarningText(*result);
+            return {RequestAnswer(
+                        [result](const PieceWriter& write) { WriteFullModelCsv(*result, write); }),
+                    warning ? "levyline-cli : attention : " + *warning + "\n" : ""};
+        }
         case OutputFormat::Json:
-            return FullModelJson(full, result, WholeBandOf(request));
+            return {RequestAnswer(FullModelJson(full, *result, WholeBandOf(request))), ""};
         case OutputFormat::Report:
             break;
     }
-    return AsPrinted(ReportOfRuns(result.runs, result.lengths.size(), full.inputs.maxLineLength),
-                     request.crlf);
+    return {
+        RequestAnswer(AsPrinted(FullModelReport(*result, full.inputs.maxLineLength), request.crlf)),
+        ""};
 }
 
 }  // namespace levy::cli

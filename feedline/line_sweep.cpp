@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace levy {
@@ -46,18 +47,19 @@ TunerPoint LineSweep::At(double length) const {
 
 // A lossless line loses 0 dB, within any loss limit: its power ratio's rounding is not
 // held to the limit, which at 0 dB it could overstep.
-void LineSweep::ClearUnsuitable(std::span<const double> lengths, const TunerLimits& limits,
+bool LineSweep::ClearUnsuitable(std::span<const double> lengths, const TunerLimits& limits,
                                 std::span<unsigned char> suits) const {
     const bool lossLimit = limits.lossMaxDb && !IsLossless(line_);
     if (limits.swrMax && lossLimit) {
-        ClearWith<true, true>(lengths, limits, suits);
-    } else if (limits.swrMax) {
-        ClearWith<true, false>(lengths, limits, suits);
-    } else if (lossLimit) {
-        ClearWith<false, true>(lengths, limits, suits);
-    } else {
-        ClearWith<false, false>(lengths, limits, suits);
+        return ClearWith<true, true>(lengths, limits, suits);
     }
+    if (limits.swrMax) {
+        return ClearWith<true, false>(lengths, limits, suits);
+    }
+    if (lossLimit) {
+        return ClearWith<false, true>(lengths, limits, suits);
+    }
+    return ClearWith<false, false>(lengths, limits, suits);
 }
 
 void LineSweep::PointsAlong(std::span<const double> lengths, std::span<TunerPoint> points) const {
@@ -90,8 +92,11 @@ void LineSweep::PointsAlong(std::span<const double> lengths, std::span<TunerPoin
 // PointAtTuner, without a transcendental function inside a block. The SWR and the loss are
 // compared without being computed: SWR ≤ S is |Z − 50| ≤ g |Z + 50| with g = (S − 1) / (S + 1).
 template <bool kSwrLimit, bool kLossLimit>
-void LineSweep::ClearWith(std::span<const double> lengths, const TunerLimits& limits,
+bool LineSweep::ClearWith(std::span<const double> lengths, const TunerLimits& limits,
                           std::span<unsigned char> suits) const {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    // Without NaN, and not through a branch: NaN fails every comparison.
+    bool finite = std::isfinite(loadPower_) && loadPower_ > 0.0;
     const BlockSteps steps = StepsOf(line_.propagation);
     const double alpha = line_.propagation.real();
     const double beta = line_.propagation.imag();
@@ -125,16 +130,19 @@ void LineSweep::ClearWith(std::span<const double> lengths, const TunerLimits& li
                 const double above = (r + kTunerReference) * (r + kTunerReference) + x * x;
                 ok = ok && below <= reflectionMaxSquared * above;
             }
+            const double power =
+                (1.0 - gr * gr - gi * gi) * admittance.real() + 2.0 * gi * admittance.imag();
             if constexpr (kLossLimit) {
-                const double power =
-                    (1.0 - gr * gr - gi * gi) * admittance.real() + 2.0 * gi * admittance.imag();
                 ok = ok && growth * steps.growth[k] * power <= powerRatioMax;
             }
+            finite &= (r > 0.0) & (r <= kLargest) & (std::fabs(x) <= kLargest) & (power > 0.0) &
+                      (power <= kLargest);
             if (!ok) {
                 suits[first + k] = 0;
             }
         }
     }
+    return finite;
 }
 
 }  // namespace levy

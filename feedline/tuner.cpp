@@ -21,6 +21,11 @@ double ImpedanceRatio(Balun balun) {
     return balun == Balun::FourToOne ? 4.0 : 1.0;
 }
 
+bool IsFinite(const TunerPoint& point) {
+    return std::isfinite(point.resistance) && std::isfinite(point.reactance) &&
+           std::isfinite(point.swr) && std::isfinite(point.lossDb);
+}
+
 double StandingWaveRatio(Impedance z) {
     const double reflection = std::abs((z - kTunerReference) / (z + kTunerReference));
     if (!(reflection < 1.0)) {

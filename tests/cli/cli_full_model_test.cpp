@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{Full({"--ligne", "coax"}), "ligne inconnue : « coax » (echelle, twin ou ouverte)"},
         Refusal{Full({"--balun", "2"}), "balun inconnu : « 2 » (1 pour 1:1, 4 pour 4:1)"},
         Refusal{Full({"--diametre-fil", "0"}),
-                "diamètre du fil incorrect : « 0 » (un nombre de mm, plus de 0 et 100 au plus)"},
+                "diamètre du fil incorrect : « 0 » (un nombre de mm, de 0.05 à 100)"},
         Refusal{Full({"--hauteur", "10001"}),
                 "hauteur incorrecte : « 10001 » (un nombre de m, plus de 0 et 10000 au plus)"},
         Refusal{Full({"--impedance-ligne", "5"}),
@@ -174,11 +174,30 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{Full({"--bras", "0", "--bande", "7100"}),
                 "la longueur du bras doit être un nombre plus grand que 0 (0 m)"},
         Refusal{Full({"--coef-ligne", "1,5", "--bande", "7100"}),
-                "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus "
-                "dans le modèle complet (1.5)"},
+                "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle "
+                "complet (1.5)"},
         Refusal{Full({"--frequence", "1000000"}),
                 "le fil de 20 m demande plus de 1001 segments à 1000000 kHz (λ/20 chacun au plus) "
                 ": fréquence trop haute ou bras trop long pour le calcul"}));
+
+// Values no real wire or line has are refused before nec2c runs, with the span admitted.
+INSTANTIATE_TEST_SUITE_P(
+    PhysicallyAbsurd, CliFullModelRefusal,
+    testing::Values(
+        Refusal{Full({"--bande", "7100", "--coef-ligne", "1e-200", "--format", "csv"}),
+                "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle "
+                "complet (1e-200)"},
+        Refusal{Full({"--bande", "7100", "--coef-ligne", "0,09"}),
+                "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle "
+                "complet (0.09)"},
+        Refusal{Full({"--diametre-fil", "1e-20"}),
+                "diamètre du fil incorrect : « 1e-20 » (un nombre de mm, de 0.05 à 100)"},
+        Refusal{Full({"--diametre-fil", "1e-15"}),
+                "diamètre du fil incorrect : « 1e-15 » (un nombre de mm, de 0.05 à 100)"},
+        Refusal{Full({"--diametre-fil", "4.9e-324"}),
+                "diamètre du fil incorrect : « 4.9e-324 » (un nombre de mm, de 0.05 à 100)"},
+        Refusal{Full({"--diametre-fil", "0.0499"}),
+                "diamètre du fil incorrect : « 0.0499 » (un nombre de mm, de 0.05 à 100)"}));
 
 // nec2c's failures are the calculation's: status 1, the cause, nothing on standard output.
 class CliNecFailure : public testing::Test {

@@ -174,11 +174,10 @@ struct Refusal {
 TEST(FullModel, RefusesValuesOutOfTheirRange) {
     const Refusal refusals[] = {
         {[](FullModelRequest& r) { r.inputs.lineVelocityFactor = 0.0; },
-         "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus dans "
-         "le modèle complet (0)"},
+         "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle complet (0)"},
         {[](FullModelRequest& r) { r.inputs.lineVelocityFactor = 1.2; },
-         "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus dans "
-         "le modèle complet (1.2)"},
+         "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle complet "
+         "(1.2)"},
         {[](FullModelRequest& r) { r.lineFactorUncertainty = 0.92; },
          "l'écart du coefficient de la ligne (0.92) doit être positif et inférieur au "
          "coefficient (0.92)"},
@@ -195,7 +194,7 @@ TEST(FullModel, RefusesValuesOutOfTheirRange) {
         {[](FullModelRequest& r) { r.tuner.lossMaxDb = -0.5; },
          "les pertes maximales doivent être positives ou nulles (-0.5 dB)"},
         {[](FullModelRequest& r) { r.antenna.wireDiameterMm = 0.0; },
-         "le diamètre du fil doit être plus grand que 0 et de 100 mm au plus (0 mm)"},
+         "le diamètre du fil doit être de 0.05 à 100 mm (0 mm)"},
         {[](FullModelRequest& r) { r.inputs.armLength = 0.0; },
          "la longueur du bras doit être un nombre plus grand que 0 (0 m)"},
     };

@@ -203,8 +203,10 @@ TEST(ImpedanceFields, EachTextReadsWithinItsRangeOrKeepsTheValueBefore) {
     const Case cases[] = {
         {ImpedanceField::WireDiameter, "2,5", 2.5, ""},
         {ImpedanceField::WireDiameter, " 0.8 ", 0.8, ""},
-        {ImpedanceField::WireDiameter, "0", none, "de plus de 0 à 100 mm"},
-        {ImpedanceField::WireDiameter, "101", none, "de plus de 0 à 100 mm"},
+        {ImpedanceField::WireDiameter, "0", none, "de 0,05 à 100 mm"},
+        {ImpedanceField::WireDiameter, "101", none, "de 0,05 à 100 mm"},
+        {ImpedanceField::WireDiameter, "1e-15", none, "de 0,05 à 100 mm"},
+        {ImpedanceField::WireDiameter, "0,05", 0.05, ""},
         {ImpedanceField::WireDiameter, "", none, "Écrivez une valeur, par exemple 2."},
         {ImpedanceField::WireDiameter, "deux", none, "Nombre illisible : écrivez par exemple 2."},
         {ImpedanceField::Height, "12", 12.0, ""},
