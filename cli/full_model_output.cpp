@@ -4,10 +4,9 @@
 #include <memory>
 
 #include "analysis/analysis.h"
-#include "fast/match_runs.h"
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
-#include "formats/full_model_warning.h"
+#include "formats/full_model_report.h"
 #include "fullmodel/full_model.h"
 
 namespace levy::cli {
@@ -24,16 +23,6 @@ FullModelRequest FullModelRequestOf(const CliRequest& request) {
     full.balun = request.balun;
     full.tuner = request.tuner;
     return full;
-}
-
-// The ranges the JSON lists and the CSV marks, over the samples only: a length past the
-// maximum, which the examined lengths hold one more of, is in none of them.
-std::string FullModelReport(const FullModelAnalysis& analysis, double maxLineLength) {
-    std::string report = ReportOfRuns(analysis.SampleRuns(), analysis.sampleCount, maxLineLength);
-    if (const std::optional<std::string> warning = LossWarningText(analysis)) {
-        report += "\r\nAttention : " + *warning + ".\r\n";
-    }
-    return report;
 }
 
 }  // namespace

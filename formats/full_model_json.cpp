@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/fixed_decimals.h"
-#include "formats/full_model_warning.h"
+#include "formats/full_model_report.h"
 #include "formats/range_json.h"
 
 namespace levy {

@@ -199,6 +199,67 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{Full({"--diametre-fil", "0.0499"}),
                 "diamètre du fil incorrect : « 0.0499 » (un nombre de mm, de 0.05 à 100)"}));
 
+// A lossless line loses exactly nothing: no "-0.00" in the CSV, and no margin below 1 in a
+// range, which would make its band the weakest.
+TEST(CliFullModel, ALosslessLineLosesNothingAndEveryMarginIsAtLeastOne) {
+    for (const Args& bands :
+         {Args{"--bande", "7100"}, Args{"--bande", "14150", "--bande", "7100", "--balun", "4"}}) {
+        Args args = Full(bands);
+        args.insert(args.end(), {"--pertes-ligne", "0", "--pertes-max", "1"});
+        Args csv = args;
+        csv.insert(csv.end(), {"--format", "csv"});
+        const ProcessResult table = Cli(csv);
+        ASSERT_EQ(table.status, 0) << table.err;
+        EXPECT_EQ(table.out.find("-0.00"), std::string::npos);
+        args.insert(args.end(), {"--format", "json"});
+        const ProcessResult result = Cli(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const nlohmann::json json = nlohmann::json::parse(result.out);
+        ASSERT_FALSE(json["plages"].empty());
+        for (const nlohmann::json& range : json["plages"]) {
+            EXPECT_GE(range["marge_faible"].get<double>(), 1.0) << range;
+        }
+    }
+}
+
+// 92.7 m on 80 m loses over 14 dB: the report and the JSON say so, and the CSV, which no row
+// can carry it in, says so on standard error, its status still 0.
+TEST(CliFullModel, ARecommendedLengthLosingMoreThan3DbIsToldInEveryFormat) {
+    const Args args =
+        Full({"--bande", "3650", "--bande", "7100", "--bande", "14150", "--max", "100"});
+    const std::string warned = "la longueur conseillée, ";
+    const ProcessResult report = Cli(args);
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("\nAttention : " + warned), std::string::npos) << report.out;
+    Args json = args;
+    json.insert(json.end(), {"--format", "json"});
+    const ProcessResult document = Cli(json);
+    ASSERT_EQ(document.status, 0) << document.err;
+    EXPECT_TRUE(nlohmann::json::parse(document.out)["avertissement"].get<std::string>().starts_with(
+        warned));
+    Args csv = args;
+    csv.insert(csv.end(), {"--format", "csv"});
+    const ProcessResult table = Cli(csv);
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_TRUE(table.err.starts_with("levyline-cli : attention : " + warned)) << table.err;
+    EXPECT_NE(table.err.find(" dB sur 3650 kHz"), std::string::npos) << table.err;
+    EXPECT_TRUE(table.out.starts_with("longueur_m,"));
+}
+
+TEST(CliFullModel, MoreThan150MillionCellsAreRefusedBeforeAnyRun) {
+    Args args = Full({"--max", "10000", "--format", "csv"});
+    for (int i = 0; i < 1500; ++i) {
+        args.insert(args.end(), {"--frequence", std::to_string(2000 + i)});
+    }
+    const ProcessResult result = Cli(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(
+        result.err,
+        "levyline-cli : modèle complet trop grand : 1500 fréquences × 100001 longueurs, "
+        "soit 150001500 cellules (150 millions au plus)\nPour l'aide : levyline-cli --help\n");
+}
+
 // nec2c's failures are the calculation's: status 1, the cause, nothing on standard output.
 class CliNecFailure : public testing::Test {
 protected:

@@ -216,5 +216,84 @@ TEST(FullModel, RefusesValuesOutOfTheirRange) {
     EXPECT_THROW(AnalyseAtTuner(LosslessRequest(ColumnsOf({k7100})), Loads({})), ChoiceError);
 }
 
+// The spans' own ends are admitted, and a hair beyond them is not.
+TEST(FullModel, AdmitsTheEdgesOfEachPhysicalSpan) {
+    struct Edge {
+        double lineFactor;
+        double wireMm;
+        bool admitted;
+    };
+    for (const Edge edge :
+         {Edge{0.1, 0.05, true}, Edge{1.0, 100.0, true}, Edge{0.0999, 2.0, false},
+          Edge{0.92, 0.0499, false}, Edge{1e-200, 2.0, false}, Edge{0.92, 1e-15, false}}) {
+        FullModelRequest request = LosslessRequest(ColumnsOf({k7100}));
+        request.inputs.lineVelocityFactor = edge.lineFactor;
+        request.antenna.wireDiameterMm = edge.wireMm;
+        if (edge.admitted) {
+            EXPECT_NO_THROW(AnalyseAtTuner(request, Loads({400.0}))) << edge.lineFactor;
+        } else {
+            EXPECT_THROW(AnalyseAtTuner(request, Loads({400.0})), ChoiceError) << edge.lineFactor;
+        }
+    }
+}
+
+// A number the formats would write that is none: the calculation's fault, never an answer.
+TEST(FullModel, ANonFiniteResultIsACalculationFault) {
+    const Impedance cases[] = {
+        {NAN, 0.0},        // a feed point that is not a number
+        {INFINITY, 10.0},  // nor an infinite one
+        {0.0, 150.0},      // no resistance: on a lossless line, an infinite SWR
+        {-20.0, 75.0},     // a load that gives power back: no loss to take a log of
+    };
+    for (const Impedance load : cases) {
+        try {
+            AnalyseAtTuner(LosslessRequest(ColumnsOf({k7100})), Loads({load}));
+            ADD_FAILURE() << "accepted " << load;
+        } catch (const CalculationError& error) {
+            EXPECT_EQ(error.fault(), Fault::NotFinite) << load;
+        }
+    }
+}
+
+// Cells are frequencies × samples, a whole band counting its three: the simple model's
+// bound of 150 million, refused before nec2c is asked for anything.
+TEST(FullModel, RefusesMoreThan150MillionCells) {
+    struct Size {
+        std::size_t frequencies;
+        const char* max;
+        bool admitted;
+    };
+    for (const Size size : {Size{1499, "10000", true}, Size{1500, "10000", false},
+                            Size{14998, "1000", true}, Size{14999, "1000", false}}) {
+        FullModelRequest request = LosslessRequest({});
+        request.inputs.maxLineLength = std::stod(size.max);
+        for (std::size_t i = 0; i < size.frequencies; ++i) {
+            const double khz = 1000.0 + 0.5 * double(i);
+            request.columns.push_back({KilohertzText(khz), khz, khz});
+        }
+        if (size.admitted) {
+            EXPECT_NO_THROW(CheckFullModel(request)) << size.frequencies;
+        } else {
+            try {
+                CheckFullModel(request);
+                ADD_FAILURE() << "accepted " << size.frequencies;
+            } catch (const ChoiceError& error) {
+                const std::string samples = size.max == std::string("10000") ? "100001" : "10001";
+                EXPECT_EQ(error.what(),
+                          "modèle complet trop grand : " + std::to_string(size.frequencies) +
+                              " fréquences × " + samples + " longueurs, soit " +
+                              std::to_string(size.frequencies * std::stoul(samples)) +
+                              " cellules (150 millions au plus)");
+            }
+        }
+    }
+    FullModelRequest band = LosslessRequest(ColumnsOf({k7100}, {}, BandPlan::France));
+    band.inputs.maxLineLength = 10000.0;
+    for (std::size_t i = 0; i < 499; ++i) {
+        band.columns.push_back(band.columns.front());
+    }
+    EXPECT_THROW(CheckFullModel(band), ChoiceError);  // 500 bands, 1500 frequencies
+}
+
 }  // namespace
 }  // namespace levy::test
