@@ -31,6 +31,7 @@
 #include "window/courbes/saved_options.h"
 #include "window/error_reporter.h"
 #include "window/file_saving.h"
+#include "window/longest_text.h"
 #include "window/whole_file.h"
 
 namespace levy::window {
@@ -299,7 +300,7 @@ QLineEdit* CourbesImpedanceTab::NumberField(ImpedanceField field, const char* ac
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(FieldObjectName(field)));
     edit->setAccessibleName(QString::fromUtf8(accessibleName));
-    edit->setMaxLength(20);
+    RefuseTextsLongerThan(*edit, kLongestNumberText);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 7);
     fields_[IndexOf(field)] = edit;
     return edit;
