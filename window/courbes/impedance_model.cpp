@@ -439,6 +439,12 @@ std::string ImpedanceRecommendationText(const FullModelAnalysis& analysis) {
         text += FrenchDecimal(range.weakestFactor, 2);
         text += ")";
     }
+    if (const std::optional<LossWarning> warning = RecommendedLossWarning(analysis)) {
+        text += "\nAttention : à cette longueur, la ligne perd " +
+                FrenchDecimal(warning->lossDb, 2) + " dB sur " +
+                FrequencyTitle(analysis.frequencies[warning->frequency]) +
+                ", plus de 3 dB : plus de la moitié de la puissance.";
+    }
     return text;
 }
 
