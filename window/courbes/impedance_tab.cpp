@@ -38,6 +38,10 @@ namespace levy::window {
 namespace {
 
 constexpr int kTypingPauseMs = 300;
+// More curves than this are told in the legend by their number.
+constexpr std::size_t kMostLegendCurves = 12;
+// The range table's "Plus juste".
+constexpr int kWeakestColumn = 4;
 // Room around the rim for the reactances' labels.
 constexpr double kSmithReachAcross = 1.24;
 constexpr double kSmithReachUp = 1.12;
@@ -160,7 +164,10 @@ void CourbesImpedanceTab::Build() {
     connect(calculation_, &ImpedanceCalculation::resultReady, this,
             &CourbesImpedanceTab::ShowResult);
     connect(calculation_, &ImpedanceCalculation::progressChanged, this,
-            [this](const QString& text) { progress_->setText(text); });
+            [this](const QString& text) {
+                progress_->setText(text);
+                waiting_->setText(text.isEmpty() ? QString::fromUtf8("Calcul en cours…") : text);
+            });
     typingPause_ = new QTimer(this);
     typingPause_->setSingleShot(true);
     connect(typingPause_, &QTimer::timeout, this, &CourbesImpedanceTab::Recalculate);
@@ -412,6 +419,8 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     shade_->setPen(Qt::NoPen);
     shade_->setBrush(QColor(60, 180, 75, 70));
     shade_->addToLegend();
+    summary_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
+    summary_->setPen(Qt::NoPen);
     rangeLow_ = plot_->addGraph();
     rangeHigh_ = plot_->addGraph();
     for (QCPGraph* edge : {rangeLow_, rangeHigh_}) {
@@ -453,9 +462,16 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
 
     message_ = ErrorMessageLabel(QStringLiteral("impedanceError"));
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Until the first result, the progress in place of a chart of no line at all.
+    waiting_ = new QLabel(QString::fromUtf8("Calcul en cours…"));
+    waiting_->setObjectName(QStringLiteral("impedanceWaiting"));
+    waiting_->setAlignment(Qt::AlignCenter);
+    waiting_->setStyleSheet(QStringLiteral("color: #505050;"));
     plotOrMessage_ = new QStackedWidget;
     plotOrMessage_->addWidget(plot_);
     plotOrMessage_->addWidget(message_);
+    plotOrMessage_->addWidget(waiting_);
+    plotOrMessage_->setCurrentWidget(waiting_);
 
     return plotOrMessage_;
 }
@@ -559,6 +575,9 @@ QWidget* CourbesImpedanceTab::CreateTables() {
     ranges_->verticalHeader()->setVisible(false);
     ranges_->verticalHeader()->setDefaultSectionSize(ranges_->fontMetrics().height() + 6);
     ranges_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A whole band's name, "28000-29700 kHz", is never cut to "28000…".
+    ranges_->horizontalHeader()->setSectionResizeMode(kWeakestColumn,
+                                                      QHeaderView::ResizeToContents);
     ranges_->setToolTip(QString::fromUtf8(
         "Plus juste : la fréquence que le coupleur accorde avec le moins de marge au centre de "
         "la plage ; la marge dit de combien elle est à l'intérieur de ses limites (1 : sur une "
@@ -759,6 +778,9 @@ void CourbesImpedanceTab::Recalculate() {
     typingPause_->stop();
     redraw_->stop();
     note_->setVisible(courbesOptions_.uncertainty.wire != 0.0);
+    if (!result_.analysis) {
+        plotOrMessage_->setCurrentWidget(waiting_);
+    }
     calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options_),
                             {SmithPixels(), SeriesBuckets()});
 }
@@ -817,6 +839,16 @@ void CourbesImpedanceTab::DrawResult() {
 
     QCPAxis* smithX = smithRect_->axis(QCPAxis::atBottom);
     QCPAxis* smithY = smithRect_->axis(QCPAxis::atLeft);
+    // Past a dozen curves a legend of their names is a block that no one reads, and that
+    // crushes the chart: one line says how many there are and where each is named.
+    const std::size_t curves = result_.request->columns.size();
+    const bool summarised = curves > kMostLegendCurves;
+    if (summarised) {
+        summary_->setName(
+            QString::number(curves) +
+            QString::fromUtf8(" fréquences : survolez le graphique pour lire chacune"));
+        summary_->addToLegend();
+    }
     for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
         const std::size_t column = analysis.frequencies[f].column;
         const FrequencyRole role = result_.roles[f];
@@ -828,7 +860,7 @@ void CourbesImpedanceTab::DrawResult() {
         graph->setName(Utf8(role == FrequencyRole::Single || role == FrequencyRole::Centre
                                 ? ColumnTitle(result_.request->columns[column])
                                 : result_.titles[f]));
-        if (role == FrequencyRole::Single || role == FrequencyRole::Centre) {
+        if ((role == FrequencyRole::Single || role == FrequencyRole::Centre) && !summarised) {
             graph->addToLegend();
         }
         graphs_.push_back(graph);
@@ -901,7 +933,7 @@ void CourbesImpedanceTab::DrawTunerRange() {
         top = std::max({double(result_.drawing->swrSpan[1]), limits.swrMax.value_or(1.0), 10.0});
         top = std::min(top * 1.3, 1e5);
     } else {
-        plot_->yAxis->setLabel(QString::fromUtf8("|Z| au coupleur (Ω)"));
+        plot_->yAxis->setLabel(MagnitudeAxisTitle());
         const double highest = std::hypot(limits.rMax, limits.xMax);
         rangeLow_->setVisible(true);
         rangeHigh_->setVisible(true);
@@ -1098,14 +1130,33 @@ void CourbesImpedanceTab::FitLayout() {
     smithColumn_->setMinimumSize(smithWidth, 0);
     smithColumn_->setMaximumSize(smithWidth, QWIDGETSIZE_MAX);
     FitLegend();
+    if (result_.analysis && quantity_->currentIndex() == 0 &&
+        plot_->yAxis->label() != MagnitudeAxisTitle()) {
+        plot_->yAxis->setLabel(MagnitudeAxisTitle());
+        plot_->replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
-// As many columns beside the Smith chart as entries of a band's width fit: the longest
-// entries are named short enough to take no more.
+// The long title where the curves are tall enough for it, the short one where it would be
+// clipped (many bands' legend below a small window's chart).
+QString CourbesImpedanceTab::MagnitudeAxisTitle() const {
+    const QString title = QString::fromUtf8("|Z| au coupleur (Ω)");
+    const QFontMetrics metrics(plot_->yAxis->labelFont());
+    const int room = plot_->height() - plot_->legend->outerRect().height() - 60;
+    return metrics.horizontalAdvance(title) <= room ? title : QString::fromUtf8("|Z| (Ω)");
+}
+
+// As many columns beside the Smith chart as its widest entry fits, so that none is cut.
 void CourbesImpedanceTab::FitLegend() {
-    constexpr int kEntryWidth = 175;
+    constexpr int kEntrySpacing = 12;
+    int widest = 100;
+    for (int i = 0; i < plot_->legend->itemCount(); ++i) {
+        if (const QCPAbstractLegendItem* item = plot_->legend->item(i)) {
+            widest = std::max(widest, item->minimumOuterSizeHint().width());
+        }
+    }
     const int room = plot_->width() - smithColumn_->minimumSize().width() - 20;
-    plot_->legend->setWrap(std::max(1, room / kEntryWidth));
+    plot_->legend->setWrap(std::max(1, room / (widest + kEntrySpacing)));
 }
 
 void CourbesImpedanceTab::CheckLength(double length) {

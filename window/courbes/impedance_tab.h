@@ -111,6 +111,7 @@ private:
     void FitSmithSquare();
     void FitLayout();
     void FitLegend();
+    QString MagnitudeAxisTitle() const;
     std::size_t SmithPixels() const;
     std::size_t SeriesBuckets() const;
     void AskWhereToSaveImage();
@@ -142,6 +143,7 @@ private:
     QStackedWidget* plotOrMessage_ = nullptr;
     QCustomPlot* plot_ = nullptr;
     QLabel* message_ = nullptr;
+    QLabel* waiting_ = nullptr;
     QLabel* check_ = nullptr;
     QTableView* ranges_ = nullptr;
     RangeTableModel* rangeRows_ = nullptr;
@@ -156,6 +158,7 @@ private:
     QCPLayoutGrid* smithColumn_ = nullptr;
     std::vector<QCPGraph*> graphs_;
     QCPGraph* shade_ = nullptr;
+    QCPGraph* summary_ = nullptr;  // the legend's line past a dozen curves, drawn nowhere
     QCPGraph* rangeLow_ = nullptr;
     QCPGraph* rangeHigh_ = nullptr;
     QCPItemStraightLine* recommendedLine_ = nullptr;
