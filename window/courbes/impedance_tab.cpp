@@ -457,6 +457,7 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { ShowWholeLine(); });
     connect(plot_, &QCustomPlot::mouseMove, this, &CourbesImpedanceTab::ShowReadout);
     connect(plot_, &QCustomPlot::afterLayout, this, &CourbesImpedanceTab::FitSmithSquare);
+    connect(plot_, &QCustomPlot::afterLayout, this, &CourbesImpedanceTab::FitMagnitudeTitle);
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [this](const QCPRange& range) { KeepLengthAxisWithinLine(range.lower, range.upper); });
 
@@ -839,16 +840,9 @@ void CourbesImpedanceTab::DrawResult() {
 
     QCPAxis* smithX = smithRect_->axis(QCPAxis::atBottom);
     QCPAxis* smithY = smithRect_->axis(QCPAxis::atLeft);
-    // Past a dozen curves a legend of their names is a block that no one reads, and that
-    // crushes the chart: one line says how many there are and where each is named.
-    const std::size_t curves = result_.request->columns.size();
-    const bool summarised = curves > kMostLegendCurves;
-    if (summarised) {
-        summary_->setName(
-            QString::number(curves) +
-            QString::fromUtf8(" fréquences : survolez le graphique pour lire chacune"));
-        summary_->addToLegend();
-    }
+    legendCurves_.clear();
+    summary_->setName(QString::number(result_.request->columns.size()) +
+                      QString::fromUtf8(" fréquences : survolez le graphique pour lire chacune"));
     for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
         const std::size_t column = analysis.frequencies[f].column;
         const FrequencyRole role = result_.roles[f];
@@ -860,8 +854,8 @@ void CourbesImpedanceTab::DrawResult() {
         graph->setName(Utf8(role == FrequencyRole::Single || role == FrequencyRole::Centre
                                 ? ColumnTitle(result_.request->columns[column])
                                 : result_.titles[f]));
-        if ((role == FrequencyRole::Single || role == FrequencyRole::Centre) && !summarised) {
-            graph->addToLegend();
+        if (role == FrequencyRole::Single || role == FrequencyRole::Centre) {
+            legendCurves_.push_back(graph);
         }
         graphs_.push_back(graph);
 
@@ -1130,11 +1124,6 @@ void CourbesImpedanceTab::FitLayout() {
     smithColumn_->setMinimumSize(smithWidth, 0);
     smithColumn_->setMaximumSize(smithWidth, QWIDGETSIZE_MAX);
     FitLegend();
-    if (result_.analysis && quantity_->currentIndex() == 0 &&
-        plot_->yAxis->label() != MagnitudeAxisTitle()) {
-        plot_->yAxis->setLabel(MagnitudeAxisTitle());
-        plot_->replot(QCustomPlot::rpQueuedReplot);
-    }
 }
 
 // The long title where the curves are tall enough for it, the short one where it would be
@@ -1142,21 +1131,62 @@ void CourbesImpedanceTab::FitLayout() {
 QString CourbesImpedanceTab::MagnitudeAxisTitle() const {
     const QString title = QString::fromUtf8("|Z| au coupleur (Ω)");
     const QFontMetrics metrics(plot_->yAxis->labelFont());
-    const int room = plot_->height() - plot_->legend->outerRect().height() - 60;
-    return metrics.horizontalAdvance(title) <= room ? title : QString::fromUtf8("|Z| (Ω)");
+    return metrics.horizontalAdvance(title) <= lineRect_->height() ? title
+                                                                   : QString::fromUtf8("|Z| (Ω)");
 }
 
-// As many columns beside the Smith chart as its widest entry fits, so that none is cut.
+// Once the chart is laid out, when its height calls for the other title.
+void CourbesImpedanceTab::FitMagnitudeTitle() {
+    if (result_.analysis && quantity_->currentIndex() == 0 &&
+        plot_->yAxis->label() != MagnitudeAxisTitle()) {
+        plot_->yAxis->setLabel(MagnitudeAxisTitle());
+        plot_->replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
+// The curves by name, in as many columns beside the Smith chart as the widest entry fits,
+// so that none is cut. Past a dozen curves, or where their rows would take two fifths of the
+// chart's height, a block of names that no one reads and that crushes the
+// curves: one line says how many there are and where each is named.
 void CourbesImpedanceTab::FitLegend() {
+    const int room = plot_->width() - smithColumn_->minimumSize().width() - 20;
+    if (!(legendCurves_.size() <= kMostLegendCurves && LegendFits(true, room))) {
+        LegendFits(false, room);
+    }
+}
+
+bool CourbesImpedanceTab::LegendFits(bool byName, int room) {
+    const bool tunerShown = plot_->legend->hasItemWithPlottable(rangeHigh_);
+    for (QCPGraph* graph : legendCurves_) {
+        graph->removeFromLegend();
+    }
+    for (QCPGraph* graph : {summary_, shade_, rangeHigh_}) {
+        graph->removeFromLegend();
+    }
+    if (byName) {
+        for (QCPGraph* graph : legendCurves_) {
+            graph->addToLegend();
+        }
+    } else {
+        summary_->addToLegend();
+    }
+    shade_->addToLegend();
+    if (tunerShown) {
+        rangeHigh_->addToLegend();
+    }
     constexpr int kEntrySpacing = 12;
     int widest = 100;
+    int entryHeight = 0;
     for (int i = 0; i < plot_->legend->itemCount(); ++i) {
         if (const QCPAbstractLegendItem* item = plot_->legend->item(i)) {
             widest = std::max(widest, item->minimumOuterSizeHint().width());
+            entryHeight = std::max(entryHeight, item->minimumOuterSizeHint().height());
         }
     }
-    const int room = plot_->width() - smithColumn_->minimumSize().width() - 20;
-    plot_->legend->setWrap(std::max(1, room / (widest + kEntrySpacing)));
+    const int columns = std::max(1, room / (widest + kEntrySpacing));
+    plot_->legend->setWrap(columns);
+    const int rows = (plot_->legend->itemCount() + columns - 1) / columns;
+    return rows * entryHeight <= plot_->height() * 2 / 5;
 }
 
 void CourbesImpedanceTab::CheckLength(double length) {

@@ -111,7 +111,9 @@ private:
     void FitSmithSquare();
     void FitLayout();
     void FitLegend();
+    bool LegendFits(bool byName, int room);
     QString MagnitudeAxisTitle() const;
+    void FitMagnitudeTitle();
     std::size_t SmithPixels() const;
     std::size_t SeriesBuckets() const;
     void AskWhereToSaveImage();
@@ -158,7 +160,8 @@ private:
     QCPLayoutGrid* smithColumn_ = nullptr;
     std::vector<QCPGraph*> graphs_;
     QCPGraph* shade_ = nullptr;
-    QCPGraph* summary_ = nullptr;  // the legend's line past a dozen curves, drawn nowhere
+    QCPGraph* summary_ = nullptr;          // the legend's line past a dozen curves, drawn nowhere
+    std::vector<QCPGraph*> legendCurves_;  // a single frequency's, or a whole band's centre
     QCPGraph* rangeLow_ = nullptr;
     QCPGraph* rangeHigh_ = nullptr;
     QCPItemStraightLine* recommendedLine_ = nullptr;
