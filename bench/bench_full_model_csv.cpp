@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory of the full model's largest admitted CSVs, from the analysis at the tuner to
 // the last piece handed over (as levyline-cli writes it, without nec2c: fixed feed points):
-// 1499 frequencies × 100 001 lengths (10 000 m) and 149 850 frequencies × 1001 lengths
-// (100 m), each 150 million cells at most. Each runs in a child process of its own, whose
+// 1499 frequencies × 100 001 lengths (10 000 m) and 9999 frequencies (the most admitted) ×
+// 15 001 lengths (1500 m), each 150 million cells at most, with an uncertain line factor
+// (three lines per frequency). Each runs in a child process of its own, whose
 // high-water mark (ru_maxrss, this process's small one included) is the counter peak_MiB;
 // the target is 64 MiB at most.
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@ namespace {
 levy::FullModelRequest LargestRequest(std::size_t frequencies, double maxLineLength) {
     levy::FullModelRequest request;
     request.inputs = {20.0, 0.95, 0.92, maxLineLength};
+    request.lineFactorUncertainty = 0.02;
     for (std::size_t i = 0; i < frequencies; ++i) {
         const double khz = 1800.0 + 0.1 * static_cast<double>(i);
         request.columns.push_back({levy::KilohertzText(khz), khz, khz});
@@ -92,7 +94,7 @@ void BM_LargestFullModelCsv(benchmark::State& state) {
 
 BENCHMARK(BM_LargestFullModelCsv)
     ->Args({1499, 10000})
-    ->Args({149850, 100})
+    ->Args({9999, 1500})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "feedline/line_sweep.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -20,9 +21,10 @@ struct BlockSteps {
     std::array<double, kBlock> growth;
 };
 
-BlockSteps StepsOf(std::complex<double> propagation) {
-    BlockSteps steps;
-    for (std::size_t k = 0; k < kBlock; ++k) {
+// The first count of them: a span of fewer lengths than a block needs no more.
+BlockSteps StepsOf(std::complex<double> propagation, std::size_t count = kBlock) {
+    BlockSteps steps{};
+    for (std::size_t k = 0; k < std::min(count, kBlock); ++k) {
         const double offset = static_cast<double>(k) * kLengthStep;
         const std::complex<double> turn = std::exp(-2.0 * propagation * offset);
         steps.re[k] = turn.real();
@@ -63,7 +65,7 @@ bool LineSweep::ClearUnsuitable(std::span<const double> lengths, const TunerLimi
 }
 
 void LineSweep::PointsAlong(std::span<const double> lengths, std::span<TunerPoint> points) const {
-    const BlockSteps steps = StepsOf(line_.propagation);
+    const BlockSteps steps = StepsOf(line_.propagation, lengths.size());
     const double alpha = line_.propagation.real();
     const double beta = line_.propagation.imag();
     const std::complex<double> z0 = line_.characteristic / ImpedanceRatio(balun_);

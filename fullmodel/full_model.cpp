@@ -148,6 +148,10 @@ std::size_t EvaluatedFrequencyCount(std::span<const Column> columns) {
 
 void CheckSize(const FullModelRequest& request) {
     const std::size_t frequencies = EvaluatedFrequencyCount(request.columns);
+    if (frequencies > kMostFullModelFrequencies) {
+        throw ChoiceError("modèle complet trop grand : " + std::to_string(frequencies) +
+                          " fréquences évaluées (10000 au plus, chacune un calcul NEC-2)");
+    }
     const std::size_t samples = FullModelSampleCount(request.inputs.maxLineLength);
     if (frequencies > 0 && samples > kMostFullModelCells / frequencies) {
         throw ChoiceError("modèle complet trop grand : " + std::to_string(frequencies) +

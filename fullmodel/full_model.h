@@ -47,13 +47,18 @@ Doublet DoubletOf(const FullModelRequest& request);
 // As many cells as the simple model has factors at most: frequencies × samples, which the
 // CSV writes four numbers for each of.
 inline constexpr std::size_t kMostFullModelCells = 150'000'000;
+// Each is a run of nec2c, and a line, a balun and a tuner held in memory: past this many the
+// runs alone take hours, and the memory each needs no longer keeps the largest CSV under
+// 64 MiB.
+inline constexpr std::size_t kMostFullModelFrequencies = 10'000;
 
 // The samples a maximum gives, as AnalyseAtTuner counts them.
 std::size_t FullModelSampleCount(double maxLineLength);
 
 // Throws ChoiceError (or AntennaError) naming the first value out of its range, then
 // CalculationError for a maximum above 10000 m, as the report does, then ChoiceError for a
-// request of more than kMostFullModelCells cells. The values: a line
+// request of more than kMostFullModelFrequencies evaluated frequencies (a whole band counts
+// three) or kMostFullModelCells cells. The values: a line
 // velocity factor below 0.1 or above 1, an uncertainty that cannot be used, a line
 // impedance or loss, a tuner limit, a wire diameter or a height, an arm.
 void CheckFullModel(const FullModelRequest& request);

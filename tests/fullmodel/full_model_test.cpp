@@ -256,7 +256,7 @@ TEST(FullModel, ANonFiniteResultIsACalculationFault) {
 }
 
 // Cells are frequencies × samples, a whole band counting its three: the simple model's
-// bound of 150 million, refused before nec2c is asked for anything.
+// bound of 150 million, refused before nec2c is asked for anything; and 10000 frequencies.
 TEST(FullModel, RefusesMoreThan150MillionCells) {
     struct Size {
         std::size_t frequencies;
@@ -264,7 +264,7 @@ TEST(FullModel, RefusesMoreThan150MillionCells) {
         bool admitted;
     };
     for (const Size size : {Size{1499, "10000", true}, Size{1500, "10000", false},
-                            Size{14998, "1000", true}, Size{14999, "1000", false}}) {
+                            Size{9999, "1500", true}, Size{10000, "1500", false}}) {
         FullModelRequest request = LosslessRequest({});
         request.inputs.maxLineLength = std::stod(size.max);
         for (std::size_t i = 0; i < size.frequencies; ++i) {
@@ -278,7 +278,7 @@ TEST(FullModel, RefusesMoreThan150MillionCells) {
                 CheckFullModel(request);
                 ADD_FAILURE() << "accepted " << size.frequencies;
             } catch (const ChoiceError& error) {
-                const std::string samples = size.max == std::string("10000") ? "100001" : "10001";
+                const std::string samples = size.max == std::string("10000") ? "100001" : "15001";
                 EXPECT_EQ(error.what(),
                           "modèle complet trop grand : " + std::to_string(size.frequencies) +
                               " fréquences × " + samples + " longueurs, soit " +
@@ -287,6 +287,27 @@ TEST(FullModel, RefusesMoreThan150MillionCells) {
             }
         }
     }
+    // Each frequency a run of nec2c: 10000 at most, however short the line.
+    FullModelRequest many = LosslessRequest({});
+    many.inputs.maxLineLength = 0.0;
+    for (std::size_t i = 0; i < 10001; ++i) {
+        const double khz = 1000.0 + 0.5 * double(i);
+        many.columns.push_back({KilohertzText(khz), khz, khz});
+    }
+    EXPECT_THROW(
+        {
+            try {
+                CheckFullModel(many);
+            } catch (const ChoiceError& error) {
+                EXPECT_STREQ(error.what(),
+                             "modèle complet trop grand : 10001 fréquences évaluées (10000 au "
+                             "plus, chacune un calcul NEC-2)");
+                throw;
+            }
+        },
+        ChoiceError);
+    many.columns.pop_back();
+    EXPECT_NO_THROW(CheckFullModel(many));
     FullModelRequest band = LosslessRequest(ColumnsOf({k7100}, {}, BandPlan::France));
     band.inputs.maxLineLength = 10000.0;
     for (std::size_t i = 0; i < 499; ++i) {
