@@ -125,7 +125,8 @@ void AddAnalysis(CLI::App& app) {
 
 void AddFullModel(CLI::App& app) {
     AddValue(app, "--modele", "simple|complet",
-             "Modèle : simple (facteur |sin|) ou complet (NEC-2) (défaut : simple)");
+             "Modèle : simple (facteur |sin|) ou complet (NEC-2) (défaut : simple) ; complet : "
+             "10000 fréquences et 150 millions de cellules (fréquences × longueurs) au plus");
     AddValue(app, "--diametre-fil", "MM",
              "Complet : diamètre du fil en mm, de 0.05 à 100 (défaut : 2)");
     AddValue(app, "--hauteur", "M", "Complet : hauteur de l'antenne en m (défaut : 10)");
