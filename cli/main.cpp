@@ -75,6 +75,11 @@ int RunRequest(const levy::cli::CliRequest& request) {
     } catch (const levy::NecFailure& error) {
         std::cerr << "levyline-cli : " << error.what() << '\n';
         return levy::cli::kExitCalculationError;
+    } catch (const levy::NecCancelled& error) {
+        // Caught, so that the runs are unwound and cleaned; the signal that stopped them
+        // ends the program on the way, and this is only a fallback.
+        std::cerr << "levyline-cli : " << error.what() << '\n';
+        return levy::cli::kExitCalculationError;
     }
     return levy::cli::WriteStandardOutput(
         [&answer](const levy::cli::PieceSink& write) { answer->WriteTo(write); });
