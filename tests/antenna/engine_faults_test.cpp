@@ -172,14 +172,14 @@ TEST_F(EngineFaults, TheEnginesStandardErrorIsTheReasonGiven) {
               "has failed - aborting");
 }
 
-// One run at a time, each sees its own output only (the shell opens it before ls runs):
-// those before were removed as soon as read.
+// One run at a time, each counts the outputs in the folder before writing its own: those
+// before were removed as soon as read.
 TEST_F(EngineFaults, EachOutputIsRemovedAsSoonAsItIsRead) {
-    const std::string counter = Script("count.sh", "ls | grep -c '\\.out$' > \"$4\"; exit 0");
+    const std::string counter = Script("count.sh", "n=$(ls | grep -c '\\.out$')\necho $n > \"$4\"");
     const std::vector<NecJob> jobs(4, NecJob{"CM\nCE\nEN\n", "7100 kHz"});
     const std::vector<std::string> outputs =
         RunNec({counter, std::chrono::milliseconds(10000), 1}, jobs);
-    EXPECT_EQ(outputs, std::vector<std::string>(4, "1\n"));
+    EXPECT_EQ(outputs, std::vector<std::string>(4, "0\n"));
 }
 
 // Two calculations at once on two processors, as when the window's antenna is overtaken:
