@@ -2,6 +2,7 @@
 #include "cli/full_model_output.h"
 
 #include "analysis/analysis.h"
+#include "cli/full_model_map_output.h"
 #include "cli/request_output.h"
 #include "fast/match_runs.h"
 #include "formats/full_model_csv.h"
@@ -28,6 +29,9 @@ FullModelRequest FullModelRequestOf(const CliRequest& request) {
 
 std::string FullModelOutput(const CliRequest& request) {
     const FullModelRequest full = FullModelRequestOf(request);
+    if (request.armSweep) {
+        return FullModelMapOutput(request, full);
+    }
     FeedPointSolver solver;
     const FullModelAnalysis result = AnalyseFullModel(full, solver);
     switch (request.format) {
