@@ -248,9 +248,9 @@ ArmMap MapAtTuner(const FullModelRequest& request, const ArmSweep& sweep,
         const FullModelAnalysis analysis =
             AnalyseAtTuner(ArmRequest(request, armLength), feedPoints[index]);
         if (map.lengths.empty()) {
-            map.lengths.assign(analysis.lengths.begin(),
-                               analysis.lengths.begin() +
-                                   static_cast<std::ptrdiff_t>(analysis.sampleCount));
+            map.lengths.assign(
+                analysis.lengths.begin(),
+                analysis.lengths.begin() + static_cast<std::ptrdiff_t>(analysis.sampleCount));
         }
         map.rows.push_back(ArmRowOf(analysis, armLength));
     }
