@@ -235,7 +235,7 @@ std::string FullMapSummaryText(const MapResult& result) {
            FrenchDecimal(row.recommended->tolerance, 1) +
            " m). Teinte : pertes de la fréquence la plus faible, de " +
            FrenchDecimal(detail.lowestLossDb, 2) + " dB (vert foncé) à " +
-           FrenchDecimal(detail.highestLossDb, 2) + " dB (vert pâle) ; gris : aucune longueur.";
+           FrenchDecimal(detail.highestLossDb, 2) + " dB (vert pâle) ; blanc : aucune longueur.";
 }
 
 }  // namespace levy::window

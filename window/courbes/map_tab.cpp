@@ -33,7 +33,7 @@ const char* const kSimpleLegend =
     "Vert : toutes les bandes conviennent ; gris : au moins une bande ne convient pas. "
     "Plus la teinte est foncée, plus la bande la plus faible est forte.";
 const char* const kFullLegend =
-    "Vert : le coupleur accorde toutes les fréquences avec cette ligne ; gris : au moins une "
+    "Vert : le coupleur accorde toutes les fréquences avec cette ligne ; blanc : au moins une "
     "ne s'accorde pas. Plus la teinte est foncée, moins la fréquence la plus faible perd dans "
     "la ligne (antenne, ligne, balun et coupleur de l'onglet Impédance).";
 const QString kTitle = QString::fromUtf8("Carte bras × ligne");
