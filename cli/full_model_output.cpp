@@ -2,8 +2,13 @@
 #include "cli/full_model_output.h"
 
 #include <memory>
+#include <optional>
 
 #include "analysis/analysis.h"
+#include "antenna/engine_lookup.h"
+#include "cli/engine_stage.h"
+#include "cli/full_model_map_output.h"
+#include "cli/request_output.h"
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
 #include "formats/full_model_report.h"
@@ -29,8 +34,19 @@ FullModelRequest FullModelRequestOf(const CliRequest& request) {
 
 FullModelAnswer FullModelOutput(const CliRequest& request) {
     const FullModelRequest full = FullModelRequestOf(request);
-    FeedPointSolver solver;
-    auto result = std::make_shared<const FullModelAnalysis>(AnalyseFullModel(full, solver));
+    if (request.armSweep) {
+        return {RequestAnswer(FullModelMapOutput(request, full)), ""};
+    }
+    CheckEngineStage(full);
+    FeedPointSolver solver(ProjectEngine());
+    std::shared_ptr<const FullModelAnalysis> result;
+    {
+        TerminalProgress progress;
+        result = std::make_shared<const FullModelAnalysis>(
+            AnalyseFullModel(full, solver, {{}, [&progress](std::size_t done, std::size_t total) {
+                                                progress.Show(done, total);
+                                            }}));
+    }
     switch (request.format) {
         case OutputFormat::Csv: {
             const std::optional<std::string> warning = LossWarningText(*result);
