@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The NEC-2 engine in WebAssembly, for the page's full model: one deck on one fresh instance,
+// because nec2c keeps its state in globals that no run resets. The module is compiled once;
+// each deck gets an instance of its own, with the deck and its output in memory only.
+//   const engine = await createNec2cEngine({ wasmBinary });
+//   const { status, output, stderr } = await engine.run(deckText);
+import createNec2c from './levyline-nec2c.cjs';
+
+const DECK = '/deck.nec';
+const OUTPUT = '/deck.out';
+
+// wasmBinary: the bytes of levyline-nec2c.wasm (under node, where the glue would try fetch()
+// on a file path) or wasmModule, already compiled; with neither the glue fetches the .wasm
+// beside itself, once per deck.
+export async function createNec2cEngine({ wasmBinary, wasmModule } = {}) {
+  const compiled = wasmModule ?? (wasmBinary ? await WebAssembly.compile(wasmBinary) : undefined);
+  return { run: (deck) => runDeck(deck, compiled) };
+}
+
+// status: nec2c's exit status (0 when it ended well); output: its output file, empty when it
+// wrote none; stderr: what it printed there, or why the instance stopped.
+export async function runDeck(deck, compiled) {
+  let status = null;
+  const stderr = [];
+  const options = {
+    noInitialRun: true,
+    print: () => {},
+    printErr: (line) => stderr.push(line),
+    // The glue would end node's process; the status is kept and the run unwinds instead.
+    quit: (code, reason) => {
+      status = code;
+      throw reason;
+    },
+  };
+  if (compiled) {
+    options.instantiateWasm = (imports, receive) => {
+      WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
+      return {};
+    };
+  }
+  const engine = await createNec2c(options);
+  engine.FS.writeFile(DECK, deck);
+  try {
+    const returned = engine.callMain([`-i${DECK}`, `-o${OUTPUT}`]);
+    status ??= returned;
+  } catch (error) {
+    status ??= 1;
+    stderr.push(String(error?.message ?? error));
+  }
+  const output = engine.FS.analyzePath(OUTPUT).exists
+    ? engine.FS.readFile(OUTPUT, { encoding: 'utf8' })
+    : '';
+  return { status, output, stderr: stderr.join('\n') };
+}
