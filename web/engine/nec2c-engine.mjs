@@ -17,8 +17,9 @@ export async function createNec2cEngine({ wasmBinary, wasmModule } = {}) {
   return { run: (deck) => runDeck(deck, compiled) };
 }
 
-// status: nec2c's exit status (0 when it ended well); output: its output file, empty when it
-// wrote none; stderr: what it printed there, or why the instance stopped.
+// status: nec2c's exit status as a process's, 0 to 255 (0 when it ended well, 1 when the
+// instance stopped on a trap); output: its output file, empty when it wrote none (nec2c
+// writes its card errors there); stderr: what it printed there, or the trap.
 export async function runDeck(deck, compiled) {
   let status = null;
   const stderr = [];
@@ -26,9 +27,10 @@ export async function runDeck(deck, compiled) {
     noInitialRun: true,
     print: () => {},
     printErr: (line) => stderr.push(line),
-    // The glue would end node's process; the status is kept and the run unwinds instead.
+    // The glue would end node's process; the status is kept, as a process's (exit(-1) is
+    // 255), and the run unwinds instead.
     quit: (code, reason) => {
-      status = code;
+      status = code & 0xff;
       throw reason;
     },
   };
@@ -38,11 +40,11 @@ export async function runDeck(deck, compiled) {
       return {};
     };
   }
-  const engine = await createNec2c(options);
+  const engine = await withoutGlueListeners(() => createNec2c(options));
   engine.FS.writeFile(DECK, deck);
   try {
     const returned = engine.callMain([`-i${DECK}`, `-o${OUTPUT}`]);
-    status ??= returned;
+    status ??= returned & 0xff;
   } catch (error) {
     status ??= 1;
     stderr.push(String(error?.message ?? error));
@@ -51,4 +53,21 @@ export async function runDeck(deck, compiled) {
     ? engine.FS.readFile(OUTPUT, { encoding: 'utf8' })
     : '';
   return { status, output, stderr: stderr.join('\n') };
+}
+
+// Under node the glue hangs two handlers on the process for each instance, which would keep
+// every finished instance alive; they are added as the factory is called, so those are
+// taken off at once.
+const GLUE_EVENTS = ['uncaughtException', 'unhandledRejection'];
+function withoutGlueListeners(create) {
+  const node = typeof process === 'object' && typeof process.versions?.node === 'string';
+  if (!node) return create();
+  const before = new Map(GLUE_EVENTS.map((event) => [event, process.listeners(event)]));
+  const created = create();
+  for (const event of GLUE_EVENTS) {
+    for (const listener of process.listeners(event)) {
+      if (!before.get(event).includes(listener)) process.removeListener(event, listener);
+    }
+  }
+  return created;
 }
