@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The full model's two stages. The antenna: a whole `levyline-cli --modele complet` run for
 // a 2 × 20 m doublet (2 mm, 10 m, average ground) on every band, whole band, against one
-// serial nec2c run of the same frequencies, side by side. The line and the tuner, once the
+// serial run of the project's engine (LEVYLINE_NEC2C, or the build's levyline-nec2c) on the
+// same frequencies, side by side. The line and the tuner, once the
 // impedances are known: 100 001 lengths × 39 frequencies.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +46,11 @@ bool RunQuietly(std::vector<std::string> words, const fs::path& folder) {
     int status = 0;
     return error == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
+}
+
+std::string EnginePath() {
+    const char* named = getenv("LEVYLINE_NEC2C");
+    return named != nullptr && *named != '\0' ? named : LEVYLINE_ENGINE_PATH;
 }
 
 // Every band of the list, whole band: the plan's bands that hold them, three frequencies
@@ -85,7 +92,7 @@ void BM_SerialNec2c(benchmark::State& timing) {
     fs::create_directories(folder);
     std::ofstream(folder / "all.nec") << levy::NecDeck(doublet, segments, khz);
     for (auto _ : timing) {
-        if (!RunQuietly({"nec2c", "-i", "all.nec", "-o", "all.out"}, folder)) {
+        if (!RunQuietly({EnginePath(), "-i", "all.nec", "-o", "all.out"}, folder)) {
             timing.SkipWithError("nec2c failed");
             break;
         }
