@@ -192,7 +192,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     ProcessResult CliWithPath(const Args& args) {
-        Args withPath{"PATH=" + folder_.string(), LEVYLINE_CLI_PATH};
+        Args withPath{"LEVYLINE_NEC2C=nec2c", "PATH=" + folder_.string(), LEVYLINE_CLI_PATH};
         withPath.insert(withPath.end(), args.begin(), args.end());
         return RunProcess("/usr/bin/env", withPath);
     }

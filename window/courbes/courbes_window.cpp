@@ -2,6 +2,7 @@
 #include "window/courbes/courbes_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -289,6 +290,12 @@ void CourbesWindow::showEvent(QShowEvent* event) {
         behind_ = false;
         Recalculate();
     }
+}
+
+// Closed, the window only hides; nec2c's runs for it would go on unseen.
+void CourbesWindow::closeEvent(QCloseEvent* event) {
+    impedanceTab_->StopCalculating();
+    QWidget::closeEvent(event);
 }
 
 bool CourbesWindow::IsCalculating() const {
