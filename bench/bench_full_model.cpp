@@ -101,6 +101,34 @@ void BM_SerialNec2c(benchmark::State& timing) {
     timing.counters["frequencies"] = static_cast<double>(khz.size());
 }
 
+// The decks levyline-cli hands the engine, each frequency with its own segment count, run
+// one after the other: the serial reference for the same work.
+void BM_SerialEngineSameDecks(benchmark::State& timing) {
+    const levy::FullModelRequest request = AllBandsRequest(20.0);
+    const levy::Doublet doublet = levy::DoubletOf(request);
+    const std::vector<double> khz = Frequencies(request);
+    const fs::path folder = fs::temp_directory_path() / "levyline-bench-decks";
+    fs::create_directories(folder);
+    std::vector<std::string> decks;
+    for (std::size_t i = 0; i < khz.size(); ++i) {
+        const double one[] = {khz[i]};
+        decks.push_back("f" + std::to_string(i) + ".nec");
+        std::ofstream(folder / decks.back())
+            << levy::NecDeck(doublet, levy::SegmentCount(doublet, khz[i]), one);
+    }
+    for (auto _ : timing) {
+        for (const std::string& deck : decks) {
+            if (!RunQuietly({EnginePath(), "-i", deck, "-o", deck + ".out"}, folder)) {
+                timing.SkipWithError("the engine failed");
+                fs::remove_all(folder);
+                return;
+            }
+        }
+    }
+    fs::remove_all(folder);
+    timing.counters["frequencies"] = static_cast<double>(khz.size());
+}
+
 // 13 columns of three frequencies each, 25 kHz either side of each list item.
 levy::FullModelRequest ThirtyNineFrequencies() {
     levy::FullModelRequest request = AllBandsRequest(10000.0);
@@ -140,6 +168,7 @@ void BM_AtTunerWithSwrAndLossLimits(benchmark::State& timing) {
 
 BENCHMARK(BM_WholeCliRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SerialNec2c)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SerialEngineSameDecks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AtTunerRangeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtTunerWithSwrAndLossLimits)->Unit(benchmark::kMillisecond);
 
