@@ -6,6 +6,7 @@
 #include "analysis/analysis.h"
 #include "antenna/engine_lookup.h"
 #include "cli/engine_stage.h"
+#include "cli/full_model_map_output.h"
 #include "cli/request_output.h"
 #include "fast/match_runs.h"
 #include "formats/full_model_csv.h"
@@ -32,6 +33,9 @@ FullModelRequest FullModelRequestOf(const CliRequest& request) {
 
 std::string FullModelOutput(const CliRequest& request) {
     const FullModelRequest full = FullModelRequestOf(request);
+    if (request.armSweep) {
+        return FullModelMapOutput(request, full);
+    }
     CheckEngineStage(full);
     FeedPointSolver solver(ProjectEngine());
     std::optional<FullModelAnalysis> analysed;

@@ -120,7 +120,7 @@ void AddAnalysis(CLI::App& app) {
              "Incertitude du coefficient de la ligne, ≥ 0 et < lui (défaut : 0)");
     AddValue(app, "--carte-bras", "MIN:MAX:PAS",
              "Bras de MIN à MAX par PAS en m, au cm, 1000000 au plus ; 10000 bras au plus, et 150 "
-             "millions de facteurs (bras × longueurs × colonnes)");
+             "millions de facteurs (bras × longueurs × colonnes, ou fréquences en complet)");
 }
 
 void AddFullModel(CLI::App& app) {

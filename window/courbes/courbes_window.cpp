@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "antenna/engine_lookup.h"
 #include "window/courbes/chart_tab.h"
 #include "window/courbes/impedance_tab.h"
 #include "window/courbes/map_tab.h"
@@ -101,6 +102,16 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
     connect(impedanceTab_, &CourbesImpedanceTab::resultShown, this, &CourbesWindow::resultShown);
     connect(impedanceTab_, &CourbesImpedanceTab::optionsChanged, this,
             &CourbesWindow::OptionsChanged);
+    connect(impedanceTab_, &CourbesImpedanceTab::optionsChanged, this, [this] {
+        if (mapTab_->FullModel()) {
+            MarkMapStale();
+            mapPause_->start(kTypingPauseMs);
+        }
+    });
+    connect(mapTab_, &CourbesMapTab::modelChanged, this, [this] {
+        MarkMapStale();
+        FollowMap();
+    });
     connect(mapTab_, &CourbesMapTab::sweepChanged, this, [this] {
         OptionsChanged();
         if (!isVisible()) {
@@ -148,6 +159,7 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
 
 CourbesWindow::~CourbesWindow() {
     latestMap_->store(0);  // a map still being calculated stops at its next group of arms
+    fullMapStop_.request_stop();
     SaveOptions();
 }
 
@@ -359,6 +371,24 @@ void CourbesWindow::RecalculateMap() {
         ShowMap(watcher->result(), generation);
         watcher->deleteLater();
     });
+    fullMapStop_.request_stop();
+    if (mapTab_->FullModel()) {
+        fullMapStop_ = std::stop_source();
+        watcher->setFuture(QtConcurrent::run(
+            [inputs = inputs_(), options = options_, own = impedanceTab_->Options(),
+             sweep = mapTab_->Sweep(), columns = mapTab_->GridColumns(), rows = mapTab_->GridRows(),
+             kept = fullMapPoints_, stop = fullMapStop_.get_token(), steps = mapSteps_] {
+                const NecProgram program = ProjectEngine();
+                FeedPointDiskCache disk(DefaultCacheFolder(), EngineIdentity(program.path));
+                return ComputeFullMap(inputs, options, own, sweep, columns, rows, *kept,
+                                      {program, &disk}, stop,
+                                      [&steps](std::size_t done, std::size_t total) {
+                                          steps->total.store(total);
+                                          steps->done.store(done);
+                                      });
+            }));
+        return;
+    }
     watcher->setFuture(
         QtConcurrent::run([inputs = inputs_(), options = options_, sweep = mapTab_->Sweep(),
                            columns = mapTab_->GridColumns(), rows = mapTab_->GridRows(),
