@@ -516,6 +516,14 @@ std::string ShownArgument(std::string_view argument) {
     return shown;
 }
 
+std::vector<std::string_view> OptionNames() {
+    std::vector<std::string_view> names;
+    for (const OptionRule& rule : kOptionRules) {
+        names.push_back(rule.name);
+    }
+    return names;
+}
+
 std::string UsageErrorText(std::string_view message) {
     return "levyline-cli : " + std::string(message) + "\nPour l'aide : levyline-cli --help\n";
 }
