@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every "$ levyline-cli …" example of the documents prints what the documents say it prints.
+// Every "$ levyline-cli …" example of the README and docs/ prints what the documents show.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,7 +81,7 @@ std::vector<Example> ExamplesIn(const fs::path& path, const std::string& name) {
 std::vector<Example> DocumentedExamples() {
     const fs::path root = LEVYLINE_SOURCE_DIR;
     std::vector<fs::path> files = {root / "README.md"};
-    for (const char* folder : {"docs/manuel", "docs/reference"}) {
+    for (const char* folder : {"docs/manuel", "docs/reference", "docs/dev"}) {
         for (const auto& entry : fs::directory_iterator(root / folder)) {
             if (entry.path().extension() == ".md") {
                 files.push_back(entry.path());
