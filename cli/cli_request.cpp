@@ -240,8 +240,8 @@ double NumberWithin(std::string_view what, const std::string& text, double low, 
 
 void SetWireDiameter(Reading& reading, const std::string& text) {
     reading.request.antenna.wireDiameterMm =
-        NumberWithin("diamètre du fil incorrect", text, 0.0, kLargestWireDiameterMm, false,
-                     "un nombre de mm, plus de 0 et 100 au plus");
+        NumberWithin("diamètre du fil incorrect", text, kThinnestWireDiameterMm,
+                     kLargestWireDiameterMm, true, "un nombre de mm, de 0.05 à 100");
 }
 
 void SetHeight(Reading& reading, const std::string& text) {
@@ -312,7 +312,10 @@ void SetTuner(Reading& reading, const std::string& text) {
     if (!low || !high || !reactance) {
         RejectTuner(text, "trois nombres d'ohms");
     }
-    if (!(*low >= 0.0 && *low<*high&& * reactance> 0.0)) {
+    const bool lowFromZero = *low >= 0.0;
+    const bool highAboveLow = *low < *high;
+    const bool reactancePositive = *reactance > 0.0;
+    if (!(lowFromZero && highAboveLow && reactancePositive)) {
         RejectTuner(text, "0 ≤ R_MIN < R_MAX et X_MAX > 0");
     }
     reading.request.tuner.rMin = *low + 0.0;
@@ -558,14 +561,13 @@ struct ModelOption {
 
 constexpr std::string_view kFullOnly = "(--modele complet)";
 
-const std::array<ModelOption, 19> kModelOptions = {{
+const std::array<ModelOption, 18> kModelOptions = {{
     {"--impedance", Model::Simple,
      "le modèle complet juge chaque longueur par les limites du coupleur (--coupleur, "
      "--ros-max, --pertes-max)"},
     {"--coef-fil", Model::Simple, "le modèle complet calcule l'antenne elle-même, avec NEC-2"},
     {"--ecart-coef-fil", Model::Simple,
      "le modèle complet calcule l'antenne elle-même, avec NEC-2"},
-    {"--carte-bras", Model::Simple, "une carte demanderait un calcul NEC-2 par bras"},
     {"--diametre-fil", Model::Full, kFullOnly},
     {"--hauteur", Model::Full, kFullOnly},
     {"--sol", Model::Full, kFullOnly},
@@ -619,6 +621,14 @@ std::string ShownArgument(std::string_view argument) {
         argument.remove_prefix(1);
     }
     return shown;
+}
+
+std::vector<std::string_view> OptionNames() {
+    std::vector<std::string_view> names;
+    for (const OptionRule& rule : kOptionRules) {
+        names.push_back(rule.name);
+    }
+    return names;
 }
 
 std::string UsageErrorText(std::string_view message) {

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/full_model_output.h"
 
+#include <memory>
+#include <optional>
+
 #include "analysis/analysis.h"
+#include "antenna/engine_lookup.h"
+#include "cli/engine_stage.h"
+#include "cli/full_model_map_output.h"
 #include "cli/request_output.h"
-#include "fast/match_runs.h"
 #include "formats/fixed_decimals.h"
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
+#include "formats/full_model_report.h"
 #include "fullmodel/full_model.h"
 
 namespace levy::cli {
@@ -43,7 +49,7 @@ std::string SettingText(const NetworkMatch& match) {
            (match.l.setting.side == CapacitorSide::Transmitter ? "émetteur" : "ligne");
 }
 
-// One line per frequency: the verdict on a line already cut.
+// One line per frequency: the verdict on a line already cut; CR LF, as the report's.
 std::string CutLineText(const FullModelAnalysis& analysis, double length) {
     std::string text;
     for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
@@ -60,31 +66,45 @@ std::string CutLineText(const FullModelAnalysis& analysis, double length) {
         if (check.match) {
             text += " (" + SettingText(*check.match) + ")";
         }
-        text += "\n";
+        text += "\r\n";
     }
     return text;
 }
 
 }  // namespace
 
-std::string FullModelOutput(const CliRequest& request) {
+FullModelAnswer FullModelOutput(const CliRequest& request) {
     const FullModelRequest full = FullModelRequestOf(request);
-    FeedPointSolver solver;
-    const FullModelAnalysis result = AnalyseFullModel(full, solver);
+    if (request.armSweep) {
+        return {RequestAnswer(FullModelMapOutput(request, full)), ""};
+    }
+    CheckEngineStage(full);
+    FeedPointSolver solver(ProjectEngine());
+    std::shared_ptr<const FullModelAnalysis> result;
+    {
+        TerminalProgress progress;
+        result = std::make_shared<const FullModelAnalysis>(
+            AnalyseFullModel(full, solver, {{}, [&progress](std::size_t done, std::size_t total) {
+                                                progress.Show(done, total);
+                                            }}));
+    }
     switch (request.format) {
-        case OutputFormat::Csv:
-            return FullModelCsv(result);
+        case OutputFormat::Csv: {
+            const std::optional<std::string> warning = LossWarningText(*result);
+            return {RequestAnswer(
+                        [result](const PieceWriter& write) { WriteFullModelCsv(*result, write); }),
+                    warning ? "levyline-cli : attention : " + *warning + "\n" : ""};
+        }
         case OutputFormat::Json:
-            return FullModelJson(full, result, WholeBandOf(request));
+            return {RequestAnswer(FullModelJson(full, *result, WholeBandOf(request))), ""};
         case OutputFormat::Report:
             break;
     }
-    std::string report =
-        ReportOfRuns(result.runs, result.lengths.size(), full.inputs.maxLineLength);
+    std::string report = FullModelReport(*result, full.inputs.maxLineLength);
     if (full.cutLength) {
-        report += CutLineText(result, *full.cutLength);
+        report += CutLineText(*result, *full.cutLength);
     }
-    return AsPrinted(report, request.crlf);
+    return {RequestAnswer(AsPrinted(report, request.crlf)), ""};
 }
 
 }  // namespace levy::cli

@@ -57,7 +57,8 @@ constexpr const char* kExitStatuses =
     "hors\n"
     "     de toute bande du plan en mode bande entière, écart pas inférieur à son coefficient,\n"
     "     --format json avec --carte-bras, option d'un modèle donnée avec l'autre, demande de\n"
-    "     plus de 150 millions de facteurs) ; message sur la sortie d'erreur ; ces choix sont\n"
+    "     plus de 150 millions de facteurs, modèle complet de plus de 100000 segments NEC-2,\n"
+    "     chaque fréquence comptant les siens) ; message sur la sortie d'erreur ; ces choix sont\n"
     "     vérifiés avant le calcul (--ecart-coef-fil 0.01 avec --coef-fil 0 : statut 2)\n"
     "  3  la sortie standard n'a pas pu être écrite (disque plein…) ; message sur la sortie "
     "d'erreur";
@@ -92,7 +93,8 @@ void AddBoxTexts(CLI::App& app) {
     AddValue(app, "--coef-fil", "TEXTE",
              withDefault("Coefficient de vélocité du fil d'antenne", kInitialWireVelocityFactor));
     AddValue(app, "--coef-ligne", "TEXTE",
-             withDefault("Coefficient de vélocité de la ligne", kInitialLineVelocityFactor));
+             withDefault("Coefficient de vélocité de la ligne", kInitialLineVelocityFactor) +
+                 " ; complet : de 0.1 à 1");
     AddValue(app, "--max", "TEXTE",
              withDefault("Longueur de ligne maximale en m, 10000 au plus", kInitialMaxLineLength));
 }
@@ -119,13 +121,15 @@ void AddAnalysis(CLI::App& app) {
              "Incertitude du coefficient de la ligne, ≥ 0 et < lui (défaut : 0)");
     AddValue(app, "--carte-bras", "MIN:MAX:PAS",
              "Bras de MIN à MAX par PAS en m, au cm, 1000000 au plus ; 10000 bras au plus, et 150 "
-             "millions de facteurs (bras × longueurs × colonnes)");
+             "millions de facteurs (bras × longueurs × colonnes, ou fréquences en complet)");
 }
 
 void AddFullModel(CLI::App& app) {
     AddValue(app, "--modele", "simple|complet",
-             "Modèle : simple (facteur |sin|) ou complet (NEC-2) (défaut : simple)");
-    AddValue(app, "--diametre-fil", "MM", "Complet : diamètre du fil en mm (défaut : 2)");
+             "Modèle : simple (facteur |sin|) ou complet (NEC-2) (défaut : simple) ; complet : "
+             "10000 fréquences et 150 millions de cellules (fréquences × longueurs) au plus");
+    AddValue(app, "--diametre-fil", "MM",
+             "Complet : diamètre du fil en mm, de 0.05 à 100 (défaut : 2)");
     AddValue(app, "--hauteur", "M", "Complet : hauteur de l'antenne en m (défaut : 10)");
     AddValue(app, "--sol", "SOL",
              "Complet : libre, parfait, pauvre, moyen, bon ou mer (défaut : moyen)");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "antenna/antenna_error.h"
+#include "antenna/interruption.h"
 #include "calc/calculation_error.h"
 #include "cli/cli_request.h"
 #include "cli/exit_status.h"
@@ -58,10 +59,15 @@ void TellWithoutAllocating(std::string_view message) {
 
 int RunRequest(const levy::cli::CliRequest& request) {
     std::optional<levy::cli::RequestAnswer> answer;
+    std::string note;
     try {
-        answer.emplace(request.model == levy::cli::Model::Full
-                           ? levy::cli::RequestAnswer(levy::cli::FullModelOutput(request))
-                           : levy::cli::AnswerRequest(request));
+        if (request.model == levy::cli::Model::Full) {
+            levy::cli::FullModelAnswer full = levy::cli::FullModelOutput(request);
+            answer.emplace(std::move(full.answer));
+            note = std::move(full.note);
+        } else {
+            answer.emplace(levy::cli::AnswerRequest(request));
+        }
     } catch (const levy::CalculationError& error) {
         std::cerr << error.what() << '\n';
         return levy::cli::kExitCalculationError;
@@ -74,7 +80,13 @@ int RunRequest(const levy::cli::CliRequest& request) {
     } catch (const levy::NecFailure& error) {
         std::cerr << "levyline-cli : " << error.what() << '\n';
         return levy::cli::kExitCalculationError;
+    } catch (const levy::NecCancelled& error) {
+        // Caught, so that the runs are unwound and cleaned; the signal that stopped them
+        // ends the program on the way, and this is only a fallback.
+        std::cerr << "levyline-cli : " << error.what() << '\n';
+        return levy::cli::kExitCalculationError;
     }
+    std::cerr << note;
     return levy::cli::WriteStandardOutput(
         [&answer](const levy::cli::PieceSink& write) { answer->WriteTo(write); });
 }
@@ -103,6 +115,8 @@ int main(int argc, char** argv) {
     // A reader that leaves early is a failed write like any other: told, with status 3,
     // rather than a silent end by signal.
     std::signal(SIGPIPE, SIG_IGN);
+    // Interrupted, the engine's processes and their folder go before the program does.
+    levy::EndRunsCleanlyOnSignals();
     std::set_terminate(EndOnEscapedException);
     // Everything is computed before the first byte is written (the CSV, computed as it is
     // written, takes all its memory with its first block), so that a lack of memory anywhere

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/fixed_decimals.h"
+#include "formats/full_model_report.h"
 #include "formats/range_json.h"
 #include "formats/tuner_json.h"
 
@@ -51,6 +52,8 @@ ordered_json AntennaJson(const FullModelAnalysis& analysis) {
 
 }  // namespace
 
+// The warning is there only when there is one, so that a document without it is byte for
+// byte what it was before there were warnings.
 std::string FullModelJson(const FullModelRequest& request, const FullModelAnalysis& analysis,
                           std::optional<BandPlan> wholeBandOf) {
     const bool network = request.network.IsNetwork();
@@ -67,6 +70,9 @@ std::string FullModelJson(const FullModelRequest& request, const FullModelAnalys
         {"recommandation",
          RecommendedJson(analysis.lengths, analysis.ranges, analysis.recommended)},
     };
+    if (const std::optional<std::string> warning = LossWarningText(analysis)) {
+        document["avertissement"] = *warning;
+    }
     // A network's additions; the box's document stays as it was.
     if (network) {
         document["regle_recommandation"] = std::string(analysis.recommendationRule);

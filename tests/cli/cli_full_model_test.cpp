@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,94 @@ TEST(CliFullModel, JsonGivesTheAntennaAndTheRanges) {
     EXPECT_TRUE(json["recommandation"].is_number());
     EXPECT_EQ(json["entrees"]["ligne"], "echelle");
     EXPECT_EQ(json["entrees"]["sol"], "moyen");
+}
+
+// The engine the program would run, wrapped in a script of the same name that counts its
+// runs; the variables are put back as they were.
+class CountedEngine {
+public:
+    explicit CountedEngine(const std::filesystem::path& folder) : log_(folder / "runs") {
+        const char* given = getenv("LEVYLINE_NEC2C");
+        const std::string real = given != nullptr && *given != '\0' ? given : "/usr/bin/nec2c";
+        const std::filesystem::path script = folder / "nec2c";
+        std::ofstream(script) << "#!/bin/sh\necho run >> '" << log_.string() << "'\nexec '" << real
+                              << "' \"$@\"\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        Save("PATH", folder.string() + ":" + Value("PATH"));
+        Save("LEVYLINE_NEC2C", script.string());
+        Save("LEVYLINE_CACHE_DIR", (folder / "cache").string());
+    }
+    ~CountedEngine() {
+        for (const auto& [name, value] : saved_) {
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+    }
+    std::size_t Runs() const {
+        std::ifstream log(log_);
+        std::size_t runs = 0;
+        for (std::string line; std::getline(log, line);) {
+            ++runs;
+        }
+        return runs;
+    }
+
+private:
+    static std::string Value(const char* name) {
+        const char* value = getenv(name);
+        return value != nullptr ? value : "";
+    }
+    void Save(const char* name, const std::string& value) {
+        const char* old = getenv(name);
+        saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+
+    std::filesystem::path log_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The proxy map's layout, each arm's row the single arm's full model; a second map with
+// another tuner runs no engine.
+TEST(CliFullModel, MapsArmsInTheProxyMapsLayout) {
+    std::string folder = (std::filesystem::temp_directory_path() / "levyline-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    {
+        const CountedEngine engine(folder);
+        const ProcessResult map = Cli(Full({"--carte-bras", "9.5:10.5:0.5", "--bande", "7100"}));
+        ASSERT_EQ(map.status, 0) << map.err;
+        EXPECT_EQ(map.err, "");  // no progress when standard error is no terminal
+        const std::vector<std::string> lines = LinesOf(map.out);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "bras_m,conseil_m,tolerance_m,longueurs_ok");
+        EXPECT_EQ(engine.Runs(), 3u);
+
+        const ProcessResult single =
+            Cli(Full({"--bras", "10", "--bande", "7100", "--format", "json"}));
+        ASSERT_EQ(single.status, 0) << single.err;
+        const nlohmann::json json = nlohmann::json::parse(single.out);
+        ASSERT_TRUE(json["recommandation"].is_number());
+        char centre[32];
+        std::snprintf(centre, sizeof centre, "10.00,%.1f,", json["recommandation"].get<double>());
+        EXPECT_EQ(lines[2].rfind(centre, 0), 0u) << lines[2] << " against " << centre;
+
+        const std::size_t runs = engine.Runs();
+        const ProcessResult again = Cli(
+            Full({"--carte-bras", "9.5:10.5:0.5", "--bande", "7100", "--coupleur", "5:3000:2000"}));
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(LinesOf(again.out).size(), 4u);
+        EXPECT_EQ(engine.Runs(), runs);
+        EXPECT_EQ(Cli(Full({"--carte-bras", "9.5:10.5:0.5", "--format", "json"})).status, 2);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CliFullModel, CsvNamesFourQuantitiesPerEvaluatedFrequency) {
@@ -137,9 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "--coef-fil ne vaut que pour le modèle simple : " + kNec},
         Refusal{Full({"--ecart-coef-fil", "0"}),
                 "--ecart-coef-fil ne vaut que pour le modèle simple : " + kNec},
-        Refusal{Full({"--carte-bras", "5:15:1"}),
-                "--carte-bras ne vaut que pour le modèle simple : une carte demanderait un calcul "
-                "NEC-2 par bras"},
         Refusal{{"--hauteur", "12", "--help"},
                 "--hauteur ne vaut que pour le modèle complet (--modele complet)"},
         Refusal{{"--modele", "simple", "--balun", "4"},
@@ -156,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{Full({"--ligne", "coax"}), "ligne inconnue : « coax » (echelle, twin ou ouverte)"},
         Refusal{Full({"--balun", "2"}), "balun inconnu : « 2 » (1 pour 1:1, 4 pour 4:1)"},
         Refusal{Full({"--diametre-fil", "0"}),
-                "diamètre du fil incorrect : « 0 » (un nombre de mm, plus de 0 et 100 au plus)"},
+                "diamètre du fil incorrect : « 0 » (un nombre de mm, de 0.05 à 100)"},
         Refusal{Full({"--hauteur", "10001"}),
                 "hauteur incorrecte : « 10001 » (un nombre de m, plus de 0 et 10000 au plus)"},
         Refusal{Full({"--impedance-ligne", "5"}),
@@ -177,11 +264,91 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{Full({"--bras", "0", "--bande", "7100"}),
                 "la longueur du bras doit être un nombre plus grand que 0 (0 m)"},
         Refusal{Full({"--coef-ligne", "1,5", "--bande", "7100"}),
-                "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus "
-                "dans le modèle complet (1.5)"},
+                "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle "
+                "complet (1.5)"},
         Refusal{Full({"--frequence", "1000000"}),
                 "le fil de 20 m demande plus de 1001 segments à 1000000 kHz (λ/20 chacun au plus) "
                 ": fréquence trop haute ou bras trop long pour le calcul"}));
+
+// Values no real wire or line has are refused before nec2c runs, with the span admitted.
+INSTANTIATE_TEST_SUITE_P(
+    PhysicallyAbsurd, CliFullModelRefusal,
+    testing::Values(
+        Refusal{Full({"--bande", "7100", "--coef-ligne", "1e-200", "--format", "csv"}),
+                "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle "
+                "complet (1e-200)"},
+        Refusal{Full({"--bande", "7100", "--coef-ligne", "0,09"}),
+                "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle "
+                "complet (0.09)"},
+        Refusal{Full({"--diametre-fil", "1e-20"}),
+                "diamètre du fil incorrect : « 1e-20 » (un nombre de mm, de 0.05 à 100)"},
+        Refusal{Full({"--diametre-fil", "1e-15"}),
+                "diamètre du fil incorrect : « 1e-15 » (un nombre de mm, de 0.05 à 100)"},
+        Refusal{Full({"--diametre-fil", "4.9e-324"}),
+                "diamètre du fil incorrect : « 4.9e-324 » (un nombre de mm, de 0.05 à 100)"},
+        Refusal{Full({"--diametre-fil", "0.0499"}),
+                "diamètre du fil incorrect : « 0.0499 » (un nombre de mm, de 0.05 à 100)"}));
+
+// A lossless line loses exactly nothing: no "-0.00" in the CSV, and no margin below 1 in a
+// range, which would make its band the weakest.
+TEST(CliFullModel, ALosslessLineLosesNothingAndEveryMarginIsAtLeastOne) {
+    for (const Args& bands :
+         {Args{"--bande", "7100"}, Args{"--bande", "14150", "--bande", "7100", "--balun", "4"}}) {
+        Args args = Full(bands);
+        args.insert(args.end(), {"--pertes-ligne", "0", "--pertes-max", "1"});
+        Args csv = args;
+        csv.insert(csv.end(), {"--format", "csv"});
+        const ProcessResult table = Cli(csv);
+        ASSERT_EQ(table.status, 0) << table.err;
+        EXPECT_EQ(table.out.find("-0.00"), std::string::npos);
+        args.insert(args.end(), {"--format", "json"});
+        const ProcessResult result = Cli(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const nlohmann::json json = nlohmann::json::parse(result.out);
+        ASSERT_FALSE(json["plages"].empty());
+        for (const nlohmann::json& range : json["plages"]) {
+            EXPECT_GE(range["marge_faible"].get<double>(), 1.0) << range;
+        }
+    }
+}
+
+// 92.7 m on 80 m loses over 14 dB: the report and the JSON say so, and the CSV, which no row
+// can carry it in, says so on standard error, its status still 0.
+TEST(CliFullModel, ARecommendedLengthLosingMoreThan3DbIsToldInEveryFormat) {
+    const Args args =
+        Full({"--bande", "3650", "--bande", "7100", "--bande", "14150", "--max", "100"});
+    const std::string warned = "la longueur conseillée, ";
+    const ProcessResult report = Cli(args);
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("\nAttention : " + warned), std::string::npos) << report.out;
+    Args json = args;
+    json.insert(json.end(), {"--format", "json"});
+    const ProcessResult document = Cli(json);
+    ASSERT_EQ(document.status, 0) << document.err;
+    EXPECT_TRUE(nlohmann::json::parse(document.out)["avertissement"].get<std::string>().starts_with(
+        warned));
+    Args csv = args;
+    csv.insert(csv.end(), {"--format", "csv"});
+    const ProcessResult table = Cli(csv);
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_TRUE(table.err.starts_with("levyline-cli : attention : " + warned)) << table.err;
+    EXPECT_NE(table.err.find(" dB sur 3650 kHz"), std::string::npos) << table.err;
+    EXPECT_TRUE(table.out.starts_with("longueur_m,"));
+}
+
+TEST(CliFullModel, MoreThan150MillionCellsAreRefusedBeforeAnyRun) {
+    Args args = Full({"--max", "10000", "--format", "csv"});
+    for (int i = 0; i < 1500; ++i) {
+        args.insert(args.end(), {"--frequence", std::to_string(2000 + i)});
+    }
+    const ProcessResult result = Cli(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(
+        result.err,
+        "levyline-cli : modèle complet trop grand : 1500 fréquences × 100001 longueurs, "
+        "soit 150001500 cellules (150 millions au plus)\nPour l'aide : levyline-cli --help\n");
+}
 
 // nec2c's failures are the calculation's: status 1, the cause, nothing on standard output.
 class CliNecFailure : public testing::Test {
@@ -195,7 +362,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     ProcessResult CliWithPath(const Args& args) {
-        Args withPath{"PATH=" + folder_.string(), LEVYLINE_CLI_PATH};
+        Args withPath{"LEVYLINE_NEC2C=nec2c", "PATH=" + folder_.string(), LEVYLINE_CLI_PATH};
         withPath.insert(withPath.end(), args.begin(), args.end());
         return RunProcess("/usr/bin/env", withPath);
     }

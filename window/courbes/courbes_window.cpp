@@ -2,6 +2,7 @@
 #include "window/courbes/courbes_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -14,9 +15,11 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "antenna/engine_lookup.h"
 #include "window/courbes/chart_tab.h"
 #include "window/courbes/impedance_tab.h"
 #include "window/courbes/map_tab.h"
+#include "window/longest_text.h"
 #include "window/whole_file.h"
 
 namespace levy::window {
@@ -62,7 +65,9 @@ void ShowHint(QLabel& label, const std::string& hint) {
 }  // namespace
 
 CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, QWidget* parent)
-    : QWidget(parent, Qt::Window), inputs_(std::move(inputs)) {
+    : QWidget(parent, Qt::Window),
+      inputs_(std::move(inputs)),
+      chartRunner_(&CourbesWindow::RunOnThreadPool) {
     setObjectName(QStringLiteral("Courbes"));
     setWindowTitle(QStringLiteral("Courbes et plages"));
     // Closing the main window still ends the program while this one is open.
@@ -100,6 +105,16 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
     connect(impedanceTab_, &CourbesImpedanceTab::resultShown, this, &CourbesWindow::resultShown);
     connect(impedanceTab_, &CourbesImpedanceTab::optionsChanged, this,
             &CourbesWindow::OptionsChanged);
+    connect(impedanceTab_, &CourbesImpedanceTab::optionsChanged, this, [this] {
+        if (mapTab_->FullModel()) {
+            MarkMapStale();
+            mapPause_->start(kTypingPauseMs);
+        }
+    });
+    connect(mapTab_, &CourbesMapTab::modelChanged, this, [this] {
+        MarkMapStale();
+        FollowMap();
+    });
     connect(mapTab_, &CourbesMapTab::sweepChanged, this, [this] {
         OptionsChanged();
         if (!isVisible()) {
@@ -147,6 +162,7 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
 
 CourbesWindow::~CourbesWindow() {
     latestMap_->store(0);  // a map still being calculated stops at its next group of arms
+    fullMapStop_.request_stop();
     SaveOptions();
 }
 
@@ -192,7 +208,7 @@ QLineEdit* CourbesWindow::AddNumberField(QGridLayout& grid, int row, const char*
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(name));
     field->setAccessibleName(Plain(caption));
-    field->setMaxLength(200);
+    RefuseTextsLongerThan(*field, kLongestListText);
     field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
     auto* label = new QLabel(QString::fromUtf8(caption));
     label->setBuddy(field);
@@ -291,10 +307,20 @@ void CourbesWindow::showEvent(QShowEvent* event) {
     }
 }
 
+// Closed, the window only hides; nec2c's runs for it would go on unseen.
+void CourbesWindow::closeEvent(QCloseEvent* event) {
+    impedanceTab_->StopCalculating();
+    QWidget::closeEvent(event);
+}
+
 bool CourbesWindow::IsCalculating() const {
     return behind_ || pause_->isActive() || shownGeneration_ != generation_ ||
            mapPause_->isActive() || shownMapGeneration_ != mapGeneration_ ||
            impedanceTab_->IsCalculating();
+}
+
+QFuture<CourbesResult> CourbesWindow::RunOnThreadPool(ChartJob job) {
+    return QtConcurrent::run(std::move(job));
 }
 
 // Each calculation runs on the pool with its own copy of the inputs; one that a newer input
@@ -305,8 +331,9 @@ void CourbesWindow::Recalculate() {
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         Show(watcher->result(), generation);
         watcher->deleteLater();
+        emit calculationEnded();
     });
-    watcher->setFuture(QtConcurrent::run(
+    watcher->setFuture(chartRunner_(
         [inputs = inputs_(), options = options_, buckets = chartTab_->SeriesBuckets()] {
             return ComputeCourbes(inputs, options, buckets);
         }));
@@ -352,6 +379,24 @@ void CourbesWindow::RecalculateMap() {
         ShowMap(watcher->result(), generation);
         watcher->deleteLater();
     });
+    fullMapStop_.request_stop();
+    if (mapTab_->FullModel()) {
+        fullMapStop_ = std::stop_source();
+        watcher->setFuture(QtConcurrent::run(
+            [inputs = inputs_(), options = options_, own = impedanceTab_->Options(),
+             sweep = mapTab_->Sweep(), columns = mapTab_->GridColumns(), rows = mapTab_->GridRows(),
+             kept = fullMapPoints_, stop = fullMapStop_.get_token(), steps = mapSteps_] {
+                const NecProgram program = ProjectEngine();
+                FeedPointDiskCache disk(DefaultCacheFolder(), EngineIdentity(program.path));
+                return ComputeFullMap(inputs, options, own, sweep, columns, rows, *kept,
+                                      {program, &disk}, stop,
+                                      [&steps](std::size_t done, std::size_t total) {
+                                          steps->total.store(total);
+                                          steps->done.store(done);
+                                      });
+            }));
+        return;
+    }
     watcher->setFuture(
         QtConcurrent::run([inputs = inputs_(), options = options_, sweep = mapTab_->Sweep(),
                            columns = mapTab_->GridColumns(), rows = mapTab_->GridRows(),

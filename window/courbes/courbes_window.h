@@ -3,11 +3,13 @@
 // that only it uses, recalculates off the window's thread, and shows the result in its tabs.
 #pragma once
 
+#include <QFuture>
 #include <QWidget>
 #include <atomic>
 #include <functional>
 #include <memory>
 
+#include "window/courbes/full_map_model.h"
 #include "window/courbes/map_model.h"
 #include "window/courbes/model.h"
 #include "window/courbes/saved_options.h"
@@ -48,11 +50,21 @@ public:
     // Until the latest inputs are shown.
     bool IsCalculating() const;
 
+    // Where the chart's calculations run: the thread pool. A test holds one back to make a
+    // newer one end first.
+    using ChartJob = std::function<CourbesResult()>;
+    using ChartRunner = std::function<QFuture<CourbesResult>(ChartJob)>;
+    void SetChartRunner(ChartRunner runner) { chartRunner_ = std::move(runner); }
+    static QFuture<CourbesResult> RunOnThreadPool(ChartJob job);
+
 signals:
     void resultShown();
+    // Each calculation of the chart as it ends, whether shown or overtaken.
+    void calculationEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* CreateOptions();
@@ -74,6 +86,7 @@ private:
     void ShowMap(const MapResult& result, unsigned generation);
 
     InputSource inputs_;
+    ChartRunner chartRunner_;
     CourbesOptions options_;
     unsigned generation_ = 0;
     unsigned shownGeneration_ = 0;
@@ -94,6 +107,10 @@ private:
     std::shared_ptr<MapSteps> mapSteps_ = std::make_shared<MapSteps>();
     // Read by the map's calculation, which gives up as soon as a newer one has begun.
     std::shared_ptr<std::atomic<unsigned>> latestMap_ = std::make_shared<std::atomic<unsigned>>(0);
+    // The full model's map: its engine stops for a newer map, and its last feed points stay,
+    // so that another line, balun or tuner redraws without the engine.
+    std::stop_source fullMapStop_;
+    std::shared_ptr<FullMapFeedPoints> fullMapPoints_ = std::make_shared<FullMapFeedPoints>();
 
     QCheckBox* wholeBand_ = nullptr;
     QComboBox* plan_ = nullptr;

@@ -57,6 +57,9 @@ public:
     const ImpedanceOptions& Options() const { return options_; }
     // As a click on the chart at that length does.
     void CheckLength(double length);
+    // Its window closed: nec2c's runs end at once, and the tab catches up when shown.
+    void StopCalculating();
+
     // How many times the antenna went to nec2c's solver since the tab was made.
     unsigned AntennaStages() const;
 
@@ -116,6 +119,9 @@ private:
     void FitSmithSquare();
     void FitLayout();
     void FitLegend();
+    bool LegendFits(bool byName, int room);
+    QString MagnitudeAxisTitle() const;
+    void FitMagnitudeTitle();
     std::size_t SmithPixels() const;
     std::size_t SeriesBuckets() const;
     void AskWhereToSaveImage();
@@ -156,6 +162,7 @@ private:
     QStackedWidget* plotOrMessage_ = nullptr;
     QCustomPlot* plot_ = nullptr;
     QLabel* message_ = nullptr;
+    QLabel* waiting_ = nullptr;
     QLabel* check_ = nullptr;
     QTableView* ranges_ = nullptr;
     RangeTableModel* rangeRows_ = nullptr;
@@ -170,6 +177,8 @@ private:
     QCPLayoutGrid* smithColumn_ = nullptr;
     std::vector<QCPGraph*> graphs_;
     QCPGraph* shade_ = nullptr;
+    QCPGraph* summary_ = nullptr;          // the legend's line past a dozen curves, drawn nowhere
+    std::vector<QCPGraph*> legendCurves_;  // a single frequency's, or a whole band's centre
     QCPGraph* rangeLow_ = nullptr;
     QCPGraph* rangeHigh_ = nullptr;
     QCPItemStraightLine* recommendedLine_ = nullptr;
