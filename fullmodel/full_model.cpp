@@ -367,8 +367,7 @@ std::optional<LossWarning> RecommendedLossWarning(const FullModelAnalysis& analy
         const TunerPoint point = analysis.sweeps[sweep].At(length);
         const std::optional<double> tuner =
             analysis.network.IsNetwork()
-                ? NetworkLossDb(analysis.network,
-                                analysis.frequencies[sweep % count].khz / 1000.0,
+                ? NetworkLossDb(analysis.network, analysis.frequencies[sweep % count].khz / 1000.0,
                                 {point.resistance, point.reactance})
                 : std::nullopt;
         const double loss = point.lossDb + tuner.value_or(0.0);

@@ -295,7 +295,8 @@ TEST(CliFullModel, ALosslessLineLosesNothingAndEveryMarginIsAtLeastOne) {
     for (const Args& bands :
          {Args{"--bande", "7100"}, Args{"--bande", "14150", "--bande", "7100", "--balun", "4"}}) {
         Args args = Full(bands);
-        args.insert(args.end(), {"--pertes-ligne", "0", "--pertes-max", "1"});
+        args.insert(args.end(),
+                    {"--pertes-ligne", "0", "--pertes-max", "1", "--coupleur", "10:1500:1500"});
         Args csv = args;
         csv.insert(csv.end(), {"--format", "csv"});
         const ProcessResult table = Cli(csv);

@@ -304,8 +304,7 @@ QWidget* CourbesImpedanceTab::CreateFields() {
 
     auto* tuner = new FlowLayout;
     tunerKind_ = AddChoice(*tuner, "T&ype de coupleur", "Type de coupleur", "tunerKind");
-    tunerKind_->addItems({QString::fromUtf8("Réseau en T (manuel)"),
-                          QString::fromUtf8("Boîte automatique en L"),
+    tunerKind_->addItems({QString::fromUtf8("Réseau en T"), QString::fromUtf8("Boîte en L"),
                           QString::fromUtf8("Plage R/X")});
     tunerKind_->setToolTip(QString::fromUtf8(
         "T manuel : 20–250 pF, 0,2–25 µH, Q 100 ; boîte automatique en L : 0–8,5 µH, 0–1300 pF "
@@ -313,7 +312,7 @@ QWidget* CourbesImpedanceTab::CreateFields() {
         "ses pertes."));
     AddField(*tuner, ImpedanceField::RMin, "Co&upleur : R de", "R minimale du coupleur (Ω)");
     AddField(*tuner, ImpedanceField::XMax, "|X| &jusqu'à", "|X| maximale du coupleur (Ω)");
-    networkWidgets_.push_back(AddNetworkParts(*tuner));
+    AddNetworkParts(*tuner);
     AddField(*tuner, ImpedanceField::SwrMax, "ROS &max", "ROS maximal");
     AddField(*tuner, ImpedanceField::LossMax, "Per&tes max (dB)", "Pertes maximales (dB)");
     fields_[IndexOf(ImpedanceField::SwrMax)]->setPlaceholderText(QStringLiteral("aucun"));
@@ -374,42 +373,51 @@ QLineEdit* CourbesImpedanceTab::NetworkNumberField(NetworkField field, const cha
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(kNetworkObjectNames[IndexOf(field)]));
     edit->setAccessibleName(QString::fromUtf8(accessibleName));
-    edit->setMaxLength(20);
+    RefuseTextsLongerThan(*edit, kLongestNumberText);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6);
     networkFields_[IndexOf(field)] = edit;
     return edit;
 }
 
-// "Réseau : C de … à … pF, L de … à … µH, Q self … condensateurs …": the parts in one group,
-// reached by one letter (the box's, which is hidden meanwhile); an L's minima stand at 0.
-QWidget* CourbesImpedanceTab::AddNetworkParts(FlowLayout& row) {
-    auto* group = new QWidget;
-    auto* layout = new QHBoxLayout(group);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const auto text = [layout](const char* words) {
-        layout->addWidget(new QLabel(QString::fromUtf8(words)));
+// "Réseau : C de … à … pF", "L de … à … µH", "Q self … condensateurs …": the parts in three
+// groups that a narrow window wraps, the first reached by the box's letter (hidden meanwhile);
+// an L's minima stand at 0.
+void CourbesImpedanceTab::AddNetworkParts(FlowLayout& row) {
+    const auto group = [this, &row](
+                           const char* caption, bool buddied,
+                           std::initializer_list<std::pair<NetworkField, const char*>> fields,
+                           std::initializer_list<const char*> between) {
+        auto* box = new QWidget;
+        auto* layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(QString::fromUtf8(caption));
+        layout->addWidget(label);
+        auto word = between.begin();
+        for (const auto& [field, name] : fields) {
+            QLineEdit* edit = NetworkNumberField(field, name);
+            if (buddied && label->buddy() == nullptr) {
+                label->setBuddy(edit);
+            }
+            layout->addWidget(edit);
+            if (word != between.end()) {
+                layout->addWidget(new QLabel(QString::fromUtf8(*word++)));
+            }
+        }
+        row.addWidget(box);
+        networkWidgets_.push_back(box);
     };
-    auto* label = new QLabel(QString::fromUtf8("Résea&u : C de"));
-    QLineEdit* first = NetworkNumberField(NetworkField::CMin, "C minimale du réseau (pF)");
-    label->setBuddy(first);
-    layout->addWidget(label);
-    layout->addWidget(first);
-    text("à");
-    layout->addWidget(NetworkNumberField(NetworkField::CMax, "C maximale du réseau (pF)"));
-    text("pF, L de");
-    layout->addWidget(NetworkNumberField(NetworkField::LMin, "L minimale du réseau (µH)"));
-    text("à");
-    layout->addWidget(NetworkNumberField(NetworkField::LMax, "L maximale du réseau (µH)"));
-    text("µH");
-    auto* q = new QLabel(QString::fromUtf8("&Q self"));
-    QLineEdit* coil = NetworkNumberField(NetworkField::CoilQ, "Q de la self");
-    q->setBuddy(coil);
-    layout->addWidget(q);
-    layout->addWidget(coil);
-    text("condensateurs");
-    layout->addWidget(NetworkNumberField(NetworkField::CapacitorQ, "Q des condensateurs"));
-    row.addWidget(group);
-    return group;
+    group("Résea&u : C de", true,
+          {{NetworkField::CMin, "C minimale du réseau (pF)"},
+           {NetworkField::CMax, "C maximale du réseau (pF)"}},
+          {"à", "pF"});
+    group("L de", false,
+          {{NetworkField::LMin, "L minimale du réseau (µH)"},
+           {NetworkField::LMax, "L maximale du réseau (µH)"}},
+          {"à", "µH"});
+    group(
+        "&Q self", true,
+        {{NetworkField::CoilQ, "Q de la self"}, {NetworkField::CapacitorQ, "Q des condensateurs"}},
+        {"cond."});
 }
 
 // The box's fields for the box, the network's for a network; an L's minima stand at 0.
@@ -1099,7 +1107,7 @@ void CourbesImpedanceTab::DrawTunerRange() {
         top = std::min(top * 1.3, 1e5);
     } else if (result_.analysis->network.IsNetwork()) {
         // What a network matches depends on the phase as much as on |Z|: the Smith chart shows it.
-        plot_->yAxis->setLabel(QString::fromUtf8("|Z| au coupleur (Ω)"));
+        plot_->yAxis->setLabel(MagnitudeAxisTitle());
         rangeLow_->setVisible(false);
         rangeHigh_->setVisible(false);
         bottom = std::clamp(double(result_.drawing->magnitudeSpan[0]) / 1.5, 0.1, 1e5);
@@ -1355,13 +1363,16 @@ void CourbesImpedanceTab::FitLayout() {
     FitLegend();
 }
 
-// The long title where the curves are tall enough for it, the short one where it would be
+// The long title where the curves are tall enough for it, a shorter one where it would be
 // clipped (many bands' legend below a small window's chart).
 QString CourbesImpedanceTab::MagnitudeAxisTitle() const {
-    const QString title = QString::fromUtf8("|Z| au coupleur (Ω)");
     const QFontMetrics metrics(plot_->yAxis->labelFont());
-    return metrics.horizontalAdvance(title) <= lineRect_->height() ? title
-                                                                   : QString::fromUtf8("|Z| (Ω)");
+    for (const char* title : {"|Z| au coupleur (Ω)", "|Z| (Ω)"}) {
+        if (metrics.horizontalAdvance(QString::fromUtf8(title)) <= lineRect_->height()) {
+            return QString::fromUtf8(title);
+        }
+    }
+    return QStringLiteral("|Z|");  // the ticks are ohms
 }
 
 // Once the chart is laid out, when its height calls for the other title.

@@ -84,7 +84,7 @@ private:
     QLineEdit* NumberField(ImpedanceField field, const char* accessibleName);
     void AddField(FlowLayout& row, ImpedanceField field, const char* caption,
                   const char* accessibleName);
-    QWidget* AddNetworkParts(FlowLayout& row);
+    void AddNetworkParts(FlowLayout& row);
     QLineEdit* NetworkNumberField(NetworkField field, const char* accessibleName);
     void ShowTunerFields();
     void TunerKindChosen();
