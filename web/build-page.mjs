@@ -20,6 +20,8 @@ const bundleDir = join(outDir, 'bundle');
 rmSync(site, { recursive: true, force: true });
 mkdirSync(site, { recursive: true });
 
+const common = { bundle: true, format: 'iife', minify: true, target: ['es2020'], legalComments: 'none', logLevel: 'warning' };
+await build({ ...common, entryPoints: [join(here, 'page', 'worker.js')], outfile: join(bundleDir, 'levyline-worker.js') });
 await build({
   entryPoints: [join(here, 'page', 'main.js')],
   bundle: true,
@@ -36,12 +38,13 @@ const page = (styles, scripts) =>
   template.replace('<!--levyline:styles-->', styles).replace('<!--levyline:scripts-->', scripts);
 
 const bundle = readFileSync(join(bundleDir, 'levyline.js'), 'utf8');
+const workerBundle = readFileSync(join(bundleDir, 'levyline-worker.js'), 'utf8');
 const styles = readFileSync(join(bundleDir, 'levyline.css'), 'utf8');
-for (const name of ['levyline.js', 'levyline.css']) copyFileSync(join(bundleDir, name), join(site, name));
+for (const name of ['levyline.js', 'levyline-worker.js', 'levyline.css']) copyFileSync(join(bundleDir, name), join(site, name));
 for (const name of ['levyline-core.js', 'levyline-core.wasm']) copyFileSync(join(coreDir, name), join(site, name));
 writeFileSync(join(site, 'index.html'), page(
   '<link rel="stylesheet" href="levyline.css">',
-  '<script src="levyline-core.js"></script>\n<script src="levyline.js"></script>'));
+  '<script src="levyline.js"></script>'));
 
 // Inside a <script> element, only "</script" can end it early.
 const inline = (code) => code.replace(/<\/(script)/gi, '<\\/$1');
@@ -49,7 +52,9 @@ const singleCore = readFileSync(join(coreDir, 'levyline-core-single.js'), 'utf8'
 const single = join(outDir, 'levyline.html');
 writeFileSync(single, page(
   `<style>${styles.replace(/<\/(style)/gi, '<\\/$1')}</style>`,
-  `<script>${inline(singleCore)}</script>\n<script>${inline(bundle)}</script>`));
+  // The workers' code, core and all, as text that the page turns into a Blob URL.
+  `<script type="text/plain" id="sourceTravailleur">${inline(`${singleCore}\n${workerBundle}`)}</script>\n` +
+  `<script>${inline(bundle)}</script>`));
 
 const size = (path) => {
   const bytes = statSync(path).size;
@@ -57,7 +62,7 @@ const size = (path) => {
   return `${(bytes / 1024).toFixed(0)} Kio (${(packed / 1024).toFixed(0)} Kio compressé)`;
 };
 console.log(`${site}/`);
-for (const name of ['index.html', 'levyline.js', 'levyline.css', 'levyline-core.js', 'levyline-core.wasm']) {
+for (const name of ['index.html', 'levyline.js', 'levyline-worker.js', 'levyline.css', 'levyline-core.js', 'levyline-core.wasm']) {
   console.log(`  ${name.padEnd(20)} ${size(join(site, name))}`);
 }
 console.log(`${single}  ${size(single)}`);

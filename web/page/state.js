@@ -10,6 +10,23 @@ const KEYS = {
 };
 export const FIELDS = Object.keys(KEYS);
 
+// The longest text each field takes: the desktop's boxes and option fields, the map's fields.
+export const FIELD_LIMITS = {
+  bras: 40000, coefFil: 40000, coefLigne: 40000, max: 40000,
+  ecartFil: 200, ecartLigne: 200, autres: 200,
+  brasDe: 20, brasA: 20, brasPas: 20, longueurVerifiee: 20,
+};
+
+const LABELS = {
+  bras: 'Longueur du bras (m)', coefFil: 'Coef vélocité fil antenne', coefLigne: 'Coef vélocité ligne',
+  max: 'Longueur ligne max (m)', ecartFil: 'Écart du coefficient du fil (±)',
+  ecartLigne: 'Écart du coefficient de la ligne (±)', autres: 'Autres fréquences (kHz)',
+  brasDe: 'Bras de (m)', brasA: 'Bras à (m)', brasPas: 'Pas des bras (m)',
+};
+
+// Beyond every field's limit together, an address is not even read.
+const LONGEST_HASH = 4 * Object.values(FIELD_LIMITS).reduce((sum, limit) => sum + limit, 0);
+
 export function readState(document, bandBoxes, tab) {
   const state = {};
   for (const field of FIELDS) state[field] = document.getElementById(field).value;
@@ -34,6 +51,7 @@ export function stateToHash(state) {
 
 // Null for an address that holds no input of the page.
 export function hashToState(hash) {
+  if (hash.length > LONGEST_HASH) return { tropLong: true };
   const params = new URLSearchParams(hash);
   const state = {};
   let found = false;
@@ -52,4 +70,17 @@ export function hashToState(hash) {
   state.bandeEntiere = params.get('bande-entiere') === '1';
   state.onglet = params.get('vue') === 'carte' ? 'carte' : 'courbes';
   return found || params.has('impedance') ? state : null;
+}
+
+// Why inputs from a link or from storage are refused, in the words the fields use; null when
+// every text fits its field.
+export function linkFault(state) {
+  if (state.tropLong) return 'Ce lien n\'a pas été pris : il est plus long que toutes les cases réunies.';
+  for (const field of FIELDS) {
+    const text = state[field];
+    if (typeof text === 'string' && text.length > FIELD_LIMITS[field]) {
+      return `Ce lien n'a pas été pris : la case « ${LABELS[field]} » prend au plus ${FIELD_LIMITS[field]} caractères.`;
+    }
+  }
+  return null;
 }
