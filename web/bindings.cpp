@@ -316,8 +316,8 @@ val Courbes(const val& inputs, const val& options) {
     return shown;
 }
 
-// The curves between two lengths for that many pixels: the samples each column's reduction
-// keeps, all columns read at each of them, so that the chart shares one length axis.
+// The curves between two lengths for that many pixels: for each column, the samples its
+// reduction keeps, which draw the same picture as every sample at that width.
 val Series(double fromLength, double toLength, double pixels) {
     val series = val::object();
     if (!shownAnalysis) {
@@ -325,29 +325,21 @@ val Series(double fromLength, double toLength, double pixels) {
     }
     const Analysis& analysis = *shownAnalysis;
     const auto buckets = static_cast<std::size_t>(std::clamp(pixels, 50.0, 4000.0));
-    std::vector<std::size_t> samples;
+    val columns = val::array();
     for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
+        std::vector<double> lengths;
+        std::vector<double> factors;
         for (const window::SeriesPoint& point :
              window::ReduceSeries(analysis, column, fromLength, toLength, buckets)) {
-            samples.push_back(window::NearestSample(analysis, point.length));
+            lengths.push_back(point.length);
+            factors.push_back(point.factor);
         }
+        val curve = val::object();
+        curve.set("longueurs", Doubles(lengths));
+        curve.set("coefficients", Doubles(factors));
+        columns.call<void>("push", curve);
     }
-    std::sort(samples.begin(), samples.end());
-    samples.erase(std::unique(samples.begin(), samples.end()), samples.end());
-    std::vector<double> lengths;
-    for (const std::size_t sample : samples) {
-        lengths.push_back(analysis.lengths[sample]);
-    }
-    val factors = val::array();
-    for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
-        std::vector<double> values;
-        for (const std::size_t sample : samples) {
-            values.push_back(analysis.Factor(sample, column));
-        }
-        factors.call<void>("push", Doubles(values));
-    }
-    series.set("longueurs", Doubles(lengths));
-    series.set("coefficients", factors);
+    series.set("colonnes", columns);
     // The shade of the ranges where every band suits, widened to a pixel at least.
     const double metresPerPixel = (toLength - fromLength) / static_cast<double>(buckets);
     std::vector<double> shade;

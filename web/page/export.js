@@ -137,15 +137,15 @@ export function drawChartPicture(ctx, width, height, chart) {
     const left = x(chart.shadeSteps[i]);
     ctx.fillRect(left, margin.top, Math.max(x(chart.shadeSteps[i + 1]) - left, 1), plotHeight);
   }
-  chart.columns.forEach((factors, column) => {
+  chart.columns.forEach((curve, column) => {
     ctx.strokeStyle = chart.styles[column].colour;
     ctx.setLineDash(chart.styles[column].dash);
     ctx.lineWidth = 1.6;
     ctx.beginPath();
-    factors.forEach((factor, i) => {
-      if (i === 0) ctx.moveTo(x(chart.lengths[i]), y(factor));
-      else ctx.lineTo(x(chart.lengths[i]), y(factor));
-    });
+    for (let i = 0; i < curve.lengths.length; ++i) {
+      if (i === 0) ctx.moveTo(x(curve.lengths[i]), y(curve.factors[i]));
+      else ctx.lineTo(x(curve.lengths[i]), y(curve.factors[i]));
+    }
     ctx.stroke();
   });
   ctx.setLineDash([6, 4]);

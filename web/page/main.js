@@ -41,6 +41,10 @@ let pause = null;
 let shownViews = Promise.resolve();  // settles when the views show the fields
 let readoutTurn = 0;
 
+function nextTask() {
+  return new Promise((resolve) => { setTimeout(resolve, 0); });
+}
+
 // A calculation overtaken by a newer one says nothing; anything else is a fault to show.
 function quietly(promise, onFault) {
   return promise.catch((error) => {
@@ -283,6 +287,8 @@ async function showCourbes() {
   fillLegend();
   chartRange = [0, Math.max(courbes.longueurMax, 0.1)];
   chartSeries = seriesOf(courbes.series);
+  // The table's layout and the chart's drawing in tasks of their own, each short.
+  await nextTask();
   drawChart();
   if (checkedLength !== null) await check(checkedLength);
   else $('verification').textContent = CHECK_INVITE;
@@ -368,12 +374,37 @@ function chartSize() {
   return { width, height: Math.round(Math.min(Math.max(width * proportion, 260), 420)) };
 }
 
+// Each column with its own samples; the chart draws them itself (drawCurves), so that uPlot
+// keeps only the axes, the cursor and the selection.
 function seriesOf(series) {
   return {
-    lengths: Array.from(series.longueurs),
-    columns: series.coefficients.map((values) => Array.from(values)),
-    shade: Array.from(series.plages),
+    columns: series.colonnes.map((curve) => ({ lengths: curve.longueurs, factors: curve.coefficients })),
+    shade: series.plages,
   };
+}
+
+function drawCurves(u) {
+  const ctx = u.ctx;
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(u.bbox.left, u.bbox.top, u.bbox.width, u.bbox.height);
+  ctx.clip();
+  ctx.lineWidth = 1.6 * devicePixelRatio;
+  ctx.lineJoin = 'round';
+  chartSeries.columns.forEach((curve, column) => {
+    const { colour, dash } = columnStyle(column);
+    ctx.strokeStyle = colour;
+    ctx.setLineDash(dash.map((d) => d * devicePixelRatio));
+    ctx.beginPath();
+    for (let i = 0; i < curve.lengths.length; ++i) {
+      const x = u.valToPos(curve.lengths[i], 'x', true);
+      const y = u.valToPos(curve.factors[i], 'y', true);
+      if (i === 0) ctx.moveTo(x, y);
+      else ctx.lineTo(x, y);
+    }
+    ctx.stroke();
+  });
+  ctx.restore();
 }
 
 function destroyChart() {
@@ -405,20 +436,14 @@ function drawChart() {
       { label: 'Longueur de ligne (m)', font, labelFont: font, values: axisValues((increment) => decimalsOf(increment ?? 1)) },
       { label: 'Coefficient', font, labelFont: font, values: axisValues(() => 1), splits: () => [0, 0.2, 0.4, 0.6, 0.8, 1] },
     ],
-    series: [
-      {},
-      ...courbes.colonnes.map((title, column) => {
-        const { colour, dash } = columnStyle(column);
-        return { label: title, stroke: colour, dash, width: 1.6, points: { show: false } };
-      }),
-    ],
+    series: [{}],
     hooks: {
       drawClear: [drawShade],
-      draw: [drawMarks],
+      draw: [drawCurves, drawMarks],
       setSelect: [zoomToSelection],
       setCursor: [showReadout],
     },
-  }, [chartSeries.lengths, ...chartSeries.columns], $('graphique'));
+  }, [chartRange], $('graphique'));
   chart.over.addEventListener('click', (event) => {
     if (chart.select.width > 3) return;
     check(chart.posToVal(event.offsetX, 'x'));
@@ -524,7 +549,7 @@ async function setLengthRange(from, to) {
     () => {});
   if (series === null || !chart) return;
   chartSeries = seriesOf(series);
-  chart.setData([chartSeries.lengths, ...chartSeries.columns], false);
+  chart.setData([chartRange], false);
   chart.redraw(true, true);
 }
 
@@ -881,7 +906,7 @@ async function saveChartImage() {
   ];
   const picture = {
     range: chartRange, top: FACTOR_AXIS_TOP, shade: SHADE, shadeSteps: chartSeries.shade,
-    lengths: chartSeries.lengths, columns: chartSeries.columns,
+    columns: chartSeries.columns,
     styles: courbes.colonnes.map((title, column) => columnStyle(column)),
     threshold: courbes.seuil, recommended: courbes.conseillee, recommendedColour: RECOMMENDED,
   };

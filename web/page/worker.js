@@ -72,7 +72,7 @@ function transfers(result) {
   const buffers = [];
   for (const value of Object.values(result)) {
     if (ArrayBuffer.isView(value)) buffers.push(value.buffer);
-    else if (value && typeof value === 'object' && !Array.isArray(value)) buffers.push(...transfers(value));
+    else if (value && typeof value === 'object') buffers.push(...transfers(value));
   }
   return [...new Set(buffers)];
 }
