@@ -34,15 +34,17 @@ bool IsDigitOf(char c, bool hexadecimal) {
     return (c >= '8' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+bool StartsWholeNumberForm(std::string_view text) {
+    return text.size() >= 2 && text[0] == '&' &&
+           (text[1] == 'h' || text[1] == 'H' || text[1] == 'o' || text[1] == 'O');
+}
+
 // "&H1F", "&o17": the whole-number forms the boxes have always taken.
 bool IsWholeNumberText(std::string_view text) {
-    if (text.size() < 3 || text[0] != '&') {
+    if (text.size() < 3 || !StartsWholeNumberForm(text)) {
         return false;
     }
     const char radix = text[1];
-    if (radix != 'h' && radix != 'H' && radix != 'o' && radix != 'O') {
-        return false;
-    }
     const bool hexadecimal = radix == 'h' || radix == 'H';
     return std::all_of(text.begin() + 2, text.end(),
                        [hexadecimal](char c) { return IsDigitOf(c, hexadecimal); });
@@ -82,7 +84,7 @@ std::string BoxReadingHint(std::string_view text) {
         return {};  // "Calculer" says why itself
     }
     const std::string read = WithDecimalComma(NumberInText(value));
-    if (!StartsWithNumber(compact)) {
+    if (!StartsWithNumber(compact) && !StartsWholeNumberForm(compact)) {
         return "Ce texte n'est pas un nombre : « Calculer » le lit 0.";
     }
     return "Seul le début se lit : « Calculer » lit " + read + ".";

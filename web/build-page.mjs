@@ -34,8 +34,9 @@ await build({
 });
 
 const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
+// Replaced by functions: a replacement string would read "$'" or "$&" in the code as patterns.
 const page = (styles, scripts) =>
-  template.replace('<!--levyline:styles-->', styles).replace('<!--levyline:scripts-->', scripts);
+  template.replace('<!--levyline:styles-->', () => styles).replace('<!--levyline:scripts-->', () => scripts);
 
 const bundle = readFileSync(join(bundleDir, 'levyline.js'), 'utf8');
 const workerBundle = readFileSync(join(bundleDir, 'levyline-worker.js'), 'utf8');

@@ -450,8 +450,15 @@ function drawChart() {
   });
   chart.over.addEventListener('mouseleave', () => { $('lecture').textContent = ''; });
   connectTouch(chart.over);
+  showRange();
   $('graphique').setAttribute('aria-valuemin', '0');
   $('graphique').setAttribute('aria-valuemax', String(courbes.longueurMax));
+}
+
+// The lengths shown, for what reads the page (its tests, an assistive tool).
+function showRange() {
+  $('graphique').dataset.de = String(chartRange[0]);
+  $('graphique').dataset.a = String(chartRange[1]);
 }
 
 // As many decimals as the axis' step has: 0,25 m steps need two.
@@ -549,6 +556,7 @@ async function setLengthRange(from, to) {
     () => {});
   if (series === null || !chart) return;
   chartSeries = seriesOf(series);
+  showRange();
   chart.setData([chartRange], false);
   chart.redraw(true, true);
 }
@@ -644,19 +652,20 @@ async function check(length) {
 // The length typed is judged as typed, beyond the chart too; a text that is no length says so.
 async function checkTypedLength() {
   const text = $('longueurVerifiee').value;
-  const reading = (await quietly(readFields(), () => {}))?.verifiee;
-  if (!reading) return;
+  const reading = await quietly(readFields(), () => {});
+  if (reading === null) return;
+  const length = reading.verifiee;
   let fault = null;
   if (text.trim() === '') fault = 'Tapez la longueur de la ligne déjà coupée, en mètres.';
-  else if (reading.valeur === null) fault = `« ${text.trim()} » n'est pas une longueur : ${reading.indice}`;
-  else if (reading.valeur < 0) fault = `« ${text.trim()} » n'est pas une longueur : une longueur n'est pas négative.`;
+  else if (length === null) fault = `« ${text.trim()} » n'est pas une longueur : tapez un nombre de mètres, 12,5 par exemple.`;
+  else if (length < 0) fault = `« ${text.trim()} » n'est pas une longueur : une longueur n'est pas négative.`;
   if (fault !== null) {
     checkedLength = null;
     $('verification').textContent = fault;
     if (chart) chart.redraw(false, false);
     return;
   }
-  await check(reading.valeur);
+  await check(length);
 }
 
 // --- The map -----------------------------------------------------------------------------

@@ -43,7 +43,7 @@ const HANDLERS = {
     bras: core.lireBras(fields.brasDe, fields.brasA, fields.brasPas),
     cases: Object.fromEntries(['bras', 'coefFil', 'coefLigne', 'max']
       .map((name) => [name, core.indiceCase(fields[name])])),
-    verifiee: core.lireEcart(fields.longueurVerifiee),
+    verifiee: core.lireNombreStrict(fields.longueurVerifiee.trim()),
   }),
   calculer: (inputs) => core.calculer(inputs),
   courbes: (inputs, options, from, width) => {
