@@ -26,6 +26,8 @@ public:
     ~ImpedanceCalculation() override;
 
     void Calculate(const ImpedanceRequestOrError& made, ImpedanceResolution resolution);
+    // The antenna's runs end at once; the next Calculate starts afresh.
+    void Stop();
     // Until the latest request's result is given.
     bool IsBusy() const { return shownGeneration_ != generation_; }
     // "Calcul de l'antenne… 4/13" while nec2c works for the latest request, otherwise empty.
