@@ -533,18 +533,21 @@ test('no main-thread task over 50 ms at the largest admitted request, typing, dr
   await context.close();
 });
 
-// The figures the README gives for the web edition, measured on this build.
-test('the one-file page stays under 400 KiB compressed, and the README says its sizes', async () => {
+// The sizes docs/dev/web.md gives, measured on this build.
+test('the one-file page stays under 400 KiB compressed, and the notes give the build\'s sizes', async () => {
   const { gzipSync } = await import('node:zlib');
-  const sizes = {};
-  for (const [name, path] of [['levyline.html', join(WEB_BUILD, 'levyline.html')], ['levyline-core.wasm', join(SITE, 'levyline-core.wasm')]]) {
+  const notes = readFileSync(join(ROOT, 'docs', 'dev', 'web.md'), 'utf8');
+  const files = ['index.html', 'levyline.js', 'levyline-worker.js', 'levyline.css', 'levyline-core.js', 'levyline-core.wasm']
+    .map((name) => [name, join(SITE, name)]).concat([['levyline.html', join(WEB_BUILD, 'levyline.html')]]);
+  for (const [name, path] of files) {
     const bytes = readFileSync(path);
-    sizes[name] = { bytes: bytes.length, packed: gzipSync(bytes, { level: 9 }).length };
-  }
-  assert.ok(sizes['levyline.html'].packed < 400 * 1024, `${sizes['levyline.html'].packed} bytes compressed`);
-  const readme = readFileSync(join(ROOT, 'docs', 'dev', 'web.md'), 'utf8');
-  for (const [name, { bytes, packed }] of Object.entries(sizes)) {
-    const line = `| ${name} | ${Math.round(bytes / 1024)} Kio | ${Math.round(packed / 1024)} Kio |`;
-    assert.ok(readme.includes(line), `docs/dev/web.md should hold « ${line} »`);
+    const packed = gzipSync(bytes, { level: 9 }).length;
+    if (name === 'levyline.html') {
+      assert.ok(packed < 400 * 1024, `${packed} bytes compressed`);
+      const said = `the one-file page: ${Math.round(bytes.length / 1024)} KiB, ${Math.round(packed / 1024)} KiB compressed`;
+      assert.ok(readFileSync(join(ROOT, 'README.md'), 'utf8').includes(said), `README.md should say « ${said} »`);
+    }
+    const row = `| ${name} | ${Math.round(bytes.length / 1024)} KiB | ${Math.round(packed / 1024)} KiB |`;
+    assert.ok(notes.includes(row), `docs/dev/web.md should hold « ${row} »`);
   }
 });
