@@ -32,7 +32,13 @@ function layoutLegend(ctx, items, width) {
   const gap = 16;
   const rows = [[]];
   let used = 0;
-  for (const item of items) {
+  // An item wider than the image goes on rows of its own, its text wrapped.
+  const fitted = items.flatMap((item) => {
+    if (swatch + ctx.measureText(item.text).width <= width) return [item];
+    return wrapText(ctx, item.text, width - swatch).map((line, index) =>
+      ({ text: line, swatch: index === 0 ? item.swatch : () => {} }));
+  });
+  for (const item of fitted) {
     const itemWidth = swatch + ctx.measureText(item.text).width;
     if (used > 0 && used + itemWidth > width) {
       rows.push([]);

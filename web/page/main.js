@@ -929,7 +929,8 @@ async function saveMapImage() {
   await settled();
   if (!map) return;
   const legend = [
-    { text: 'Toutes les bandes conviennent (plus foncé : bande la plus faible plus forte)', swatch: boxSwatch('rgb(90, 183, 100)') },
+    { text: 'Toutes les bandes conviennent', swatch: boxSwatch('rgb(199, 233, 192)') },
+    { text: 'La plus faible est plus forte', swatch: boxSwatch('rgb(0, 90, 36)') },
     { text: 'Au moins une bande ne convient pas', swatch: boxSwatch('rgb(154, 154, 154)') },
     { text: 'Bras saisi', swatch: lineSwatch(RECOMMENDED, [6, 4]) },
   ];
