@@ -26,6 +26,7 @@
 #include "fast/calculate.h"
 #include "formats/analysis_csv.h"
 #include "web/box_hint.h"
+#include "web/full_model_bindings.h"
 #include "window/courbes/map_model.h"
 #include "window/courbes/model.h"
 
@@ -497,6 +498,15 @@ std::string Version() {
 }
 
 }  // namespace
+
+window::MainInputs MainInputsFromPage(const val& inputs) {
+    return MainInputsOf(inputs);
+}
+
+window::CourbesOptions CourbesOptionsFromPage(const val& options) {
+    return OptionsOf(options);
+}
+
 }  // namespace levy::web
 
 EMSCRIPTEN_BINDINGS(levyline) {
