@@ -11,25 +11,58 @@ export class Overtaken extends Error {
   }
 }
 
-// The self-contained page carries its worker's code in a text script: Chromium refuses a
-// worker script on file://, and takes one from a Blob URL. A web host serves it as a file.
-let workerUrl = null;
-function workerSource() {
-  if (workerUrl) return workerUrl;
-  const inline = document.getElementById('sourceTravailleur');
+// The self-contained page carries its workers' code in text scripts: Chromium refuses a
+// worker script on file://, and takes one from a Blob URL. A web host serves them as files.
+const workerUrls = new Map();
+function workerSource(id, file) {
+  if (workerUrls.has(id)) return workerUrls.get(id);
+  const inline = document.getElementById(id);
+  let url = file;
   if (inline) {
-    workerUrl = URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }));
+    url = URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }));
     inline.remove();  // its text is in the Blob now, the page needs it no more
-  } else {
-    workerUrl = 'levyline-worker.js';
   }
-  return workerUrl;
+  workerUrls.set(id, url);
+  return url;
+}
+
+async function gunzip(bytes) {
+  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Response(stream).arrayBuffer();
+}
+
+// A WebAssembly module compiled once for every worker: from the one-file page's text script
+// (gzipped, in base64), or from the file beside the page, while the page loads.
+async function compileModule(id, file) {
+  const inline = document.getElementById(id);
+  let bytes;
+  if (inline) {
+    const text = atob(inline.textContent);
+    const packed = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
+    inline.remove();
+    bytes = await gunzip(packed);
+  } else {
+    const response = await fetch(file);
+    if (!response.ok) throw new Error(`${file} : ${response.status}`);
+    bytes = await response.arrayBuffer();
+  }
+  return WebAssembly.compile(bytes);
+}
+
+export async function compileModules() {
+  const [core, engine] = await Promise.all([
+    compileModule('moduleCoeur', 'levyline-core.wasm'),
+    compileModule('moduleMoteur', 'levyline-nec2c.wasm'),
+  ]);
+  return { core, engine };
 }
 
 export class Channel {
   // onBusy(true) when an answer has been awaited for longer than busyAfterMs, onBusy(false)
   // when nothing is awaited any more.
-  constructor({ onBusy = () => {}, busyAfterMs = 200 } = {}) {
+  constructor(module, { onBusy = () => {}, busyAfterMs = 200 } = {}) {
+    this.module = module;
     this.onBusy = onBusy;
     this.busyAfterMs = busyAfterMs;
     this.nextId = 1;
@@ -39,7 +72,8 @@ export class Channel {
   }
 
   start() {
-    this.worker = new Worker(workerSource());
+    this.worker = new Worker(workerSource('sourceTravailleur', 'levyline-worker.js'));
+    this.worker.postMessage({ module: this.module });
     this.worker.onmessage = ({ data }) => this.answer(data);
     this.worker.onerror = (event) => {
       event.preventDefault();
@@ -110,5 +144,97 @@ export class Channel {
         if (this.pending.size > 0) this.onBusy(true);
       }, this.busyAfterMs);
     }
+  }
+}
+
+// The NEC-2 engine's workers: up to one per processor, one deck each at a time, each deck on a
+// fresh instance. Every answer is kept for the page's life, by the deck's text: the same deck
+// gives the same feed point. A newer calculation ends the workers still at an older one.
+export class EnginePool {
+  constructor(module, { size = navigator.hardwareConcurrency || 2, timeLimitMs = 60000 } = {}) {
+    this.module = module;
+    this.size = Math.max(1, Math.min(size, 16));
+    this.timeLimitMs = timeLimitMs;
+    this.idle = [];
+    this.answers = new Map();
+    this.turn = 0;
+    this.busy = new Set();
+  }
+
+  newWorker() {
+    const worker = new Worker(workerSource('sourceMoteur', 'levyline-nec2c-worker.js'));
+    worker.postMessage({ module: this.module });
+    return worker;
+  }
+
+  // The decks' runs, in order; onProgress(done, total) as they end, over those not kept.
+  async run(decks, onProgress = () => {}) {
+    const turn = ++this.turn;
+    this.stopBusy();
+    const missing = [...new Set(decks.map((deck) => deck.carte))].filter((text) => !this.answers.has(text));
+    let done = 0;
+    onProgress(done, missing.length);
+    const subjectOf = new Map(decks.map((deck) => [deck.carte, deck.sujet]));
+    const queue = [...missing];
+    const runOne = async () => {
+      while (queue.length > 0) {
+        if (turn !== this.turn) throw new Overtaken();
+        const text = queue.shift();
+        const result = await this.runDeck(text, subjectOf.get(text), turn);
+        if (result.statut === 0) this.answers.set(text, result);
+        else return result;  // a failure ends the batch, as the native runs do
+        onProgress(++done, missing.length);
+      }
+      return null;
+    };
+    const failures = await Promise.all(Array.from({ length: Math.min(this.size, missing.length) }, runOne));
+    if (turn !== this.turn) throw new Overtaken();
+    const failure = failures.find((result) => result !== null);
+    return decks.map((deck) => this.answers.get(deck.carte) ?? failure);
+  }
+
+  runDeck(deck, subject, turn) {
+    const worker = this.idle.pop() ?? this.newWorker();
+    return new Promise((resolve, reject) => {
+      const entry = { worker, reject };
+      this.busy.add(entry);
+      const limit = setTimeout(() => {
+        this.busy.delete(entry);
+        worker.terminate();
+        const seconds = String(this.timeLimitMs / 1000);
+        resolve({ statut: 1, sortie: '', erreurs: `nec2c n'a pas fini en ${seconds} s pour ${subject} : calcul abandonné` });
+      }, this.timeLimitMs);
+      worker.onmessage = ({ data }) => {
+        clearTimeout(limit);
+        this.busy.delete(entry);
+        if (turn === this.turn) this.idle.push(worker);
+        else worker.terminate();
+        resolve(data.result);
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        clearTimeout(limit);
+        this.busy.delete(entry);
+        worker.terminate();
+        resolve({ statut: 1, sortie: '', erreurs: event.message || 'le moteur s\'est arrêté' });
+      };
+      entry.limit = limit;
+      worker.postMessage({ id: 1, deck });
+    });
+  }
+
+  // Ends every worker still at a deck: their answers would come for nothing.
+  stopBusy() {
+    for (const entry of this.busy) {
+      clearTimeout(entry.limit);
+      entry.worker.terminate();
+      entry.reject(new Overtaken());
+    }
+    this.busy.clear();
+  }
+
+  cancel() {
+    ++this.turn;
+    this.stopBusy();
   }
 }

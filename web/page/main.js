@@ -7,7 +7,8 @@ import './style.css';
 
 import { FIELDS, FIELD_LIMITS, readState, stateToHash, hashToState, linkFault } from './state.js';
 import { niceTicks, frenchNumber } from './drawing.js';
-import { Channel, Overtaken } from './engine.js';
+import { Channel, EnginePool, Overtaken, compileModules } from './engine.js';
+import { createImpedancePart, IMPEDANCE_CHOICES } from './impedance.js';
 import { columnStyle } from './palette.js';
 import {
   FONT_STACK, boxSwatch, composeImage, drawChartPicture, lineSwatch,
@@ -40,6 +41,7 @@ let map = null;
 let pause = null;
 let shownViews = Promise.resolve();  // settles when the views show the fields
 let readoutTurn = 0;
+let impedance = null;
 
 function nextTask() {
   return new Promise((resolve) => { setTimeout(resolve, 0); });
@@ -172,7 +174,13 @@ function applyState(state) {
   }
   if (typeof state.bandeEntiere === 'boolean') $('bandeEntiere').checked = state.bandeEntiere;
   if (state.plan === 'france' || state.plan === 'iaru1') $('plan').value = state.plan;
-  selectTab(state.onglet === 'carte' ? 'carte' : 'courbes', false);
+  for (const choice of IMPEDANCE_CHOICES) {
+    const select = $(choice);
+    if (typeof state[choice] === 'string' && [...select.options].some((option) => option.value === state[choice])) {
+      select.value = state[choice];
+    }
+  }
+  selectTab(TAB_ORDER.includes(state.onglet) ? state.onglet : 'courbes', false);
   $('erreur').hidden = true;
   return true;
 }
@@ -260,6 +268,7 @@ async function showViews() {
   const shown = [showCourbes()];
   if (activeTab() === 'carte') shown.push(showMap());
   else map = null;
+  if (activeTab() === 'impedance') shown.push(impedance.show());
   await Promise.all(shown);
 }
 
@@ -839,12 +848,15 @@ function mapKey(event) {
 
 // --- Tabs --------------------------------------------------------------------------------
 
+const TAB_ORDER = ['courbes', 'carte', 'impedance'];
+const TABS = { courbes: ['ongletCourbes', 'panneauCourbes'], carte: ['ongletCarte', 'panneauCarte'], impedance: ['ongletImpedance', 'panneauImpedance'] };
+
 function activeTab() {
-  return $('ongletCarte').getAttribute('aria-selected') === 'true' ? 'carte' : 'courbes';
+  return TAB_ORDER.find((name) => $(TABS[name][0]).getAttribute('aria-selected') === 'true') ?? 'courbes';
 }
 
 function selectTab(which, focus) {
-  const tabs = { courbes: [$('ongletCourbes'), $('panneauCourbes')], carte: [$('ongletCarte'), $('panneauCarte')] };
+  const tabs = Object.fromEntries(TAB_ORDER.map((name) => [name, TABS[name].map((id) => $(id))]));
   const changed = activeTab() !== which;
   for (const [name, [tab, panel]] of Object.entries(tabs)) {
     const on = name === which;
@@ -855,6 +867,7 @@ function selectTab(which, focus) {
   }
   if (!calculated || !changed) return;
   if (which === 'carte') shownViews = showMap();
+  if (which === 'impedance') shownViews = impedance.show();
   if (which === 'courbes' && courbes && courbes.erreur === null) drawChart();
 }
 
@@ -967,7 +980,7 @@ function connect() {
     event.preventDefault();
     calculer();
   });
-  for (const field of [...FIELDS, 'longueurVerifiee']) keepFieldText[field] = guardLength(field);
+  for (const field of [...FIELDS, 'longueurVerifiee', 'longueurVerifieeImpedance']) keepFieldText[field] = guardLength(field);
   for (const field of MAIN_BOXES) $(field).addEventListener('input', () => followFields(true));
   for (const box of bandBoxes()) box.addEventListener('change', () => followFields(false));
   for (const radio of ['basse', 'moyenne']) $(radio).addEventListener('change', () => followFields(false));
@@ -1016,13 +1029,24 @@ function connect() {
   $('carte').addEventListener('mouseleave', () => { $('lectureCarte').textContent = ''; });
   $('ongletCourbes').addEventListener('click', () => { selectTab('courbes', false); keepState(); });
   $('ongletCarte').addEventListener('click', () => { selectTab('carte', false); keepState(); });
+  const step = (by) => TAB_ORDER[(TAB_ORDER.indexOf(activeTab()) + by + TAB_ORDER.length) % TAB_ORDER.length];
   const tabKeys = {
-    ArrowRight: () => (activeTab() === 'carte' ? 'courbes' : 'carte'),
-    ArrowLeft: () => (activeTab() === 'carte' ? 'courbes' : 'carte'),
-    Home: () => 'courbes',
-    End: () => 'carte',
+    ArrowRight: () => step(1),
+    ArrowLeft: () => step(-1),
+    Home: () => TAB_ORDER[0],
+    End: () => TAB_ORDER[TAB_ORDER.length - 1],
   };
-  for (const tab of [$('ongletCourbes'), $('ongletCarte')]) {
+  $('ongletImpedance').addEventListener('click', () => { selectTab('impedance', false); keepState(); });
+  impedance.connect((typing) => {
+    keepState();
+    if (!calculated) return;
+    clearTimeout(pause);
+    pause = setTimeout(() => {
+      pause = null;
+      if (activeTab() === 'impedance') shownViews = impedance.show();
+    }, typing ? TYPING_PAUSE_MS : 0);
+  });
+  for (const tab of [$('ongletCourbes'), $('ongletCarte'), $('ongletImpedance')]) {
     tab.addEventListener('keydown', (event) => {
       if (!(event.key in tabKeys)) return;
       event.preventDefault();
@@ -1045,16 +1069,25 @@ function connect() {
   });
 }
 
-function startChannels() {
-  channels.lecteur = new Channel();
-  channels.rapport = new Channel({ onBusy: showBusy('progresRapport') });
-  channels.courbes = new Channel({ onBusy: showBusy('progresCourbes') });
-  channels.carte = new Channel({ onBusy: showBusy('progresCarte') });
+async function startChannels() {
+  const modules = await compileModules();
+  channels.lecteur = new Channel(modules.core);
+  channels.rapport = new Channel(modules.core, { onBusy: showBusy('progresRapport') });
+  channels.courbes = new Channel(modules.core, { onBusy: showBusy('progresCourbes') });
+  channels.carte = new Channel(modules.core, { onBusy: showBusy('progresCarte') });
+  channels.complet = new Channel(modules.core);
+  impedance = createImpedancePart({
+    channels,
+    pool: new EnginePool(modules.engine),
+    mainInputs,
+    courbesOptions: options,
+  });
 }
 
 async function start() {
-  startChannels();
+  await startChannels();
   const depart = await channels.lecteur.call('depart');
+  await impedance.prepare();
   bandTexts = depart.bandes;
   bandNames = depart.noms;
   $('version').textContent = depart.version;

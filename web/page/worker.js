@@ -10,7 +10,15 @@ if (typeof createLevylineCore === 'undefined') {
   importScripts('levyline-core.js');
 }
 
-const ready = createLevylineCore();
+// The page compiles the core's module once and hands it over first.
+let receiveModule;
+const compiled = new Promise((resolve) => { receiveModule = resolve; });
+const ready = compiled.then((module) => createLevylineCore({
+  instantiateWasm: (imports, receive) => {
+    WebAssembly.instantiate(module, imports).then((instance) => receive(instance));
+    return {};
+  },
+}));
 let core = null;
 
 // The map's cells as pixels, the first arm at the bottom, so that the page only puts them.
@@ -64,6 +72,13 @@ const HANDLERS = {
     return map;
   },
   lectureCarte: (arm, length) => core.lectureCarte(arm, length),
+  completChoix: () => core.completChoix(),
+  completDemande: (inputs, options, texts, chosen) => core.completDemande(inputs, options, texts, chosen),
+  completAnalyse: (runs, buckets, smithPixels) => core.completAnalyse(runs, buckets, smithPixels),
+  completLecture: (length) => core.completLecture(length),
+  completVerifier: (length) => core.completVerifier(length),
+  completCsv: () => core.completCsv(),
+  completJson: (options) => core.completJson(options),
 };
 
 // Typed arrays go back without a copy.
@@ -78,6 +93,10 @@ function transfers(result) {
 }
 
 self.onmessage = async ({ data }) => {
+  if (data.module) {
+    receiveModule(data.module);
+    return;
+  }
   const { id, kind, args } = data;
   try {
     core = await ready;
