@@ -20,7 +20,7 @@ const bundleDir = join(outDir, 'bundle');
 rmSync(site, { recursive: true, force: true });
 mkdirSync(site, { recursive: true });
 
-const common = { bundle: true, format: 'iife', minify: true, target: ['es2020'], legalComments: 'none', logLevel: 'warning' };
+const common = { bundle: true, format: 'iife', minify: !process.env.LEVYLINE_UNMINIFIED, target: ['es2020'], legalComments: 'none', logLevel: 'warning' };
 await build({ ...common, entryPoints: [join(here, 'page', 'worker.js')], outfile: join(bundleDir, 'levyline-worker.js') });
 // The NEC-2 engine's worker, with the engine's glue and wrapper that the web build made.
 await build({
@@ -31,16 +31,7 @@ await build({
   // The glue names node's modules on a path the browser never takes.
   external: ['fs', 'path', 'crypto'],
 });
-await build({
-  entryPoints: [join(here, 'page', 'main.js')],
-  bundle: true,
-  format: 'iife',
-  minify: true,
-  target: ['es2020'],
-  outfile: join(bundleDir, 'levyline.js'),
-  legalComments: 'none',
-  logLevel: 'warning',
-});
+await build({ ...common, entryPoints: [join(here, 'page', 'main.js')], outfile: join(bundleDir, 'levyline.js') });
 
 const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
 // Replaced by functions: a replacement string would read "$'" or "$&" in the code as patterns.

@@ -8,6 +8,10 @@ import { Overtaken } from './engine.js';
 
 const $ = (id) => document.getElementById(id);
 
+function nextTask() {
+  return new Promise((resolve) => { setTimeout(resolve, 0); });
+}
+
 // The tab's number fields in the core's order (window/courbes/impedance_model.h).
 export const IMPEDANCE_FIELDS = ['diametre', 'hauteur', 'z0', 'pertesLigne', 'rMin', 'rMax', 'xMax', 'rosMax', 'pertesMax'];
 const FIELD_NAMES = ['Diamètre du fil', 'Hauteur', 'Z0', 'Pertes de la ligne', 'R min', 'R max', '|X| max', 'ROS max', 'Pertes max'];
@@ -94,7 +98,10 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
         return;
       }
       view = result;
-      draw();
+      ++viewNumber;
+      await draw();
+      if (mine !== turn) return;
+      await nextTask();
       await readAt(cursorLength ?? view.conseillee ?? view.longueurMax / 2);
     } catch (error) {
       if (error instanceof Overtaken || mine !== turn) return;
@@ -116,15 +123,18 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     return wide() ? 310 : Math.max(Math.min($('panneauImpedance').clientWidth, 420), 260);
   }
 
-  function draw() {
+  // The tables, the chart and the Smith chart each in a task of its own, each short.
+  async function draw() {
     $('attenteImpedance').hidden = true;
     $('erreurImpedance').hidden = true;
     $('resultatImpedance').hidden = false;
     $('conseilImpedance').textContent = view.conseil;
     fillRanges();
     fillLegend();
-    drawChart();
-    drawSmith();
+    await nextTask();
+    if (view) await drawChart();
+    await nextTask();
+    if (view) await drawSmith();
   }
 
   function fillRanges() {
@@ -228,9 +238,76 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     };
   }
 
-  function drawChart() {
+  // What changes with the result, drawn once into a layer of its own; the cursor and the
+  // Smith chart's points only blit it again, so that reading a length stays quick.
+  let viewNumber = 0;
+
+  function layerCanvas(width, height) {
+    const ratio = window.devicePixelRatio || 1;
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.round(width * ratio);
+    canvas.height = Math.round(height * ratio);
+    const ctx = canvas.getContext('2d', { willReadFrequently: true });
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(0, 0, width, height);
+    return { canvas, ctx };
+  }
+
+  // Steps painted in turn, a new task whenever one has run 20 ms: each step's painting is
+  // forced at once (a one-pixel read), so that it falls in its own task.
+  async function paintInTasks(ctx, steps) {
+    let start = performance.now();
+    for (const step of steps) {
+      step();
+      ctx.getImageData(0, 0, 1, 1);
+      if (performance.now() - start > 20) {
+        await nextTask();
+        start = performance.now();
+      }
+    }
+  }
+
+  async function layerFor(cache, key, size, stepsOf) {
+    if (cache.current && cache.current.key === key) return cache.current;
+    if (cache.pending && cache.pending.key === key) return cache.pending.promise;
+    const promise = (async () => {
+      const layer = layerCanvas(size.width, size.height);
+      await paintInTasks(layer.ctx, stepsOf(layer.ctx));
+      return { ...layer, key };
+    })();
+    cache.pending = { key, promise };
+    const layer = await promise;
+    if (cache.pending?.key === key) {
+      cache.current = layer;
+      cache.pending = null;
+    }
+    return layer;
+  }
+
+  const chartLayers = {};
+  const smithLayers = {};
+
+  async function drawChart() {
     const g = chartGeometry();
+    const shownView = view;
+    const layer = await layerFor(chartLayers, `${viewNumber}:${g.quantity}:${g.width}`, g,
+      (ctx) => chartLayerSteps(ctx, g));
+    if (view !== shownView) return;
     const ctx = prepareCanvas($('graphiqueImpedance'), g.width, g.height);
+    ctx.drawImage(layer.canvas, 0, 0, g.width, g.height);
+    if (cursorLength !== null) {
+      const { plot } = g;
+      ctx.strokeStyle = CURSOR;
+      ctx.lineWidth = 1.5;
+      ctx.beginPath();
+      ctx.moveTo(g.x(cursorLength), plot.top);
+      ctx.lineTo(g.x(cursorLength), plot.top + plot.height);
+      ctx.stroke();
+    }
+  }
+
+  function drawChartBackground(ctx, g) {
     const { plot } = g;
     ctx.save();
     ctx.beginPath();
@@ -255,21 +332,45 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       ctx.lineTo(plot.left + plot.width, g.y(bound));
       ctx.stroke();
     }
+    ctx.restore();
+  }
+
+  function chartLayerSteps(ctx, g) {
+    const { plot } = g;
     const curves = g.quantity === 'ros' ? view.ros : view.modules;
-    curves.forEach((curve, index) => {
-      const { colour, dash } = styleOf(index);
-      ctx.strokeStyle = colour;
-      ctx.setLineDash(dash);
-      ctx.lineWidth = 1.6;
+    const clipped = (paint) => () => {
+      ctx.save();
       ctx.beginPath();
-      for (let i = 0; i < curve.longueurs.length; ++i) {
-        const x = g.x(curve.longueurs[i]);
-        const y = g.y(curve.valeurs[i]);
-        if (i === 0) ctx.moveTo(x, y);
-        else ctx.lineTo(x, y);
-      }
-      ctx.stroke();
-    });
+      ctx.rect(plot.left, plot.top, plot.width, plot.height);
+      ctx.clip();
+      paint();
+      ctx.restore();
+    };
+    return [
+      () => drawChartBackground(ctx, g),
+      ...curves.map((curve, index) => clipped(() => drawCurve(ctx, g, curve, index))),
+      clipped(() => drawRecommended(ctx, g)),
+      () => drawChartAxes(ctx, g),
+    ];
+  }
+
+  function drawCurve(ctx, g, curve, index) {
+    const { colour, dash } = styleOf(index);
+    ctx.strokeStyle = colour;
+    ctx.setLineDash(dash);
+    ctx.lineWidth = 1.6;
+    ctx.beginPath();
+    for (let i = 0; i < curve.longueurs.length; ++i) {
+      const x = g.x(curve.longueurs[i]);
+      const y = g.y(curve.valeurs[i]);
+      if (i === 0) ctx.moveTo(x, y);
+      else ctx.lineTo(x, y);
+    }
+    ctx.stroke();
+  }
+
+  function drawRecommended(ctx, g) {
+    const { plot } = g;
     ctx.setLineDash([6, 4]);
     if (view.conseillee !== null) {
       ctx.strokeStyle = RECOMMENDED;
@@ -279,16 +380,10 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       ctx.lineTo(g.x(view.conseillee), plot.top + plot.height);
       ctx.stroke();
     }
-    if (cursorLength !== null) {
-      ctx.setLineDash([]);
-      ctx.strokeStyle = CURSOR;
-      ctx.lineWidth = 1.5;
-      ctx.beginPath();
-      ctx.moveTo(g.x(cursorLength), plot.top);
-      ctx.lineTo(g.x(cursorLength), plot.top + plot.height);
-      ctx.stroke();
-    }
-    ctx.restore();
+  }
+
+  function drawChartAxes(ctx, g) {
+    const { plot } = g;
     ctx.strokeStyle = '#444';
     ctx.lineWidth = 1;
     ctx.setLineDash([]);
@@ -322,54 +417,87 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     }
   }
 
-  function drawSmith(points = []) {
+  function smithGeometry() {
     const size = smithSize();
-    const ctx = prepareCanvas($('abaque'), size, size + 24);
     const radius = size / 2 - 8;
     const cx = size / 2;
     const cy = size / 2 + 20;
-    const toX = (x) => cx + x * radius;
-    const toY = (y) => cy - y * radius;
-    ctx.fillStyle = '#222';
-    ctx.font = `bold 13px ${FONT_STACK}`;
-    ctx.textAlign = 'center';
-    ctx.textBaseline = 'top';
-    ctx.fillText('Abaque de Smith (50 Ω)', cx, 2);
-    // What the tuner matches, cell by cell.
-    const cells = view.regionCote;
-    const cell = (2 * radius) / cells;
-    ctx.fillStyle = 'rgba(60, 180, 75, 0.22)';
-    for (let row = 0; row < cells; ++row) {
-      for (let column = 0; column < cells; ++column) {
-        if (view.region[row * cells + column] > 0) {
-          ctx.fillRect(cx - radius + column * cell, cy - radius + row * cell, cell + 0.5, cell + 0.5);
+    return { size, radius, cx, cy, toX: (x) => cx + x * radius, toY: (y) => cy - y * radius };
+  }
+
+  async function drawSmith(points = []) {
+    const s = smithGeometry();
+    const shownView = view;
+    const layer = await layerFor(smithLayers, `${viewNumber}:${s.size}`, { width: s.size, height: s.size + 24 },
+      (ctx) => smithLayerSteps(ctx, s));
+    if (view !== shownView) return;
+    const ctx = prepareCanvas($('abaque'), s.size, s.size + 24);
+    ctx.drawImage(layer.canvas, 0, 0, s.size, s.size + 24);
+    points.forEach((point, index) => {
+      ctx.fillStyle = styleOf(index).colour;
+      ctx.strokeStyle = '#000';
+      ctx.beginPath();
+      ctx.arc(s.toX(point.x), s.toY(point.y), 4, 0, 2 * Math.PI);
+      ctx.fill();
+      ctx.stroke();
+    });
+  }
+
+  // The Smith chart's layer as steps: its grid, then its traces a few at a time.
+  function smithLayerSteps(ctx, { radius, cx, cy, toX, toY }) {
+    const clipped = (paint) => () => {
+      ctx.save();
+      ctx.beginPath();
+      ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
+      ctx.clip();
+      paint();
+      ctx.restore();
+    };
+    const grid = () => {
+      ctx.fillStyle = '#222';
+      ctx.font = `bold 13px ${FONT_STACK}`;
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'top';
+      ctx.fillText('Abaque de Smith (50 Ω)', cx, 2);
+      // What the tuner matches, cell by cell, put as one image.
+      const cells = view.regionCote;
+      const region = document.createElement('canvas');
+      region.width = cells;
+      region.height = cells;
+      const image = region.getContext('2d').createImageData(cells, cells);
+      // Its rows go up from Γ = −j; the image's go down.
+      for (let row = 0; row < cells; ++row) {
+        for (let column = 0; column < cells; ++column) {
+          if (view.region[row * cells + column] > 0) image.data.set([60, 180, 75, 56], ((cells - 1 - row) * cells + column) * 4);
         }
       }
-    }
-    ctx.strokeStyle = '#bbb';
-    ctx.lineWidth = 1;
-    for (const r of [0.2, 0.5, 1, 2, 5]) {
-      // Constant resistance: centre r/(r+1), radius 1/(r+1).
-      ctx.beginPath();
-      ctx.arc(toX(r / (r + 1)), cy, radius / (r + 1), 0, 2 * Math.PI);
-      ctx.stroke();
-    }
-    ctx.save();
-    ctx.beginPath();
-    ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
-    ctx.clip();
-    for (const x of [0.2, 0.5, 1, 2, 5]) {
-      for (const sign of [1, -1]) {
+      region.getContext('2d').putImageData(image, 0, 0);
+      ctx.drawImage(region, cx - radius, cy - radius, 2 * radius, 2 * radius);
+      ctx.strokeStyle = '#bbb';
+      ctx.lineWidth = 1;
+      for (const r of [0.2, 0.5, 1, 2, 5]) {
+        // Constant resistance: centre r/(r+1), radius 1/(r+1).
         ctx.beginPath();
-        ctx.arc(toX(1), toY(sign / x), radius / x, 0, 2 * Math.PI);
+        ctx.arc(toX(r / (r + 1)), cy, radius / (r + 1), 0, 2 * Math.PI);
         ctx.stroke();
       }
-    }
-    ctx.beginPath();
-    ctx.moveTo(cx - radius, cy);
-    ctx.lineTo(cx + radius, cy);
-    ctx.stroke();
-    view.smith.forEach((trace, index) => {
+    };
+    const arcs = clipped(() => {
+      ctx.strokeStyle = '#bbb';
+      ctx.lineWidth = 1;
+      for (const x of [0.2, 0.5, 1, 2, 5]) {
+        for (const sign of [1, -1]) {
+          ctx.beginPath();
+          ctx.arc(toX(1), toY(sign / x), radius / x, 0, 2 * Math.PI);
+          ctx.stroke();
+        }
+      }
+      ctx.beginPath();
+      ctx.moveTo(cx - radius, cy);
+      ctx.lineTo(cx + radius, cy);
+      ctx.stroke();
+    });
+    const traces = view.smith.map((trace, index) => clipped(() => {
       const { colour, dash } = styleOf(index);
       ctx.strokeStyle = colour;
       ctx.setLineDash(dash);
@@ -380,22 +508,17 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
         else ctx.lineTo(toX(trace[i]), toY(trace[i + 1]));
       }
       ctx.stroke();
-    });
-    ctx.setLineDash([]);
-    points.forEach((point, index) => {
-      ctx.fillStyle = styleOf(index).colour;
-      ctx.strokeStyle = '#000';
+    }));
+    const rim = () => {
+      ctx.setLineDash([]);
+      ctx.strokeStyle = '#444';
       ctx.beginPath();
-      ctx.arc(toX(point.x), toY(point.y), 4, 0, 2 * Math.PI);
-      ctx.fill();
+      ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
       ctx.stroke();
-    });
-    ctx.restore();
-    ctx.strokeStyle = '#444';
-    ctx.beginPath();
-    ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
-    ctx.stroke();
+    };
+    return [grid, arcs, ...traces, rim];
   }
+
 
   // Every frequency at that length: the table, the Smith chart's points, the cursor.
   async function readAt(length) {
@@ -416,8 +539,9 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       });
       body.append(tr);
     }
-    drawChart();
-    drawSmith(reading.lignes);
+    await drawChart();
+    await nextTask();
+    if (view) await drawSmith(reading.lignes);
   }
 
   async function check() {
