@@ -23,7 +23,7 @@ await page.addInitScript(() => {
 const opened = Date.now();
 await page.goto(pathToFileURL(join(WEB_BUILD, 'levyline.html')).href);
 await page.waitForSelector('body.pret');
-console.log(`page prête (quatre travailleurs démarrés) : ${Date.now() - opened} ms`);
+console.log(`page prête (modules compilés, travailleurs démarrés) : ${Date.now() - opened} ms`);
 
 const idle = () => page.waitForFunction(() => ['progresRapport', 'progresCourbes', 'progresCarte']
   .every((id) => document.getElementById(id).hidden) && !document.getElementById('graphique').hidden);
@@ -48,4 +48,18 @@ await timed('une touche dans « Longueur ligne max » jusqu\'aux vues à jour', 
   async () => { await page.waitForTimeout(350); await idle(); });
 await timed('l\'onglet de la carte jusqu\'à la carte', () => page.click('#ongletCarte'),
   () => page.waitForSelector('#resultatCarte:not([hidden]), #erreurCarte:not([hidden])'));
+// The full model at every band over 10 000 m (a 20 m arm: the NEC-2 decks stay within bounds).
+await page.fill('#autres', '');
+await page.fill('#bras', '20');
+await page.fill('#ecartFil', '');
+await page.fill('#ecartLigne', '');
+await page.waitForTimeout(2000);
+await timed('l\'onglet du modèle complet (13 fréquences sur 10 000 m) jusqu\'aux abaques', () => page.click('#ongletImpedance'),
+  () => page.waitForFunction(() => ['affiche', 'erreur'].includes(document.getElementById('panneauImpedance').dataset.etat)));
+console.log(`  ${await page.textContent('#progresImpedanceTexte')} ; ${await page.textContent('#conseilImpedance')}`);
+await timed('une touche dans « Hauteur » (13 fréquences de nouveau) jusqu\'aux abaques', () => page.press('#hauteur', '5'),
+  async () => {
+    await page.waitForTimeout(350);
+    await page.waitForFunction(() => ['affiche', 'erreur'].includes(document.getElementById('panneauImpedance').dataset.etat));
+  });
 await browser.close();

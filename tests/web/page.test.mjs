@@ -10,7 +10,7 @@ import { accessSync, constants, mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { delimiter, extname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { ROOT, WEB_BUILD, nativeCli, requireFromWeb } from './support.mjs';
+import { BAND_TEXTS, ROOT, RandomSource, WEB_BUILD, nativeCli, requireFromWeb } from './support.mjs';
 
 const { chromium } = requireFromWeb('playwright-core');
 
@@ -537,7 +537,8 @@ test('no main-thread task over 50 ms at the largest admitted request, typing, dr
 test('the one-file page stays under 400 KiB compressed, and the notes give the build\'s sizes', async () => {
   const { gzipSync } = await import('node:zlib');
   const notes = readFileSync(join(ROOT, 'docs', 'dev', 'web.md'), 'utf8');
-  const files = ['index.html', 'levyline.js', 'levyline-worker.js', 'levyline.css', 'levyline-core.js', 'levyline-core.wasm']
+  const files = ['index.html', 'levyline.js', 'levyline-worker.js', 'levyline-nec2c-worker.js', 'levyline.css',
+    'levyline-core.js', 'levyline-core.wasm', 'levyline-nec2c.wasm']
     .map((name) => [name, join(SITE, name)]).concat([['levyline.html', join(WEB_BUILD, 'levyline.html')]]);
   for (const [name, path] of files) {
     const bytes = readFileSync(path);
@@ -550,4 +551,101 @@ test('the one-file page stays under 400 KiB compressed, and the notes give the b
     const row = `| ${name} | ${Math.round(bytes.length / 1024)} KiB | ${Math.round(packed / 1024)} KiB |`;
     assert.ok(notes.includes(row), `docs/dev/web.md should hold « ${row} »`);
   }
+});
+
+// --- The full model ---------------------------------------------------------------------------
+
+const FULL_ENGINE = resolve(ROOT, process.env.LEVYLINE_NEC2C || 'build/default/lib/levyline/levyline-nec2c');
+
+function nativeFull(args) {
+  const run = spawnSync(nativeCli(), ['--modele', 'complet', ...args], {
+    encoding: 'utf8', maxBuffer: 64 << 20, env: { ...process.env, LEVYLINE_NEC2C: FULL_ENGINE },
+  });
+  return { status: run.status, out: run.stdout, err: run.stderr };
+}
+
+const comma = (value, decimals) => value.toFixed(decimals).replace('.', ',');
+
+// Typed as a person types it, then the tab's answer once it has come.
+async function typeFullModel(page, c) {
+  for (const [field, text] of [['#bras', c.bras], ['#coefLigne', c.coefLigne], ['#max', c.max]]) await page.fill(field, text);
+  for (const khz of c.bandes) await page.check(`#bande${khz}`);
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  await page.click('#ongletImpedance');
+  for (const [field, text] of Object.entries(c.champs ?? {})) {
+    await page.fill(`#${field}`, '');
+    await page.type(`#${field}`, text);
+  }
+  for (const [choice, value] of Object.entries(c.choix ?? {})) await page.selectOption(`#${choice}`, value);
+  await page.waitForTimeout(400);
+  await page.waitForFunction(() => ['affiche', 'erreur'].includes(document.getElementById('panneauImpedance').dataset.etat));
+}
+
+function fullArgs(c) {
+  const args = [`--bras=${c.bras}`, `--coef-ligne=${c.coefLigne}`, `--max=${c.max}`, ...c.bandes.map((khz) => `--bande=${khz}`)];
+  const f = c.champs ?? {};
+  const options = { diametre: '--diametre-fil', hauteur: '--hauteur', z0: '--impedance-ligne', pertesLigne: '--pertes-ligne', rosMax: '--ros-max', pertesMax: '--pertes-max' };
+  for (const [field, option] of Object.entries(options)) if (f[field]) args.push(`${option}=${f[field]}`);
+  if (f.rMin || f.rMax || f.xMax) args.push(`--coupleur=${f.rMin ?? '10'}:${f.rMax ?? '1500'}:${f.xMax ?? '1500'}`);
+  const choices = c.choix ?? {};
+  if (choices.sol) args.push(`--sol=${choices.sol}`);
+  if (choices.typeLigne) args.push(`--ligne=${choices.typeLigne}`);
+  if (choices.balun) args.push(`--balun=${choices.balun}`);
+  return args;
+}
+
+test('the full model in the file from disk gives levyline-cli --modele complet\'s ranges, advice and CSV', async () => {
+  const random = new RandomSource(Number(process.env.LEVYLINE_SEED ?? 26));
+  const cases = [
+    { bras: '20', coefLigne: '0,92', max: '20', bandes: ['7100', '14150'] },
+    { bras: '13,5', coefLigne: '0,9', max: '25', bandes: ['3650', '7100'], champs: { hauteur: '12,5', diametre: '1,5' }, choix: { sol: 'bon', typeLigne: 'twin' } },
+    { bras: '41', coefLigne: '0,95', max: '30', bandes: ['1840', '3650'], champs: { rosMax: '10', pertesLigne: '0,5' }, choix: { balun: '4' } },
+  ];
+  for (let i = 0; i < 2; ++i) {
+    cases.push({
+      bras: random.pick(['8', '10,5', '15,2', '27']), coefLigne: random.pick(['0,8', '0,88', '0,97']),
+      max: random.pick(['15', '20', '32,5']), bandes: [random.pick(BAND_TEXTS)],
+      champs: { hauteur: random.pick(['6', '10', '14,5']) },
+      choix: { sol: random.pick(['libre', 'parfait', 'pauvre', 'mer']), typeLigne: random.pick(['echelle', 'ouverte']) },
+    });
+  }
+  for (const c of cases) {
+    const { context, page, problems } = await openPage(SINGLE_FILE);
+    const what = `levyline-cli --modele complet ${fullArgs(c).join(' ')}`;
+    await typeFullModel(page, c);
+    const expected = nativeFull([...fullArgs(c), '--format', 'json']);
+    assert.equal(expected.status, 0, `${what}: ${expected.err}`);
+    const json = JSON.parse(expected.out);
+    const rows = await page.$$eval('#plagesImpedance tbody tr', (trs) => trs.map((tr) => Array.from(tr.cells, (td) => td.textContent)));
+    assert.deepEqual(rows, json.plages.map((range) => [comma(range.debut, 1), comma(range.fin, 1), comma(range.centre, 1),
+      comma(range.tolerance, 1), `${range.bande_faible} kHz`, comma(range.marge_faible, 2)]), what);
+    if (json.recommandation !== null) {
+      assert.match(await page.textContent('#conseilImpedance'), new RegExp(`^Longueur conseillée : ${comma(json.recommandation, 1)} m`), what);
+    }
+    assert.match(await page.textContent('#progresImpedanceTexte'), /^Calcul de l'antenne… (\d+)\/\1$/);
+    const csv = await download(page, '#exporterCsvImpedance');
+    assert.equal(csv.bytes.toString('utf8'), nativeFull([...fullArgs(c), '--format', 'csv']).out, what);
+    assert.deepEqual(problems, [], what);
+    await context.close();
+  }
+});
+
+test('the full model keeps each answer for the page\'s life, and a newer input drops an older calculation', async () => {
+  const { context, page, requests } = await openPage(SINGLE_FILE);
+  const loaded = requests.filter((url) => !url.startsWith('blob:')).length;
+  await typeFullModel(page, { bras: '20', coefLigne: '0,92', max: '20', bandes: ['7100', '14150'] });
+  assert.equal(await page.textContent('#progresImpedanceTexte'), 'Calcul de l\'antenne… 2/2');
+  // Typing on: only the last height is shown, and going back asks the engine nothing.
+  for (const height of ['11', '12', '10']) await page.fill('#hauteur', height);
+  await page.waitForTimeout(400);
+  await page.waitForFunction(() => document.getElementById('panneauImpedance').dataset.etat === 'affiche');
+  assert.equal(await page.textContent('#progresImpedanceTexte'), 'Calcul de l\'antenne… 0/0');
+  const expected = JSON.parse(nativeFull(['--bras=20', '--bande=7100', '--bande=14150', '--format=json']).out);
+  assert.match(await page.textContent('#conseilImpedance'), new RegExp(`^Longueur conseillée : ${comma(expected.recommandation, 1)} m`));
+  // A text the tab cannot read says so, as the desktop's hint does.
+  await page.fill('#hauteur', 'abc');
+  await page.waitForFunction(() => document.getElementById('indicesComplet').textContent.startsWith('Hauteur : '));
+  assert.deepEqual(requests.filter((url) => !url.startsWith('blob:')).slice(loaded), []);
+  await context.close();
 });

@@ -61,6 +61,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   function showFault(message) {
+    setState('erreur');
     $('attenteImpedance').hidden = true;
     $('resultatImpedance').hidden = true;
     $('erreurImpedance').hidden = false;
@@ -74,9 +75,15 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   // A newer input drops an overtaken calculation: its engines end, its answers are not shown.
+  // The panel's state for what reads the page (its tests): calculating, shown, or failed.
+  function setState(state) {
+    $('panneauImpedance').dataset.etat = state;
+  }
+
   async function show() {
     const mine = ++turn;
     pool.cancel();
+    setState('calcul');
     const options = courbesOptions();
     $('noteEcartFil').hidden = !options.ecartFil;
     try {
@@ -103,6 +110,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       if (mine !== turn) return;
       await nextTask();
       await readAt(cursorLength ?? view.conseillee ?? view.longueurMax / 2);
+      if (mine === turn) setState('affiche');
     } catch (error) {
       if (error instanceof Overtaken || mine !== turn) return;
       $('progresImpedance').hidden = true;
