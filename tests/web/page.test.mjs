@@ -121,6 +121,7 @@ test('the file opened from disk shows, after "Calculer", the window\'s report an
   const over = page.locator('#graphique .u-over');
   const box = await over.boundingBox();
   await over.click({ position: { x: box.width * 0.75, y: box.height / 2 } });
+  await page.waitForFunction(() => document.getElementById('verification').textContent.startsWith('À '));
   assert.match(await page.textContent('#verification'), /^À 15,\d m, seuil 0,60 /);
 
   await page.screenshot({ path: join(SCREENSHOTS, 'web-page.png'), fullPage: true });
@@ -469,7 +470,7 @@ test('the small things: band names, the link copied, the report\'s convention, t
   assert.match(await page.textContent('.rapport .aide'), /première\s+qui ne convient plus : la fin imprimée est exclue/);
   await page.focus('#ongletCourbes');
   await page.keyboard.press('End');
-  assert.equal(await page.getAttribute('#ongletCarte', 'aria-selected'), 'true');
+  assert.equal(await page.getAttribute('#ongletImpedance', 'aria-selected'), 'true');
   await page.keyboard.press('Home');
   assert.equal(await page.getAttribute('#ongletCourbes', 'aria-selected'), 'true');
   assert.ok(await page.evaluate(() => document.activeElement.id === 'ongletCourbes'));
