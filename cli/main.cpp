@@ -59,10 +59,15 @@ void TellWithoutAllocating(std::string_view message) {
 
 int RunRequest(const levy::cli::CliRequest& request) {
     std::optional<levy::cli::RequestAnswer> answer;
+    std::string note;
     try {
-        answer.emplace(request.model == levy::cli::Model::Full
-                           ? levy::cli::RequestAnswer(levy::cli::FullModelOutput(request))
-                           : levy::cli::AnswerRequest(request));
+        if (request.model == levy::cli::Model::Full) {
+            levy::cli::FullModelAnswer full = levy::cli::FullModelOutput(request);
+            answer.emplace(std::move(full.answer));
+            note = std::move(full.note);
+        } else {
+            answer.emplace(levy::cli::AnswerRequest(request));
+        }
     } catch (const levy::CalculationError& error) {
         std::cerr << error.what() << '\n';
         return levy::cli::kExitCalculationError;
@@ -81,6 +86,7 @@ int RunRequest(const levy::cli::CliRequest& request) {
         std::cerr << "levyline-cli : " << error.what() << '\n';
         return levy::cli::kExitCalculationError;
     }
+    std::cerr << note;
     return levy::cli::WriteStandardOutput(
         [&answer](const levy::cli::PieceSink& write) { answer->WriteTo(write); });
 }

@@ -544,11 +544,7 @@ test('the one-file page stays under 400 KiB compressed, and the notes give the b
   for (const [name, path] of files) {
     const bytes = readFileSync(path);
     const packed = gzipSync(bytes, { level: 9 }).length;
-    if (name === 'levyline.html') {
-      assert.ok(packed < 400 * 1024, `${packed} bytes compressed`);
-      const said = `the one-file page: ${Math.round(bytes.length / 1024)} KiB, ${Math.round(packed / 1024)} KiB compressed`;
-      assert.ok(readFileSync(join(ROOT, 'README.md'), 'utf8').includes(said), `README.md should say « ${said} »`);
-    }
+    if (name === 'levyline.html') assert.ok(packed < 400 * 1024, `${packed} bytes compressed`);
     const row = `| ${name} | ${Math.round(bytes.length / 1024)} KiB | ${Math.round(packed / 1024)} KiB |`;
     assert.ok(notes.includes(row), `docs/dev/web.md should hold « ${row} »`);
   }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the pictures of the windows that the README shows: the main window as it opens and
 // after a calculation with 7100 kHz selected, and the Courbes window's three tabs for 3650,
-// 7100 and 14150 kHz at medium impedance.
+// 7100 and 14150 kHz at medium impedance; then those of the manual's worked examples, in
+// manuel/images/.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,19 @@ void SaveSmallAndWholeBand(levy::window::Form1& form, levy::window::CourbesWindo
     SelectBands(form, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     WaitForResult(courbes);
     Save(courbes, folder, "courbes-impedance-all.png");
+    courbes.resize(size);
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-impedance-all-default-size.png");
     courbes.findChild<QCheckBox*>(QStringLiteral("wholeBand"))->setChecked(false);
+    SelectBands(form, {});
+    QString many;
+    for (int khz = 14150; khz < 14185; ++khz) {
+        many += QString::number(khz) + QLatin1Char(';');
+    }
+    courbes.findChild<QLineEdit*>(QStringLiteral("extraFrequencies"))->setText(many);
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-impedance-35.png");
+    courbes.findChild<QLineEdit*>(QStringLiteral("extraFrequencies"))->clear();
     SelectBands(form, {2, 4, 6});
     courbes.resize(size);
     WaitForResult(courbes);
@@ -102,12 +115,55 @@ bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
         SelectBands(form, {2, 4, 6});
     }
     courbes->Tabs().setCurrentIndex(2);
+    if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_ALL")) {
+        QApplication::processEvents();
+        Save(*courbes, folder, "courbes-impedance-waiting.png");
+    }
     WaitForResult(*courbes);
     saved = Save(*courbes, folder, "courbes-impedance-three-bands.png") && saved;
     if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_ALL")) {
         SaveSmallAndWholeBand(form, *courbes, folder);
     }
     return saved;
+}
+
+void SetBox(levy::window::Form1& form, const char* name, const char* text) {
+    form.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromUtf8(text));
+}
+
+void Calculate(levy::window::Form1& form) {
+    form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QApplication::processEvents();
+}
+
+// The manual's examples: a 2 × 20 m doublet on 80, 40 and 20 m, lines up to 30 m, at low
+// impedance in every tab; then the map of arms for 2 × 13,5 m at medium impedance.
+bool SaveManualPictures(levy::window::Form1& form, const QDir& folder) {
+    const QString images = QStringLiteral("manuel/images");
+    if (!folder.mkpath(images)) {
+        std::fprintf(stderr, "levyline-screenshots : impossible de créer %s\n",
+                     qPrintable(folder.filePath(images)));
+        return false;
+    }
+    const QDir manual(folder.filePath(images));
+    auto* courbes = form.findChild<levy::window::CourbesWindow*>();
+    SetBox(form, "Text4", "20");
+    SetBox(form, "Text5", "30");
+    SelectBands(form, {2, 4, 6});
+    form.findChild<QRadioButton*>(QStringLiteral("Option2"))->click();
+    Calculate(form);
+    bool saved = Save(form, manual, "fenetre-2x20.png");
+    courbes->Tabs().setCurrentIndex(0);
+    WaitForResult(*courbes);
+    saved = Save(*courbes, manual, "courbes-2x20.png") && saved;
+    courbes->Tabs().setCurrentIndex(2);
+    WaitForResult(*courbes);
+    saved = Save(*courbes, manual, "impedance-2x20.png") && saved;
+    SetBox(form, "Text4", "13,5");
+    form.findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
+    courbes->Tabs().setCurrentIndex(1);
+    WaitForResult(*courbes);
+    return Save(*courbes, manual, "carte-2x13-5.png") && saved;
 }
 
 }  // namespace
@@ -132,5 +188,6 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     saved = Save(form, folder, "window-after-calculation.png") && saved;
     saved = SaveCourbes(form, folder) && saved;
+    saved = SaveManualPictures(form, folder) && saved;
     return saved ? 0 : 1;
 }

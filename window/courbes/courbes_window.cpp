@@ -19,6 +19,7 @@
 #include "window/courbes/chart_tab.h"
 #include "window/courbes/impedance_tab.h"
 #include "window/courbes/map_tab.h"
+#include "window/longest_text.h"
 #include "window/whole_file.h"
 
 namespace levy::window {
@@ -64,7 +65,9 @@ void ShowHint(QLabel& label, const std::string& hint) {
 }  // namespace
 
 CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, QWidget* parent)
-    : QWidget(parent, Qt::Window), inputs_(std::move(inputs)) {
+    : QWidget(parent, Qt::Window),
+      inputs_(std::move(inputs)),
+      chartRunner_(&CourbesWindow::RunOnThreadPool) {
     setObjectName(QStringLiteral("Courbes"));
     setWindowTitle(QStringLiteral("Courbes et plages"));
     // Closing the main window still ends the program while this one is open.
@@ -205,7 +208,7 @@ QLineEdit* CourbesWindow::AddNumberField(QGridLayout& grid, int row, const char*
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(name));
     field->setAccessibleName(Plain(caption));
-    field->setMaxLength(200);
+    RefuseTextsLongerThan(*field, kLongestListText);
     field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
     auto* label = new QLabel(QString::fromUtf8(caption));
     label->setBuddy(field);
@@ -316,6 +319,10 @@ bool CourbesWindow::IsCalculating() const {
            impedanceTab_->IsCalculating();
 }
 
+QFuture<CourbesResult> CourbesWindow::RunOnThreadPool(ChartJob job) {
+    return QtConcurrent::run(std::move(job));
+}
+
 // Each calculation runs on the pool with its own copy of the inputs; one that a newer input
 // overtook is dropped when it ends.
 void CourbesWindow::Recalculate() {
@@ -324,8 +331,9 @@ void CourbesWindow::Recalculate() {
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         Show(watcher->result(), generation);
         watcher->deleteLater();
+        emit calculationEnded();
     });
-    watcher->setFuture(QtConcurrent::run(
+    watcher->setFuture(chartRunner_(
         [inputs = inputs_(), options = options_, buckets = chartTab_->SeriesBuckets()] {
             return ComputeCourbes(inputs, options, buckets);
         }));

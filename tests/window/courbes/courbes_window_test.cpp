@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -15,12 +16,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include "formats/analysis_csv.h"
@@ -41,6 +44,51 @@ struct RecordingReporter : levy::window::ErrorReporter {
 };
 
 using Rows = QList<QStringList>;
+
+// Runs the window's chart calculations, and holds the next one back until released, so
+// that a newer calculation ends before it.
+class HeldCalculation {
+public:
+    explicit HeldCalculation(CourbesWindow& window) : window_(window) {
+        window_.SetChartRunner([this](CourbesWindow::ChartJob job) { return Run(std::move(job)); });
+    }
+    ~HeldCalculation() {
+        Release();
+        window_.SetChartRunner(&CourbesWindow::RunOnThreadPool);
+    }
+    HeldCalculation(const HeldCalculation&) = delete;
+    HeldCalculation& operator=(const HeldCalculation&) = delete;
+
+    void HoldNext() { holdNext_ = true; }
+    bool Holding() const { return holding_; }
+    qsizetype Started() const { return started_; }
+    void Release() {
+        if (holding_) {
+            holding_ = false;
+            gate_->release();
+        }
+    }
+
+private:
+    QFuture<levy::window::CourbesResult> Run(CourbesWindow::ChartJob job) {
+        ++started_;
+        if (!holdNext_) {
+            return CourbesWindow::RunOnThreadPool(std::move(job));
+        }
+        holdNext_ = false;
+        holding_ = true;
+        return CourbesWindow::RunOnThreadPool([gate = gate_, job = std::move(job)] {
+            gate->acquire();
+            return job();
+        });
+    }
+
+    CourbesWindow& window_;
+    std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>(0);
+    bool holdNext_ = false;
+    bool holding_ = false;
+    qsizetype started_ = 0;
+};
 
 }  // namespace
 
@@ -227,6 +275,7 @@ private slots:
     void hintsNeverMoveTheFields();
     void aLongMapShowsItsProgressAndMarksTheOldOneStale();
     void longArmsKeepDistinctTickLabels();
+    void everyFieldRefusesAnOverlongPasteWhole();
 };
 
 void CourbesWindowTest::opensFromTheReportsMenuAfterQtsOwnEntries() {
@@ -524,13 +573,19 @@ void CourbesWindowTest::errorShowsInPlaceOfTheChartAndTheMainWindowStays() {
 void CourbesWindowTest::followsTypingWithoutTouchingTheMainWindow() {
     OpenAndWait();
     auto* max = In<QLineEdit>(form.get(), "Text5");
-    // The largest scan, overtaken at once by a small one: only the latest is shown.
+    // The largest scan, overtaken by a small one that ends first: only the latest is shown.
+    HeldCalculation held(*Courbes());
+    QSignalSpy ended(Courbes(), &CourbesWindow::calculationEnded);
     SelectBands({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    QVERIFY(QTest::qWaitFor([&] { return !Courbes()->IsCalculating(); }, 20000));
+    held.HoldNext();
     max->setText(QStringLiteral("10000"));
-    QTest::qWait(350);
+    QVERIFY(QTest::qWaitFor([&] { return held.Holding(); }, 20000));
     max->setText(QStringLiteral("30,5"));
     QVERIFY(WaitForResult());
-    QTest::qWait(200);  // time for the overtaken one to end, and be dropped
+    QCOMPARE(ended.count(), held.Started() - 1);
+    held.Release();
+    QVERIFY(QTest::qWaitFor([&] { return ended.count() == held.Started(); }, 20000));
     QVERIFY(qAbs(Chart()->xAxis->range().upper - 30.5) < 1e-9);
     QCOMPARE(max->text(), QString("30,5"));
     QCOMPARE(In<QPlainTextEdit>(form.get(), "Text3")->toPlainText(),
@@ -952,6 +1007,51 @@ void CourbesWindowTest::longArmsKeepDistinctTickLabels() {
     QVERIFY(WaitForResult());
     QCOMPARE(Shown("armToHint"), QString::fromUtf8("Trop grand : un bras fait au plus 1000000 m."));
     QCOMPARE(MapCells()->data()->valueSize(), 5);
+}
+
+// Cut, "…;14182;14" would be read as one more frequency, 14 kHz: a paste longer than a field
+// takes is refused whole and told, in every field of every tab, as in the main window.
+void CourbesWindowTest::everyFieldRefusesAnOverlongPasteWhole() {
+    OpenAndWait();
+    Courbes()->Tabs().setCurrentIndex(2);  // its fields are made when it is first shown
+    QString list;
+    for (int khz = 14150; khz < 14190; ++khz) {
+        list += (list.isEmpty() ? "" : ";") + QString::number(khz);
+    }
+    QCOMPARE(list.size(), 239);
+    struct Paste {
+        const char* field;
+        QString text;
+        bool taken;
+    };
+    const QString tooLongANumber = QString(20, QChar('0')) + "1";
+    const QList<Paste> pastes = {
+        {"extraFrequencies", list, true},
+        {"extraFrequencies", list + ";" + QString(2000, QChar(' ')), false},
+        {"lineUncertainty", tooLongANumber, true},
+        {"armFrom", tooLongANumber, false},
+        {"armStep", QString(19, QChar('0')) + "1", true},
+        {"wireDiameter", tooLongANumber, false},
+        {"lossMax", tooLongANumber, false},
+    };
+    for (const Paste& paste : pastes) {
+        QLineEdit* field = Option(paste.field);
+        field->setText(QStringLiteral("5"));
+        QApplication::clipboard()->setText(paste.text);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), paste.taken ? paste.text : QStringLiteral("5"));
+    }
+    QVERIFY(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    QCOMPARE(QToolTip::text(), QString::fromUtf8("Une case prend au plus 20 caractères : ce "
+                                                 "texte n'a pas été pris."));
+    for (QLineEdit* field : Courbes()->findChildren<QLineEdit*>()) {
+        if (!field->objectName().isEmpty()) {
+            QCOMPARE(field->maxLength(), std::numeric_limits<int>::max());
+            QVERIFY2(field->validator() != nullptr, qPrintable(field->objectName()));
+        }
+    }
 }
 
 QTEST_MAIN(CourbesWindowTest)
