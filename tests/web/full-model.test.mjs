@@ -144,3 +144,20 @@ test('the page\'s full model writes what levyline-cli writes, on random cases', 
     await expectSame(c, `cas ${i} (graine ${seed})`);
   }
 });
+
+test('a line already cut is judged at the length typed, beyond the chart too, from the same feed points', async () => {
+  const page = await pageResult(base);
+  assert.equal(page.erreur, undefined);
+  const cases = [
+    [5.6, /^À 5,6 m, le coupleur accorde 7100 kHz\.\n5,6 m convient à toutes les fréquences/],
+    [25, /^À 25,0 m, le coupleur accorde 7100 kHz\.\n25,0 m convient à toutes les fréquences \(plage de 20,9 m/],
+    [10001, /^Au-delà de 10000 m, une ligne n'est pas jugée\.$/],
+  ];
+  for (const [length, expected] of cases) assert.match(core.completVerifier(length).texte, expected, String(length));
+  // Beyond the chart, the same verdict as a chart that reaches that far.
+  const wider = await pageResult({ ...base, max: '40' });
+  assert.equal(wider.erreur, undefined);
+  const far = core.completVerifier(25).texte;
+  await pageResult(base);
+  assert.equal(core.completVerifier(25).texte, far);
+});
