@@ -145,6 +145,16 @@ void ClearUnmatched(const FullModelAnalysis& analysis, std::size_t sweep,
     }
 }
 
+// The threads a sweep may take: one in a WebAssembly build without threads, where starting
+// one would throw.
+std::size_t Processors() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
+    return std::max(1u, std::thread::hardware_concurrency());
+#endif
+}
+
 // Below this many loads in all, one thread judges them sooner than several start.
 constexpr std::size_t kFewestSharedLoads = 200000;
 
@@ -166,9 +176,7 @@ std::vector<unsigned char> NetworkSuits(const FullModelAnalysis& analysis) {
     const std::size_t lengths = analysis.lengths.size();
     std::vector<unsigned char> suits(lengths, 1);
     const std::size_t threads =
-        lengths * count < kFewestSharedLoads
-            ? 1
-            : std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+        lengths * count < kFewestSharedLoads ? 1 : std::min<std::size_t>(count, Processors());
     if (threads <= 1) {
         for (std::size_t f = 0; f < count; ++f) {
             ClearFrequency(analysis, f, suits);

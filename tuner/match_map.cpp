@@ -131,7 +131,7 @@ std::optional<double> MatchMap::LossDb(Impedance load) {
         lastCorners_ = {Node(ri, ai), Node(ri, ai + 1), Node(ri + 1, ai), Node(ri + 1, ai + 1)};
     }
     const std::array<float, 4>& corners = lastCorners_;
-    const auto [least, most] = std::ranges::minmax(corners);
+    const auto [least, most] = std::minmax({corners[0], corners[1], corners[2], corners[3]});
     if (least == kNoMatch) {
         return std::nullopt;
     }
