@@ -170,9 +170,14 @@ bool SaveManualPictures(levy::window::Form1& form, const QDir& folder) {
     courbes->Tabs().setCurrentIndex(0);
     WaitForResult(*courbes);
     saved = Save(*courbes, manual, "courbes-2x20.png") && saved;
+    // The manual's worked example judges by the R/X box, whose margins it discusses.
     courbes->Tabs().setCurrentIndex(2);
+    auto* kind = courbes->findChild<QComboBox*>(QStringLiteral("tunerKind"));
+    kind->setCurrentIndex(2);
     WaitForResult(*courbes);
     saved = Save(*courbes, manual, "impedance-2x20.png") && saved;
+    kind->setCurrentIndex(0);
+    WaitForResult(*courbes);
     SetBox(form, "Text4", "13,5");
     form.findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
     courbes->Tabs().setCurrentIndex(1);
