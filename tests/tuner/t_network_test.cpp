@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The T network against its identities, a dense sweep of its parts, and worked loads.
+// The T network against its identities, a dense sweep of its parts, and worked loads; loads
+// that neither network can take.
 #include "tuner/t_network.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
+
+#include "tuner/l_network.h"
 
 namespace levy::test {
 namespace {
@@ -90,6 +94,17 @@ TEST(TNetwork, LoadJustInsideAPartsLimitIsMatchedAndJustBeyondIsNot) {
         if (match) {
             ExpectSettingHolds(network, mhz, 50.0, *match);
         }
+    }
+}
+
+// A load that takes no power, or that is not a number, is matched by neither network.
+TEST(Networks, LoadsThatTakeNoPowerAreNotMatched) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Impedance load : {Impedance(0.0, 0.0), Impedance(0.0, 300.0), Impedance(-5.0, 3.0),
+                                 Impedance(nan, 1.0), Impedance(50.0, inf), Impedance(inf, 0.0)}) {
+        EXPECT_FALSE(MatchT(TNetwork{}, 7.1, load)) << load;
+        EXPECT_FALSE(MatchL(LNetwork{}, 7.1, load)) << load;
     }
 }
 
