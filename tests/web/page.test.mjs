@@ -182,8 +182,11 @@ test('a calculation that fails says why, in the report and in place of the chart
   const expected = native([...EXAMPLE_ARGS.slice(0, 5), '0', ...EXAMPLE_ARGS.slice(6)]);
   assert.equal(expected.status, 1);
   const message = expected.err.trimEnd();
+  // The report comes from its worker: wait for its answer rather than read before it.
+  await page.waitForFunction(() => document.getElementById('erreur').textContent !== '');
   assert.equal(await page.textContent('#erreur'), message);
   assert.ok((await page.textContent('#rapport')).endsWith(message));
+  await page.waitForFunction(() => document.getElementById('erreurCourbes').textContent !== '');
   assert.equal(await page.textContent('#erreurCourbes'), message);
   assert.ok(await page.isHidden('#resultatCourbes'));
   await context.close();
