@@ -16,6 +16,7 @@
 #include "calc/line_scan.h"
 #include "fast/calculate.h"
 #include "fullmodel/full_model_options.h"
+#include "tuner/tuner_choice.h"
 
 namespace levy::cli {
 
@@ -25,6 +26,13 @@ enum class OutputFormat { Report, Csv, Json };
 enum class Model { Simple, Full };
 
 using levy::ArmSweep;
+
+// The manual T: 20–250 pF, 0.2–25 µH, Q 100 and 1000.
+inline TunerChoice DefaultNetwork() {
+    TunerChoice choice;
+    choice.kind = TunerKind::T;
+    return choice;
+}
 
 // The box texts are kept exactly as typed: reading them is the calculation's business.
 struct CliRequest {
@@ -47,6 +55,8 @@ struct CliRequest {
     LineOptions line;
     Balun balun = Balun::OneToOne;
     TunerLimits tuner;
+    TunerChoice network = DefaultNetwork();  // the T unless --coupleur says otherwise
+    std::optional<double> cutLength;         // m, --ligne-coupee
     friend bool operator==(const CliRequest&, const CliRequest&) = default;
 };
 

@@ -487,10 +487,16 @@ void ImpedanceTabTest::hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks(
         Rows rows;
         for (const levy::window::PointRow& row : levy::window::PointRows(
                  expected, levy::window::NearestImpedanceSample(expected, length))) {
-            rows << QStringList{QString::fromStdString(row.frequency),
-                                QString::fromStdString(row.impedance),
-                                QString::fromStdString(row.swr), QString::fromStdString(row.loss),
-                                QString::fromStdString(row.verdict)};
+            QStringList cells{QString::fromStdString(row.frequency),
+                              QString::fromStdString(row.impedance),
+                              QString::fromStdString(row.swr), QString::fromStdString(row.loss)};
+            if (!row.tunerLoss.empty()) {  // a network's loss, the total and its setting
+                cells << QString::fromStdString(row.tunerLoss)
+                      << QString::fromStdString(row.totalLoss)
+                      << QString::fromStdString(row.setting);
+            }
+            cells << QString::fromStdString(row.verdict);
+            rows << cells;
         }
         return rows;
     };
@@ -607,7 +613,7 @@ void ImpedanceTabTest::everyControlIsNamedAndNoMnemonicShownTwice() {
     QStringList distinct = shown;
     distinct.removeDuplicates();
     QCOMPARE(shown.size(), distinct.size());
-    QCOMPARE(shown.size(), 23);
+    QCOMPARE(shown.size(), 24);  // the T by default: its parts and Q for the box's R and |X|
 }
 
 // While the antenna is computed, its progress where the chart will be, not axes of no line;
