@@ -18,6 +18,7 @@
 #include "cli/cli_request.h"
 #include "cli/exit_status.h"
 #include "cli/full_model_output.h"
+#include "cli/measured_model_output.h"
 #include "cli/request_output.h"
 #include "cli/standard_output.h"
 
@@ -56,12 +57,22 @@ void TellWithoutAllocating(std::string_view message) {
     ::_exit(levy::cli::kExitCalculationError);
 }
 
+levy::cli::RequestAnswer AnswerOf(const levy::cli::CliRequest& request) {
+    switch (request.model) {
+        case levy::cli::Model::Full:
+            return levy::cli::RequestAnswer(levy::cli::FullModelOutput(request));
+        case levy::cli::Model::Measured:
+            return levy::cli::RequestAnswer(levy::cli::MeasuredModelOutput(request));
+        case levy::cli::Model::Simple:
+            break;
+    }
+    return levy::cli::AnswerRequest(request);
+}
+
 int RunRequest(const levy::cli::CliRequest& request) {
     std::optional<levy::cli::RequestAnswer> answer;
     try {
-        answer.emplace(request.model == levy::cli::Model::Full
-                           ? levy::cli::RequestAnswer(levy::cli::FullModelOutput(request))
-                           : levy::cli::AnswerRequest(request));
+        answer.emplace(AnswerOf(request));
     } catch (const levy::CalculationError& error) {
         std::cerr << error.what() << '\n';
         return levy::cli::kExitCalculationError;

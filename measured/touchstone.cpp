@@ -49,26 +49,8 @@ std::size_t Utf8CharacterLength(std::string_view text) {
     return (code < lowest || code > 0x10FFFF || surrogate) ? 0 : length;
 }
 
-// « token », each byte of no UTF-8 character and each control shown as \xHH.
 std::string Quoted(std::string_view token) {
-    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-    std::string shown = "« ";
-    const bool cut = token.size() > kQuotedBytes;
-    token = token.substr(0, kQuotedBytes);
-    while (!token.empty()) {
-        const std::size_t length = Utf8CharacterLength(token);
-        const auto byte = static_cast<unsigned char>(token.front());
-        if (length > 0 && byte >= 0x20 && byte != 0x7F) {
-            shown += token.substr(0, length);
-            token.remove_prefix(length);
-            continue;
-        }
-        shown += "\\x";
-        shown += kHexDigits[byte / 16];
-        shown += kHexDigits[byte % 16];
-        token.remove_prefix(1);
-    }
-    return shown + (cut ? "… »" : " »");
+    return QuotedInMessage(token, kQuotedBytes);
 }
 
 char LowerAscii(char c) {
@@ -182,7 +164,7 @@ public:
         }
         CheckIsText(text);
         if (text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos) {
-            Fail(0, "le fichier est vide");
+            Fail(0, "il est vide");
         }
         std::size_t number = 1;
         while (!text.empty() && !ended_) {
@@ -535,13 +517,13 @@ private:
             Fail(0, "[Begin Information] n'est pas fermé par [End Information]");
         }
         if (!started_) {
-            Fail(0, "le fichier ne contient que des commentaires, aucune mesure");
+            Fail(0, "il ne contient que des commentaires, aucune mesure");
         }
         if (version_ == 2 && !ended_) {
-            Fail(0, "le fichier s'arrête avant [End] : il semble tronqué");
+            Fail(0, "il s'arrête avant [End] : il semble tronqué");
         }
         if (points_.empty()) {
-            Fail(0, "le fichier ne contient aucune mesure");
+            Fail(0, "il ne contient aucune mesure");
         }
         if (announced_ && *announced_ != points_.size()) {
             Fail(announcedLine_, "[Number of Frequencies] annonce " + std::to_string(*announced_) +
@@ -574,6 +556,27 @@ private:
 };
 
 }  // namespace
+
+std::string QuotedInMessage(std::string_view token, std::size_t mostBytes) {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    std::string shown = "« ";
+    const bool cut = token.size() > mostBytes;
+    token = token.substr(0, mostBytes);
+    while (!token.empty()) {
+        const std::size_t length = Utf8CharacterLength(token);
+        const auto byte = static_cast<unsigned char>(token.front());
+        if (length > 0 && byte >= 0x20 && byte != 0x7F) {
+            shown += token.substr(0, length);
+            token.remove_prefix(length);
+            continue;
+        }
+        shown += "\\x";
+        shown += kHexDigits[byte / 16];
+        shown += kHexDigits[byte % 16];
+        token.remove_prefix(1);
+    }
+    return shown + (cut ? "… »" : " »");
+}
 
 std::string TouchstoneProblem::Message() const {
     return line == 0 ? what : "ligne " + std::to_string(line) + " : " + what;

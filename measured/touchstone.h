@@ -41,6 +41,10 @@ struct TouchstoneProblem {
 
 using TouchstoneReading = std::variant<Measurement, TouchstoneProblem>;
 
+// « text », as a message quotes it: each byte of no UTF-8 character and each control as
+// \xHH, cut after mostBytes with "…".
+std::string QuotedInMessage(std::string_view text, std::size_t mostBytes);
+
 // The port count that a name ending in .s1p, .s2p… (any case) gives, else 0.
 int PortsOfFileName(std::string_view fileName);
 

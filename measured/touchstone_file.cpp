@@ -24,9 +24,12 @@ std::string Cause(int error) {
     }
 }
 
-TouchstoneProblem ProblemWith(const std::string& path, const std::string& what) {
-    return {0, "le fichier de mesure « " + path + " » ne peut être lu : " + what};
+TouchstoneProblem ProblemWith(const std::string& what) {
+    return {0, what};
 }
+
+// A path is shown whole: it is the user's own, typed or chosen.
+constexpr std::size_t kShownPathBytes = 4096;
 
 }  // namespace
 
@@ -34,34 +37,42 @@ TouchstoneReading ReadTouchstoneFile(const std::string& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (error) {
-        return ProblemWith(path, Cause(error.value()));
+        return ProblemWith(Cause(error.value()));
     }
     if (std::filesystem::is_directory(status)) {
-        return ProblemWith(path, "c'est un dossier");
+        return ProblemWith("c'est un dossier");
     }
     if (!std::filesystem::is_regular_file(status)) {
-        return ProblemWith(path, "ce n'est pas un fichier ordinaire");
+        return ProblemWith("ce n'est pas un fichier ordinaire");
     }
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) {
-        return ProblemWith(path, Cause(error.value()));
+        return ProblemWith(Cause(error.value()));
     }
     if (size > kLargestTouchstoneBytes) {
-        return ProblemWith(path, "il dépasse 256 Mio, bien plus qu'une mesure d'antenne");
+        return ProblemWith("il dépasse 256 Mio, bien plus qu'une mesure d'antenne");
     }
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        return ProblemWith(path, Cause(errno));
+        return ProblemWith(Cause(errno));
     }
     std::string text(static_cast<std::size_t>(size), '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     // A file that grew meanwhile is read as far as its size said; one that shrank, as it is.
     text.resize(static_cast<std::size_t>(file.gcount()));
     if (file.bad()) {
-        return ProblemWith(path, Cause(errno));
+        return ProblemWith(Cause(errno));
     }
     return ReadTouchstone(text, PortsOfFileName(path));
+}
+
+std::string MeasurementFileMessage(const std::string& path, const TouchstoneProblem& problem) {
+    const std::string file = "le fichier de mesure " + QuotedInMessage(path, kShownPathBytes);
+    if (problem.line == 0) {
+        return file + " : " + problem.what;
+    }
+    return file + ", " + problem.Message();
 }
 
 }  // namespace levy

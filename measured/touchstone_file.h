@@ -13,7 +13,11 @@ namespace levy {
 inline constexpr std::uintmax_t kLargestTouchstoneBytes = 256u * 1024u * 1024u;
 
 // Only a regular file of at most kLargestTouchstoneBytes is read; its ports come from its
-// name. Every fault is a problem of line 0 naming the file, in French.
+// name. A fault of the disk is a problem of line 0, in French.
 TouchstoneReading ReadTouchstoneFile(const std::string& path);
+
+// "le fichier de mesure « antenne.s1p », ligne 12 : …", or "… « antenne.s1p » : …" for
+// the whole file.
+std::string MeasurementFileMessage(const std::string& path, const TouchstoneProblem& problem);
 
 }  // namespace levy

@@ -141,11 +141,10 @@ struct BadFile {
 TEST(TouchstoneReader, NamesTheLineAndTheFaultOfEveryBadFile) {
     const std::string v2 = "[Version] 2.0\n# MHz S RI R 50\n[Number of Ports] 1\n";
     const BadFile kCases[] = {
-        {"empty", "", 1, "le fichier est vide"},
-        {"blanks only", " \n\t\r\n", 1, "le fichier est vide"},
-        {"comments only", "! nothing\n", 1,
-         "le fichier ne contient que des commentaires, aucune mesure"},
-        {"options only", "# MHz S RI R 50\n", 1, "le fichier ne contient aucune mesure"},
+        {"empty", "", 1, "il est vide"},
+        {"blanks only", " \n\t\r\n", 1, "il est vide"},
+        {"comments only", "! nothing\n", 1, "il ne contient que des commentaires, aucune mesure"},
+        {"options only", "# MHz S RI R 50\n", 1, "il ne contient aucune mesure"},
         {"not text", "# MHz S RI R 50\n3.5 0\x00 0\n"s, 1,
          "ligne 2 : octet 0x00 : ce n'est pas un fichier texte"},
         {"unknown option", "# MHz S RI R 50 XYZ\n", 1,
@@ -218,7 +217,7 @@ TEST(TouchstoneReader, NamesTheLineAndTheFaultOfEveryBadFile) {
          v2 + "[Number of Frequencies] 2\n[Network Data]\n3.5 0 0\n[End]\n", 1,
          "ligne 4 : [Number of Frequencies] annonce 2 fréquences, le fichier en contient 1"},
         {"no end", v2 + "[Number of Frequencies] 1\n[Network Data]\n3.5 0 0\n", 1,
-         "le fichier s'arrête avant [End] : il semble tronqué"},
+         "il s'arrête avant [End] : il semble tronqué"},
         {"data before network data", v2 + "3.5 0 0\n", 1,
          "ligne 4 : des valeurs hors de la section [Network Data]"},
         {"reference short", v2 + "[Reference]\n", 1, "ligne 4 : [Reference] attend 1 valeur(s)"},
@@ -281,15 +280,22 @@ TEST(TouchstoneFile, ReadsAFileAndNamesWhatStopsIt) {
     const std::filesystem::path file = folder / "antenne.S1P";
     std::ofstream(file) << "# MHz S RI R 50\n3.65 0.1 0.2\n";
     EXPECT_EQ(MeasurementOf(ReadTouchstoneFile(file.string())).points.size(), 1u);
-    EXPECT_EQ(ProblemOf(ReadTouchstoneFile((folder / "absent.s1p").string())),
-              "le fichier de mesure « " + (folder / "absent.s1p").string() +
-                  " » ne peut être lu : il n'existe pas");
-    EXPECT_EQ(
-        ProblemOf(ReadTouchstoneFile(folder.string())),
-        "le fichier de mesure « " + folder.string() + " » ne peut être lu : c'est un dossier");
-    EXPECT_EQ(ProblemOf(ReadTouchstoneFile("/dev/null")),
-              "le fichier de mesure « /dev/null » ne peut être lu : ce n'est pas un fichier "
-              "ordinaire");
+    const auto messageOf = [](const std::string& path) {
+        const TouchstoneReading reading = ReadTouchstoneFile(path);
+        const auto* problem = std::get_if<TouchstoneProblem>(&reading);
+        return problem == nullptr ? "(lu sans problème)" : MeasurementFileMessage(path, *problem);
+    };
+    const std::string absent = (folder / "absent.s1p").string();
+    EXPECT_EQ(messageOf(absent), "le fichier de mesure « " + absent + " » : il n'existe pas");
+    EXPECT_EQ(messageOf(folder.string()),
+              "le fichier de mesure « " + folder.string() + " » : c'est un dossier");
+    EXPECT_EQ(messageOf("/dev/null"),
+              "le fichier de mesure « /dev/null » : ce n'est pas un fichier ordinaire");
+    const std::filesystem::path bad = folder / "mauvais\xff.s1p";
+    std::ofstream(bad) << "# MHz S RI R 50\n3.65 0.1\n";
+    EXPECT_EQ(messageOf(bad.string()), "le fichier de mesure « " + folder.string() +
+                                           "/mauvais\\xFF.s1p », ligne 2 : ligne tronquée : 2 "
+                                           "valeurs sur les 3 attendues");
     std::filesystem::remove_all(folder);
 }
 
