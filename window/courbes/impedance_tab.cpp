@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "formats/full_model_csv.h"
+#include "formats/measured_model_json.h"
 #include "window/courbes/column_colours.h"
 #include "window/courbes/flow_layout.h"
 #include "window/courbes/impedance_calculation.h"
@@ -50,6 +51,13 @@ const QString kGroundKey = QStringLiteral("courbes/sol");
 const QString kLineKey = QStringLiteral("courbes/ligne");
 const QString kBalunKey = QStringLiteral("courbes/balun");
 const QString kQuantityKey = QStringLiteral("courbes/axe_coupleur");
+const QString kSourceKey = QStringLiteral("courbes/source_antenne");
+const QString kMeasurementKey = QStringLiteral("courbes/mesure");
+const QString kThroughKey = QStringLiteral("courbes/mesure_au_bout");
+const QString kReflectionUncertaintyKey = QStringLiteral("courbes/ecart_mesure");
+const QString kLineImpedanceUncertaintyKey = QStringLiteral("courbes/ecart_impedance_ligne");
+const FileFormats kTouchstoneFormats = {
+    {QStringLiteral("Mesure Touchstone"), {QStringLiteral("s1p"), QStringLiteral("s2p")}}};
 const std::array<QString, kImpedanceFieldCount> kFieldKeys = {
     QStringLiteral("courbes/diametre_fil"),    QStringLiteral("courbes/hauteur"),
     QStringLiteral("courbes/impedance_ligne"), QStringLiteral("courbes/pertes_ligne"),
@@ -222,7 +230,12 @@ void CourbesImpedanceTab::Build() {
 
     LoadOptions();
     ReadFields();
+    ReadMeasuredFields();
     ShowPresetPlaceholders();
+    if (UsesMeasurement()) {
+        ReadMeasurementFile();
+    }
+    SourceChanged();
     for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
         const bool antenna =
             i == IndexOf(ImpedanceField::WireDiameter) || i == IndexOf(ImpedanceField::Height);
@@ -235,6 +248,21 @@ void CourbesImpedanceTab::Build() {
         ShowPresetPlaceholders();
     });
     connect(balun_, &QComboBox::currentIndexChanged, this, [this] { OptionChanged(false, false); });
+    connect(source_, &QComboBox::currentIndexChanged, this, &CourbesImpedanceTab::SourceChanged);
+    connect(measurementPath_, &QLineEdit::editingFinished, this, [this] {
+        if (measurementPath_->text() != loadedPath_) {
+            ReadMeasurementFile();
+        }
+    });
+    connect(rereadMeasurement_, &QPushButton::clicked, this,
+            &CourbesImpedanceTab::ReadMeasurementFile);
+    for (QLineEdit* field : {measuredThrough_, reflectionUncertainty_, lineImpedanceUncertainty_}) {
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            ReadMeasuredFields();
+            emit optionsChanged();
+            redraw_->start(0);
+        });
+    }
     connect(quantity_, &QComboBox::currentIndexChanged, this, [this] {
         emit optionsChanged();
         if (result_.analysis) {
@@ -256,6 +284,8 @@ QWidget* CourbesImpedanceTab::CreateFields() {
              "Diamètre du fil (mm)");
     AddField(*antenna, ImpedanceField::Height, "&Hauteur (m)", "Hauteur de l'antenne (m)");
     ground_ = AddChoice(*antenna, "&Sol", "Sol sous l'antenne", "ground");
+    antennaControls_ = {fields_[IndexOf(ImpedanceField::WireDiameter)],
+                        fields_[IndexOf(ImpedanceField::Height)], ground_};
     for (const GroundChoice& choice : GroundChoices()) {
         ground_->addItem(QString::fromUtf8(choice.title.data(), qsizetype(choice.title.size())));
     }
@@ -289,10 +319,156 @@ QWidget* CourbesImpedanceTab::CreateFields() {
         "Pertes adaptées par 100 m à 10 MHz ; 0 pour une ligne sans pertes. Vide : celles de la "
         "ligne choisie."));
 
+    rows->addLayout(CreateSourceRow());
     rows->addLayout(antenna);
     rows->addLayout(line);
     rows->addLayout(tuner);
     return box;
+}
+
+// Where the antenna's impedance comes from: NEC-2, or a vector analyser's file measured at
+// the feed point or at the shack end of the line chosen below.
+FlowLayout* CourbesImpedanceTab::CreateSourceRow() {
+    auto* row = new FlowLayout;
+    source_ = AddChoice(*row, "Imp&édance de l'antenne", "Source de l'impédance de l'antenne",
+                        "antennaSource");
+    source_->addItems({QString::fromUtf8("calculée par NEC-2"),
+                       QString::fromUtf8("mesurée (fichier d'analyseur)")});
+    const auto group = [row](std::initializer_list<QWidget*> widgets) {
+        auto* box = new QWidget;
+        auto* layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* widget : widgets) {
+            layout->addWidget(widget);
+        }
+        row->addWidget(box);
+        return box;
+    };
+    const auto small = [](const char* name, const char* accessibleName) {
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setAccessibleName(QString::fromUtf8(accessibleName));
+        edit->setMaxLength(20);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 7);
+        return edit;
+    };
+    measurementPath_ = new QLineEdit;
+    measurementPath_->setObjectName(QStringLiteral("measurementFile"));
+    measurementPath_->setAccessibleName(QString::fromUtf8("Fichier de mesure"));
+    measurementPath_->setPlaceholderText(QString::fromUtf8("fichier .s1p ou .s2p"));
+    measurementPath_->setMinimumWidth(
+        measurementPath_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
+    // Without mnemonics: every letter of their words already opens another control here.
+    auto* choose = new QPushButton(QString::fromUtf8("Choisir…"));
+    choose->setObjectName(QStringLiteral("chooseMeasurement"));
+    choose->setAccessibleName(QString::fromUtf8("Choisir le fichier de mesure"));
+    rereadMeasurement_ = new QPushButton(QString::fromUtf8("Relire"));
+    rereadMeasurement_->setAccessibleName(QString::fromUtf8("Relire le fichier de mesure"));
+    rereadMeasurement_->setObjectName(QStringLiteral("rereadMeasurement"));
+    rereadMeasurement_->setToolTip(
+        QString::fromUtf8("Relit le fichier s'il a changé sur le disque : il n'est jamais relu "
+                          "sans que vous le demandiez."));
+    for (QPushButton* button : {choose, rereadMeasurement_}) {
+        button->setAutoDefault(false);
+    }
+    connect(choose, &QPushButton::clicked, this, &CourbesImpedanceTab::ChooseMeasurementFile);
+    measuredThrough_ = small("measuredThrough", "Mesurée au bout de (m de ligne)");
+    measuredThrough_->setToolTip(QString::fromUtf8(
+        "0 : mesurée au point d'alimentation. Sinon, la ligne choisie ci-dessous est retirée de "
+        "la mesure."));
+    reflectionUncertainty_ = small("reflectionUncertainty", "Écart de la mesure |ΔS11|");
+    lineImpedanceUncertainty_ = small("lineImpedanceUncertainty", "Écart de Z0 (Ω)");
+    auto* throughLabel = new QLabel(QString::fromUtf8("mesurée au bout de"));
+    throughLabel->setBuddy(measuredThrough_);
+    auto* uncertaintyLabel = new QLabel(QString::fromUtf8("|ΔS11| ±"));
+    uncertaintyLabel->setBuddy(reflectionUncertainty_);
+    auto* impedanceLabel = new QLabel(QString::fromUtf8("Z0 ± (Ω)"));
+    impedanceLabel->setBuddy(lineImpedanceUncertainty_);
+    measurementControls_ = {
+        group({measurementPath_, choose, rereadMeasurement_}),
+        group({throughLabel, measuredThrough_, new QLabel(QString::fromUtf8("m de ligne"))}),
+        group({uncertaintyLabel, reflectionUncertainty_}),
+        group({impedanceLabel, lineImpedanceUncertainty_}),
+    };
+    return row;
+}
+
+bool CourbesImpedanceTab::UsesMeasurement() const {
+    return source_ != nullptr && source_->currentIndex() == 1;
+}
+
+// The antenna's own fields stand aside while a measurement stands for the antenna.
+void CourbesImpedanceTab::SourceChanged() {
+    const bool measured = UsesMeasurement();
+    for (QWidget* control : measurementControls_) {
+        control->setVisible(measured);
+    }
+    for (QWidget* control : antennaControls_) {
+        control->setEnabled(!measured);
+    }
+    if (measured && loadedPath_ != measurementPath_->text()) {
+        ReadMeasurementFile();
+    }
+    ShowMeasurementState();
+    emit optionsChanged();
+    redraw_->start(0);
+}
+
+void CourbesImpedanceTab::UseMeasurementFile(const QString& path) {
+    measurementPath_->setText(path);
+    source_->setCurrentIndex(1);
+    ReadMeasurementFile();
+}
+
+void CourbesImpedanceTab::ChooseMeasurementFile() {
+    const QString path =
+        AskWhichFileToOpen(this, QString::fromUtf8("Fichier de mesure"), kTouchstoneFormats);
+    if (!path.isEmpty()) {
+        UseMeasurementFile(path);
+    }
+}
+
+// Read whole, on the window's thread: a million points read in well under a second, and the
+// file must not change between the reading and the drawing.
+void CourbesImpedanceTab::ReadMeasurementFile() {
+    loadedPath_ = measurementPath_->text();
+    loaded_ = LoadMeasurement(loadedPath_.toStdString());
+    ShowMeasurementState();
+    emit optionsChanged();
+    redraw_->start(0);
+}
+
+void CourbesImpedanceTab::ReadMeasuredFields() {
+    const MeasuredHints hints = ReadMeasuredTexts(
+        {measuredThrough_->text().toStdString(), reflectionUncertainty_->text().toStdString(),
+         lineImpedanceUncertainty_->text().toStdString()},
+        measuredChoice_);
+    QStringList lines;
+    for (const std::string& hint : hints) {
+        lines << Utf8(hint);
+    }
+    measurementHint_->setText(lines.join(QLatin1Char('\n')));
+    measurementHint_->setVisible(UsesMeasurement() && !lines.isEmpty());
+}
+
+void CourbesImpedanceTab::ShowMeasurementState() {
+    const bool measured = UsesMeasurement();
+    measurementState_->setVisible(measured);
+    measurementHint_->setVisible(measured && !measurementHint_->text().isEmpty());
+    if (!measured) {
+        return;
+    }
+    measurementState_->setText(
+        loaded_.measurement
+            ? QString::fromUtf8("Mesure lue : ") + Utf8(MeasurementSummary(*loaded_.measurement)) +
+                  QString::fromUtf8(" (« Relire » la relit si elle a changé).")
+            : Utf8(loaded_.error));
+}
+
+std::shared_ptr<const MeasuredSource> CourbesImpedanceTab::MeasuredSourceNow() const {
+    auto source = std::make_shared<MeasuredSource>(measuredChoice_);
+    source->measurement = *loaded_.measurement;
+    return source;
 }
 
 QLineEdit* CourbesImpedanceTab::NumberField(ImpedanceField field, const char* accessibleName) {
@@ -353,6 +529,14 @@ QWidget* CourbesImpedanceTab::CreateHints() {
             (std::string(FieldObjectName(static_cast<ImpedanceField>(i))) + "Hint").c_str());
         layout->addWidget(hints_[i]);
     }
+    measurementHint_ = HintLabel("measuredHint");
+    measurementState_ = new QLabel;
+    measurementState_->setObjectName(QStringLiteral("measurementState"));
+    measurementState_->setWordWrap(true);
+    measurementState_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    measurementState_->setVisible(false);
+    layout->addWidget(measurementHint_);
+    layout->addWidget(measurementState_);
     return box;
 }
 
@@ -411,6 +595,19 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     shade_->setPen(Qt::NoPen);
     shade_->setBrush(QColor(60, 180, 75, 70));
     shade_->addToLegend();
+    uncertainShade_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
+    uncertainShade_->setLayer(QStringLiteral("shade"));
+    uncertainShade_->setName(QString::fromUtf8("Incertaines (écart de la mesure)"));
+    uncertainShade_->setLineStyle(QCPGraph::lsStepLeft);
+    uncertainShade_->setPen(Qt::NoPen);
+    uncertainShade_->setBrush(QColor(60, 180, 75, 25));
+    measuredDots_ =
+        new QCPCurve(smithRect_->axis(QCPAxis::atBottom), smithRect_->axis(QCPAxis::atLeft));
+    measuredDots_->setLineStyle(QCPCurve::lsNone);
+    measuredDots_->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(90, 90, 90), QColor(90, 90, 90), 3));
+    measuredDots_->setName(QString::fromUtf8("Points mesurés"));
+    measuredDots_->setVisible(false);
     rangeLow_ = plot_->addGraph();
     rangeHigh_ = plot_->addGraph();
     for (QCPGraph* edge : {rangeLow_, rangeHigh_}) {
@@ -661,6 +858,16 @@ void CourbesImpedanceTab::LoadOptions() {
     balun_->setCurrentIndex(settings.value(kBalunKey).toString() == QStringLiteral("4") ? 1 : 0);
     quantity_->setCurrentIndex(
         settings.value(kQuantityKey).toString() == QStringLiteral("ros") ? 1 : 0);
+    const MeasuredTexts measured;
+    measurementPath_->setText(settings.value(kMeasurementKey).toString());
+    measuredThrough_->setText(settings.value(kThroughKey, Utf8(measured.through)).toString());
+    reflectionUncertainty_->setText(
+        settings.value(kReflectionUncertaintyKey, Utf8(measured.reflectionUncertainty)).toString());
+    lineImpedanceUncertainty_->setText(
+        settings.value(kLineImpedanceUncertaintyKey, Utf8(measured.lineImpedanceUncertainty))
+            .toString());
+    source_->setCurrentIndex(settings.value(kSourceKey).toString() == QStringLiteral("mesure") ? 1
+                                                                                               : 0);
 }
 
 // Nothing until the tab is first shown: the file keeps what it held.
@@ -680,6 +887,12 @@ SavedValues CourbesImpedanceTab::SavedFields() const {
         kBalunKey, options_.balun == Balun::FourToOne ? QStringLiteral("4") : QStringLiteral("1"));
     values.emplace_back(kQuantityKey, quantity_->currentIndex() == 1 ? QStringLiteral("ros")
                                                                      : QStringLiteral("impedance"));
+    values.emplace_back(kSourceKey,
+                        UsesMeasurement() ? QStringLiteral("mesure") : QStringLiteral("nec2"));
+    values.emplace_back(kMeasurementKey, measurementPath_->text());
+    values.emplace_back(kThroughKey, measuredThrough_->text());
+    values.emplace_back(kReflectionUncertaintyKey, reflectionUncertainty_->text());
+    values.emplace_back(kLineImpedanceUncertaintyKey, lineImpedanceUncertainty_->text());
     return values;
 }
 
@@ -758,8 +971,17 @@ void CourbesImpedanceTab::Recalculate() {
     typingPause_->stop();
     redraw_->stop();
     note_->setVisible(courbesOptions_.uncertainty.wire != 0.0);
-    calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options_),
-                            {SmithPixels(), SeriesBuckets()});
+    const ImpedanceResolution resolution{SmithPixels(), SeriesBuckets()};
+    if (!UsesMeasurement()) {
+        calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options_), resolution);
+    } else if (!loaded_.measurement) {
+        ImpedanceRequestOrError unread;
+        unread.error = loaded_.error;
+        calculation_->Calculate(unread, resolution);
+    } else {
+        calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options_), resolution,
+                                MeasuredSourceNow());
+    }
 }
 
 void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
@@ -853,6 +1075,12 @@ void CourbesImpedanceTab::DrawResult() {
         smithMarks_.push_back(mark);
     }
     shade_->addToLegend();
+    if (result_.measured) {
+        uncertainShade_->addToLegend();
+        SetPoints(*measuredDots_, result_.measuredPoints);
+    }
+    uncertainShade_->setVisible(result_.measured);
+    measuredDots_->setVisible(result_.measured);
     DrawTunerRange();
     FitLegend();
     DrawSmithRegion();
@@ -957,7 +1185,12 @@ void CourbesImpedanceTab::DrawSeries() {
     const QCPRange range = plot_->xAxis->range();
     const std::size_t buckets = SeriesBuckets();
     const double metresPerPixel = range.size() / std::max(lineRect_->width(), 100);
-    SetPoints(*shade_, RunShade(analysis.lengths, analysis.SampleRuns(), 1.0, metresPerPixel));
+    // From a measurement, the lengths whose verdict its uncertainty may change are lighter.
+    const std::vector<MatchRun> suiting =
+        result_.measured ? result_.certainRuns : analysis.SampleRuns();
+    SetPoints(*shade_, RunShade(analysis.lengths, suiting, 1.0, metresPerPixel));
+    SetPoints(*uncertainShade_,
+              RunShade(analysis.lengths, result_.uncertainRuns, 1.0, metresPerPixel));
     const bool swr = quantity_->currentIndex() == 1;
     const ImpedanceDrawing& drawing = *result_.drawing;
     const bool whole = range.lower <= 0.0 && range.upper >= result_.maxLength &&
@@ -1130,6 +1363,18 @@ bool CourbesImpedanceTab::SaveImage(const QString& path) {
 bool CourbesImpedanceTab::ExportCsv(const QString& path) {
     if (!result_.analysis) {
         return false;
+    }
+    if (result_.measured) {
+        return ExportCsvText(this, errorReporter_, path, [this] {
+            MeasuredModelAnalysis measured;
+            measured.model = *result_.analysis;
+            measured.uncertain.assign(measured.model.sampleCount, 0);
+            for (const MatchRun& run : result_.uncertainRuns) {
+                std::fill(measured.uncertain.begin() + std::ptrdiff_t(run.first),
+                          measured.uncertain.begin() + std::ptrdiff_t(run.last) + 1, 1);
+            }
+            return MeasuredModelCsv(measured);
+        });
     }
     return ExportCsvText(this, errorReporter_, path,
                          [this] { return FullModelCsv(*result_.analysis); });

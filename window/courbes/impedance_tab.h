@@ -9,10 +9,12 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "window/courbes/impedance_model.h"
+#include "window/courbes/measured_source.h"
 #include "window/courbes/saved_options.h"
 
 class QCPAxisRect;
@@ -67,6 +69,12 @@ public:
     // The fields' texts and the choices, for the window to save with its own options.
     SavedValues SavedFields() const;
 
+    // The antenna from a measurement file rather than from NEC-2; the file is read now, and
+    // again only through ReadMeasurementFile (the "Relire" button), never behind the user's back.
+    void UseMeasurementFile(const QString& path);
+    void ReadMeasurementFile();
+    bool UsesMeasurement() const;
+
 signals:
     void resultShown();
     void optionsChanged();
@@ -78,6 +86,12 @@ protected:
 private:
     void Build();
     QWidget* CreateFields();
+    FlowLayout* CreateSourceRow();
+    void SourceChanged();
+    void ChooseMeasurementFile();
+    void ReadMeasuredFields();
+    void ShowMeasurementState();
+    std::shared_ptr<const MeasuredSource> MeasuredSourceNow() const;
     QLineEdit* NumberField(ImpedanceField field, const char* accessibleName);
     void AddField(FlowLayout& row, ImpedanceField field, const char* caption,
                   const char* accessibleName);
@@ -151,11 +165,27 @@ private:
     QPushButton* saveImage_ = nullptr;
     QPushButton* exportCsv_ = nullptr;
 
+    QComboBox* source_ = nullptr;
+    std::vector<QWidget*> measurementControls_;
+    std::vector<QWidget*> antennaControls_;
+    QLineEdit* measurementPath_ = nullptr;
+    QLineEdit* measuredThrough_ = nullptr;
+    QLineEdit* reflectionUncertainty_ = nullptr;
+    QLineEdit* lineImpedanceUncertainty_ = nullptr;
+    QPushButton* rereadMeasurement_ = nullptr;
+    QLabel* measurementHint_ = nullptr;
+    QLabel* measurementState_ = nullptr;
+    LoadedMeasurement loaded_;
+    QString loadedPath_;
+    MeasuredSource measuredChoice_;  // its measurement left empty: loaded_ holds it
+
     QCPAxisRect* lineRect_ = nullptr;
     QCPAxisRect* smithRect_ = nullptr;
     QCPLayoutGrid* smithColumn_ = nullptr;
     std::vector<QCPGraph*> graphs_;
     QCPGraph* shade_ = nullptr;
+    QCPGraph* uncertainShade_ = nullptr;
+    QCPCurve* measuredDots_ = nullptr;
     QCPGraph* rangeLow_ = nullptr;
     QCPGraph* rangeHigh_ = nullptr;
     QCPItemStraightLine* recommendedLine_ = nullptr;

@@ -577,7 +577,7 @@ void ImpedanceTabTest::everyControlIsNamedAndNoMnemonicShownTwice() {
     QStringList distinct = shown;
     distinct.removeDuplicates();
     QCOMPARE(shown.size(), distinct.size());
-    QCOMPARE(shown.size(), 23);
+    QCOMPARE(shown.size(), 24);
 }
 
 QTEST_MAIN(ImpedanceTabTest)
