@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include <cstdio>
 
 #include "window/courbes/courbes_window.h"
+#include "window/courbes/impedance_tab.h"
 #include "window/form1.h"
 #include "window/french_texts.h"
 
@@ -85,6 +87,14 @@ bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
     saved = Save(*courbes, folder, "courbes-impedance-three-bands.png") && saved;
     if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_ALL")) {
         SaveSmallAndWholeBand(form, *courbes, folder);
+    }
+    // Only to look at: the tab from a measurement file taken at the shack end of 20 m.
+    if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_MEASURED")) {
+        courbes->findChild<QLineEdit*>(QStringLiteral("measuredThrough"))
+            ->setText(QStringLiteral("20"));
+        courbes->ImpedanceTab().UseMeasurementFile(qEnvironmentVariable("LEVYLINE_SHOT_MEASURED"));
+        WaitForResult(*courbes);
+        Save(*courbes, folder, "courbes-impedance-measured.png");
     }
     return saved;
 }
