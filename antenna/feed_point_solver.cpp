@@ -2,7 +2,6 @@
 #include "antenna/feed_point_solver.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "antenna/nec_deck.h"
 #include "antenna/nec_output.h"
@@ -35,59 +34,48 @@ std::size_t FeedPointSolver::CachedCount() const {
     return cache_.size();
 }
 
+// Every frequency is checked and cut before any run, so that a refusal comes first.
 std::vector<FeedPoint> FeedPointSolver::Solve(const Doublet& doublet,
                                               std::span<const double> frequenciesKhz,
                                               const RunControl& control) {
-    if (frequenciesKhz.empty()) {
-        return {};
-    }
+    std::vector<int> segments;
     for (const double khz : frequenciesKhz) {
         CheckFrequency(khz);
     }
-    const double highest = *std::max_element(frequenciesKhz.begin(), frequenciesKhz.end());
-    const int segments = SegmentCount(doublet, highest);
-
-    std::vector<std::optional<FeedPoint>> known(frequenciesKhz.size());
+    for (const double khz : frequenciesKhz) {
+        segments.push_back(SegmentCount(doublet, khz));
+    }
     std::vector<NecJob> jobs;
     std::vector<std::size_t> jobFrequency;
     {
         const std::lock_guard lock(mutex_);
         for (std::size_t i = 0; i < frequenciesKhz.size(); ++i) {
-            const auto cached = cache_.find(KeyOf(doublet, frequenciesKhz[i], segments));
-            if (cached != cache_.end()) {
-                known[i] = cached->second;
-            }
-        }
-    }
-    for (std::size_t i = 0; i < frequenciesKhz.size(); ++i) {
-        const bool repeated = std::find(frequenciesKhz.begin(), frequenciesKhz.begin() + i,
-                                        frequenciesKhz[i]) != frequenciesKhz.begin() + i;
-        if (!known[i] && !repeated) {
             const double khz = frequenciesKhz[i];
-            jobs.push_back({NecDeck(doublet, segments, std::span(&khz, 1)), Subject(khz)});
-            jobFrequency.push_back(i);
+            const bool repeated = std::find(frequenciesKhz.begin(), frequenciesKhz.begin() + i,
+                                            khz) != frequenciesKhz.begin() + i;
+            if (!repeated && !cache_.contains(KeyOf(doublet, khz, segments[i]))) {
+                jobs.push_back({NecDeck(doublet, segments[i], std::span(&khz, 1)), Subject(khz)});
+                jobFrequency.push_back(i);
+            }
         }
     }
     if (control.progress) {
         control.progress(0, jobs.size());
     }
-    const std::vector<std::string> outputs = RunNec(program_, jobs, control);
-
-    const std::lock_guard lock(mutex_);
-    for (std::size_t job = 0; job < jobs.size(); ++job) {
+    // Each impedance is kept as soon as it is read: a run stopped later loses only the
+    // frequencies still under way.
+    RunNec(program_, jobs, control, [&](std::size_t job, std::string_view output) {
         const std::size_t i = jobFrequency[job];
         const double khz = frequenciesKhz[i];
-        const FeedPoint point{ReadFeedImpedances(outputs[job], std::span(&khz, 1)).front(),
-                              segments};
-        cache_[KeyOf(doublet, khz, segments)] = point;
-        known[i] = point;
-    }
+        const FeedPoint point{ReadFeedImpedances(output, std::span(&khz, 1)).front(), segments[i]};
+        const std::lock_guard lock(mutex_);
+        cache_[KeyOf(doublet, khz, segments[i])] = point;
+    });
+
     std::vector<FeedPoint> points;
+    const std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < frequenciesKhz.size(); ++i) {
-        if (!known[i]) {
-            known[i] = cache_.at(KeyOf(doublet, frequenciesKhz[i], segments));
-        }
-        points.push_back(*known[i]);
+        points.push_back(cache_.at(KeyOf(doublet, frequenciesKhz[i], segments[i])));
     }
     return points;
 }

@@ -30,7 +30,8 @@ class FeedPointSolver {
 public:
     explicit FeedPointSolver(NecProgram program = {});
 
-    // One feed point per frequency (kHz), in order, the wire cut for the highest of them.
+    // One feed point per frequency (kHz), in order, the wire cut for that frequency alone,
+    // so that a band's answer does not hang on the others asked with it.
     // Throws AntennaError for a doublet or a frequency nec2c cannot be given, NecFailure when
     // nec2c fails, NecCancelled when stopped.
     std::vector<FeedPoint> Solve(const Doublet& doublet, std::span<const double> frequenciesKhz,
@@ -39,7 +40,7 @@ public:
     std::size_t CachedCount() const;
 
 private:
-    // The segment count belongs to the key: it depends on the highest frequency asked for.
+    // The antenna, the frequency, and the segment count that they give.
     using Key = std::tuple<double, double, double, GroundKind, double, double, double, int>;
     static Key KeyOf(const Doublet& doublet, double khz, int segments);
 

@@ -2,6 +2,7 @@
 #include "antenna/nec_deck.h"
 
 #include <cmath>
+#include <set>
 
 #include "antenna/antenna_error.h"
 #include "calc/decimal_text.h"
@@ -102,15 +103,15 @@ void CheckFrequency(double khz) {
     }
 }
 
-int SegmentCount(const Doublet& doublet, double highestKhz) {
+int SegmentCount(const Doublet& doublet, double khz) {
     CheckDoublet(doublet);
-    CheckFrequency(highestKhz);
+    CheckFrequency(khz);
     const double wire = 2.0 * doublet.armLength;
-    const double longestSegment = kSpeedOfLight / (highestKhz * 1000.0) / 20.0;
+    const double longestSegment = kSpeedOfLight / (khz * 1000.0) / 20.0;
     const int needed = OddAtLeast(wire / longestSegment);
     if (needed > kMostSegments) {
         throw AntennaError("le fil de " + NumberInText(wire) +
-                           " m demande plus de 1001 segments à " + NumberInText(highestKhz) +
+                           " m demande plus de 1001 segments à " + NumberInText(khz) +
                            " kHz (λ/20 chacun au plus) : fréquence trop "
                            "haute ou bras trop long pour le calcul");
     }
@@ -118,10 +119,19 @@ int SegmentCount(const Doublet& doublet, double highestKhz) {
     if (allowed < needed) {
         throw AntennaError("le fil de " + NumberInText(doublet.wireDiameter * 1000.0) +
                            " mm est trop épais pour un bras de " + NumberInText(doublet.armLength) +
-                           " m à " + NumberInText(highestKhz) +
+                           " m à " + NumberInText(khz) +
                            " kHz : ses segments seraient plus courts que 10 rayons");
     }
     return std::min(std::max(needed, kFewestSegments), allowed);
+}
+
+std::size_t SegmentsToRun(const Doublet& doublet, std::span<const double> frequenciesKhz) {
+    std::set<double> distinct(frequenciesKhz.begin(), frequenciesKhz.end());
+    std::size_t total = 0;
+    for (const double khz : distinct) {
+        total += static_cast<std::size_t>(SegmentCount(doublet, khz));
+    }
+    return total;
 }
 
 std::string NecDeck(const Doublet& doublet, int segments, std::span<const double> frequenciesKhz) {

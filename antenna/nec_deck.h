@@ -3,6 +3,7 @@
 // here first, its wire cut into segments by a stated rule, and written as a deck.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -30,14 +31,18 @@ void CheckDoublet(const Doublet& doublet);
 // never ends) and at most 1 GHz.
 void CheckFrequency(double khz);
 
-// The odd count of segments for the frequencies up to highestKhz, so that the feed is the
-// middle one. Each segment at most λ/20 long at the highest frequency, which keeps the
-// current's shape along the wire within NEC's accuracy; at least 21 segments, because at
-// the lowest bands λ/20 alone leaves five, which puts the reactance of a short doublet a
-// tenth off; each at least 10 radii long, below which the thin-wire kernel is wrong (and
-// nec2c answers nonsense without a word); and 1001 at most.
-// Throws AntennaError when no count meets all of these.
-int SegmentCount(const Doublet& doublet, double highestKhz);
+// The odd count of segments for one frequency, so that the feed is the middle one; each
+// frequency is cut for itself, so that adding a band never moves another band's answer.
+// Each segment at most λ/20 long, which keeps the current's shape along the wire within
+// NEC's accuracy; at least 21 segments, because at the lowest bands λ/20 alone leaves five,
+// which puts the reactance of a short doublet a tenth off; each at least 10 radii long,
+// below which the thin-wire kernel is wrong (and nec2c answers nonsense without a word); and
+// 1001 at most. Throws AntennaError when no count meets all of these.
+int SegmentCount(const Doublet& doublet, double khz);
+
+// What the engine will be asked for the frequencies: the sum of their segment counts, each
+// distinct frequency once. Throws as SegmentCount does.
+std::size_t SegmentsToRun(const Doublet& doublet, std::span<const double> frequenciesKhz);
 
 // The deck: the wire along x, centred, at the height; copper loading; a 1 V source on the
 // middle segment; the ground card (none in free space, where nec2c takes GE 1 alone as

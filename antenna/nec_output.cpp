@@ -15,6 +15,10 @@ namespace {
 constexpr std::string_view kBlockTitle = "ANTENNA INPUT PARAMETERS";
 constexpr std::size_t kResistanceField = 6;
 constexpr std::size_t kReactanceField = 7;
+// Tag, segment, then voltage, current, impedance and admittance as real and imaginary
+// parts, and the power.
+constexpr std::size_t kRowFields = 11;
+constexpr std::string_view kTrailer = "TOTAL RUN TIME:";
 
 std::string Kilohertz(double khz) {
     return NumberInText(khz) + " kHz";
@@ -95,7 +99,8 @@ std::complex<double> ImpedanceOfRow(const std::vector<std::vector<std::string_vi
                          " d'impédance d'entrée au lieu d'une" + where);
     }
     const std::vector<std::string_view>& fields = rows.front();
-    if (fields.size() <= kReactanceField) {
+    // A row cut short by a failed write may end in a number that is not its own.
+    if (fields.size() < kRowFields) {
         throw NecFailure("nec2c a donné une ligne d'impédance d'entrée incomplète" + where);
     }
     const std::optional<double> resistance = Number(fields[kResistanceField]);
@@ -113,6 +118,20 @@ std::complex<double> ImpedanceOfRow(const std::vector<std::vector<std::string_vi
                          " : le modèle de l'antenne n'est pas physique");
     }
     return {*resistance, *reactance};
+}
+
+// nec2c's last line, "TOTAL RUN TIME: 40 msec", is the proof that nothing was cut.
+bool EndsWithTrailer(std::string_view output) {
+    const std::size_t end = output.find_last_not_of(" \t\r\n");
+    if (end == std::string_view::npos) {
+        return false;
+    }
+    const std::size_t begin = output.find_last_of('\n', end) + 1;  // npos + 1 is 0
+    const std::vector<std::string_view> fields = Fields(output.substr(begin, end + 1 - begin));
+    return fields.size() == 5 && fields[0] == "TOTAL" && fields[1] == "RUN" &&
+           fields[2] == "TIME:" &&
+           fields[3].find_first_not_of("0123456789") == std::string_view::npos &&
+           fields[4] == "msec";
 }
 
 }  // namespace
@@ -137,6 +156,12 @@ std::vector<std::complex<double>> ReadFeedImpedances(std::string_view output,
         throw NecFailure("nec2c a donné " +
                          Counted(impedances.size(), "impédance d'entrée", "impédances d'entrée") +
                          " pour " + Counted(frequenciesKhz.size(), "fréquence", "fréquences"));
+    }
+    if (!EndsWithTrailer(output)) {
+        throw NecFailure(
+            "nec2c a donné une sortie coupée avant sa dernière ligne (« " + std::string(kTrailer) +
+            " »)" +
+            (frequenciesKhz.size() == 1 ? " pour " + Kilohertz(frequenciesKhz[0]) : std::string()));
     }
     return impedances;
 }

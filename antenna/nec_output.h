@@ -13,8 +13,9 @@ namespace levy {
 
 // One impedance per "ANTENNA INPUT PARAMETERS" block, R and X being the 7th and 8th
 // fields of its one row, in the order of the frequencies asked for (kHz, for the messages).
-// Throws NecFailure unless there is exactly one block per frequency, each with one row
-// whose R and X are finite numbers and R is above 0.
+// Throws NecFailure unless there is exactly one block per frequency, each with one whole
+// row whose R and X are finite numbers and R is above 0, and the output ends with nec2c's
+// last line: an output cut by a full disk passes for nothing.
 std::vector<std::complex<double>> ReadFeedImpedances(std::string_view output,
                                                      std::span<const double> frequenciesKhz);
 

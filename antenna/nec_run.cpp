@@ -1,23 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "antenna/nec_run.h"
 
-#include <fcntl.h>
-#include <sched.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "antenna/antenna_error.h"
+#include "antenna/engine_process.h"
+#include "antenna/interruption.h"
+#include "antenna/nec_files.h"
 #include "calc/decimal_text.h"
 
 extern char** environ;
@@ -29,34 +24,6 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr std::size_t kLongestReason = 200;
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::error_code error;
-        fs::path base = fs::temp_directory_path(error);
-        if (error) {
-            base = "/tmp";
-        }
-        std::string pattern = (base / "levyline-nec-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw NecFailure("impossible de créer un dossier temporaire pour nec2c dans " +
-                             base.string());
-        }
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Appended piece by piece: GCC 12 warns wrongly of overlapping copies in "f" + text.
 std::string JobFile(std::size_t job, std::string_view extension) {
@@ -73,19 +40,6 @@ std::string OutputName(std::size_t job) {
 }
 std::string ErrorName(std::size_t job) {
     return JobFile(job, ".err");
-}
-
-std::string WholeFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    if (!file.flush()) {
-        throw NecFailure("impossible d'écrire les données de nec2c dans " + path.string());
-    }
 }
 
 // The last line that says something: where nec2c writes why it stopped.
@@ -126,6 +80,9 @@ private:
 
 std::string LaunchFailure(const NecProgram& program, int error) {
     if (error == ENOENT) {
+        if (!program.whenMissing.empty()) {
+            return program.whenMissing;
+        }
         if (program.path == NecProgram{}.path) {
             return "nec2c est introuvable : installez le paquet Debian nec2c "
                    "(sudo apt install nec2c)";
@@ -138,35 +95,22 @@ std::string LaunchFailure(const NecProgram& program, int error) {
     return "nec2c n'a pas pu être lancé (erreur système " + std::to_string(error) + ")";
 }
 
-// The processors this process may run on, which a taskset or a container may hold below
-// those of the machine.
-unsigned UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 struct Child {
     pid_t pid;
     std::size_t job;
     Clock::time_point start;
+    EngineSlot slot;
 };
 
-void Reap(pid_t pid) {
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
-
-// The processes still running; whatever is left when this ends is killed and reaped.
+// The processes still running; whatever is left when this ends is killed with its group.
 class Children {
 public:
+    Children() = default;
+    Children(const Children&) = delete;
+    Children& operator=(const Children&) = delete;
     ~Children() {
         for (const Child& child : list_) {
-            kill(child.pid, SIGKILL);
-            Reap(child.pid);
+            KillEngine(child.pid);
         }
     }
 
@@ -176,111 +120,88 @@ private:
     std::vector<Child> list_;
 };
 
-class Launcher {
+// A job's files, removed as soon as its output is read.
+class JobFiles {
 public:
-    Launcher(const NecProgram& program, const fs::path& folder)
-        : program_(program),
-          folder_(folder.string()),
-          searchPath_(program.path.find('/') == std::string::npos),
-          executable_(searchPath_ ? program.path : fs::absolute(program.path).string()) {}
-
-    pid_t Launch(std::size_t job) const {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string errors = ErrorName(job);
-        posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t signals;
-        sigemptyset(&signals);
-        posix_spawnattr_setsigmask(&attributes, &signals);
-        sigaddset(&signals, SIGPIPE);  // the command line ignores it for itself only
-        posix_spawnattr_setsigdefault(&attributes, &signals);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-        std::string program = executable_;
-        std::string input = "-i";
-        std::string deck = DeckName(job);
-        std::string output = "-o";
-        std::string result = OutputName(job);
-        char* const arguments[] = {program.data(), input.data(),  deck.data(),
-                                   output.data(),  result.data(), nullptr};
-        pid_t pid = 0;
-        const int error = searchPath_ ? posix_spawnp(&pid, program.c_str(), &actions, &attributes,
-                                                     arguments, environment_.Get())
-                                      : posix_spawn(&pid, program.c_str(), &actions, &attributes,
-                                                    arguments, environment_.Get());
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0) {
-            throw NecFailure(LaunchFailure(program_, error));
+    JobFiles(const fs::path& folder, std::size_t job) : folder_(folder), job_(job) {}
+    ~JobFiles() {
+        std::error_code ignored;
+        for (const std::string& name : {DeckName(job_), OutputName(job_), ErrorName(job_)}) {
+            fs::remove(folder_ / name, ignored);
         }
-        return pid;
     }
+    JobFiles(const JobFiles&) = delete;
+    JobFiles& operator=(const JobFiles&) = delete;
 
 private:
-    const NecProgram& program_;
-    std::string folder_;
-    bool searchPath_;
-    std::string executable_;
-    ChildEnvironment environment_;
+    const fs::path& folder_;
+    std::size_t job_;
 };
 
 class Batch {
 public:
-    Batch(const NecProgram& program, std::span<const NecJob> jobs, const RunControl& control)
-        : program_(program), jobs_(jobs), control_(control), launcher_(program, folder_.Path()) {
+    Batch(const NecProgram& program, std::span<const NecJob> jobs, const RunControl& control,
+          const NecOutputReader& read)
+        : program_(program), jobs_(jobs), control_(control), read_(read) {
         for (std::size_t job = 0; job < jobs.size(); ++job) {
-            WriteFile(folder_.Path() / DeckName(job), jobs[job].deck);
+            WriteEngineFile(folder_.Path() / DeckName(job), jobs[job].deck);
         }
-        outputs_.resize(jobs.size());
     }
 
-    std::vector<std::string> Run() {
+    void Run() {
         const unsigned parallel =
             program_.parallelRuns != 0 ? program_.parallelRuns : UsableProcessors();
         while (done_ < jobs_.size()) {
-            if (control_.stop.stop_requested()) {
+            if (control_.stop.stop_requested() || InterruptionPending()) {
                 throw NecCancelled();
             }
-            while (children_.List().size() < parallel && next_ < jobs_.size()) {
-                children_.List().push_back({launcher_.Launch(next_), next_, Clock::now()});
-                ++next_;
-            }
+            LaunchWhatFits(parallel);
             if (!CollectFinished()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
-        return std::move(outputs_);
     }
 
 private:
+    // Other calculations of the program may hold the processors for now.
+    void LaunchWhatFits(unsigned parallel) {
+        std::vector<Child>& list = children_.List();
+        while (list.size() < parallel && next_ < jobs_.size()) {
+            std::optional<EngineSlot> slot = EngineSlot::Take();
+            if (!slot) {
+                return;
+            }
+            const Started started = StartEngine({program_.path,
+                                                 {"-i", DeckName(next_), "-o", OutputName(next_)},
+                                                 folder_.Path().string(),
+                                                 ErrorName(next_)},
+                                                environment_.Get());
+            if (started.pid < 0) {
+                throw NecFailure(LaunchFailure(program_, started.error));
+            }
+            list.push_back({started.pid, next_, Clock::now(), std::move(*slot)});
+            ++next_;
+        }
+    }
+
     // True when a run ended.
     bool CollectFinished() {
         std::vector<Child>& list = children_.List();
         bool ended = false;
         for (std::size_t i = 0; i < list.size();) {
-            const Child child = list[i];
-            int status = 0;
-            const pid_t answer = waitpid(child.pid, &status, WNOHANG);
-            if (answer == 0) {
-                CheckTime(child);
+            const Ending ending = CheckEnded(list[i].pid);
+            if (!ending.ended) {
+                CheckTime(list[i]);
                 ++i;
                 continue;
             }
-            if (answer < 0 && errno == EINTR) {
-                continue;
-            }
+            const std::size_t job = list[i].job;
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            if (answer < 0) {
+            if (ending.lost) {
                 throw NecFailure("nec2c a disparu sans donner son code de retour pour " +
-                                 jobs_[child.job].subject);
+                                 jobs_[job].subject);
             }
-            Finish(child.job, status);
+            Finish(job, ending.status);
             ended = true;
         }
         return ended;
@@ -296,48 +217,80 @@ private:
                          jobs_[child.job].subject + " : calcul abandonné");
     }
 
+    // The base of the temporary folder, which the user may change (TMPDIR).
+    std::string DiskFull(const std::string& what) const {
+        return DiskFullText(what, folder_.Path().parent_path());
+    }
+
     void Finish(std::size_t job, int status) {
+        const JobFiles files(folder_.Path(), job);
         const std::string& subject = jobs_[job].subject;
         if (WIFSIGNALED(status)) {
             throw NecFailure("nec2c s'est arrêté sur le signal " +
                              std::to_string(WTERMSIG(status)) + " pour " + subject);
         }
-        std::string output = WholeFile(folder_.Path() / OutputName(job));
+        const std::string output = WholeFile(folder_.Path() / OutputName(job));
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (code != 0) {
-            std::string reason = LastWords(output);
-            if (reason.empty()) {
-                reason = LastWords(WholeFile(folder_.Path() / ErrorName(job)));
-            }
-            throw NecFailure("nec2c a échoué pour " + subject + " (code " + std::to_string(code) +
-                             ")" + (reason.empty() ? "" : " : " + reason));
+            Failed(job, code, output);
         }
-        outputs_[job] = std::move(output);
+        try {
+            read_(job, output);
+        } catch (const NecFailure&) {
+            // nec2c ends with status 0 when its own writes failed.
+            if (DiskIsFull(folder_.Path())) {
+                throw NecFailure(
+                    DiskFull("nec2c n'a pas pu écrire toute sa sortie pour " + subject));
+            }
+            throw;
+        }
         ++done_;
         if (control_.progress) {
             control_.progress(done_, jobs_.size());
         }
     }
 
+    // Its standard error tells why (a lack of memory); its output only where it stopped.
+    [[noreturn]] void Failed(std::size_t job, int code, const std::string& output) const {
+        const std::string failed =
+            "nec2c a échoué pour " + jobs_[job].subject + " (code " + std::to_string(code) + ")";
+        if (DiskIsFull(folder_.Path())) {
+            throw NecFailure(DiskFull(failed));
+        }
+        std::string reason = LastWords(WholeFile(folder_.Path() / ErrorName(job)));
+        if (reason.empty()) {
+            reason = LastWords(output);
+        }
+        throw NecFailure(failed + (reason.empty() ? "" : " : " + reason));
+    }
+
+    RunsUnderWay underWay_;  // first: it outlives the folder and the processes
     const NecProgram& program_;
     std::span<const NecJob> jobs_;
     const RunControl& control_;
-    TemporaryFolder folder_;  // made first and removed last, once every child is reaped
-    Launcher launcher_;
+    const NecOutputReader& read_;
+    TemporaryFolder folder_;  // made before and removed after every process
+    ChildEnvironment environment_;
     Children children_;
-    std::vector<std::string> outputs_;
     std::size_t next_ = 0;
     std::size_t done_ = 0;
 };
 
 }  // namespace
 
+void RunNec(const NecProgram& program, std::span<const NecJob> jobs, const RunControl& control,
+            const NecOutputReader& read) {
+    if (!jobs.empty()) {
+        Batch(program, jobs, control, read).Run();
+    }
+}
+
 std::vector<std::string> RunNec(const NecProgram& program, std::span<const NecJob> jobs,
                                 const RunControl& control) {
-    if (jobs.empty()) {
-        return {};
-    }
-    return Batch(program, jobs, control).Run();
+    std::vector<std::string> outputs(jobs.size());
+    RunNec(program, jobs, control,
+           [&outputs](std::size_t job, std::string_view output) { outputs[job] = output; });
+    return outputs;
 }
 
 }  // namespace levy

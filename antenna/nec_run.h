@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// nec2c run as an external program: each deck in a process of its own, several at once, in
-// a private temporary folder that is always removed, each with a time limit, and watched
-// for progress and cancellation from the calling thread.
+// nec2c run as an external program: each deck in a process of its own, several at once but
+// never more engines in the whole program than processors, in a private temporary folder
+// that is always removed, each with a time limit, and watched for progress and
+// cancellation from the calling thread.
 #pragma once
 
 #include <chrono>
@@ -10,14 +11,23 @@
 #include <span>
 #include <stop_token>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace levy {
 
 struct NecProgram {
-    std::string path = "nec2c";                   // looked up in PATH unless it holds a slash
-    std::chrono::milliseconds timeLimit{30'000};  // for each run
-    unsigned parallelRuns = 0;                    // 0: one per processor
+    // Braced as the plain struct it was: {path}, {path, timeLimit, parallelRuns}.
+    NecProgram(std::string program = "nec2c",
+               std::chrono::milliseconds limit = std::chrono::milliseconds(30'000),
+               unsigned parallel = 0)
+        : path(std::move(program)), timeLimit(limit), parallelRuns(parallel) {}
+
+    std::string path;                     // looked up in PATH unless it holds a slash
+    std::chrono::milliseconds timeLimit;  // for each run
+    unsigned parallelRuns;                // 0: one per processor
+    std::string whenMissing;              // the message when path is not found
 };
 
 // What the caller may watch and stop; progress is called from the calculating thread,
@@ -32,10 +42,18 @@ struct NecJob {
     std::string subject;  // "7100 kHz": what a failure names
 };
 
-// The output file of each job, in order. A run must end by itself with status 0 within the
-// time limit. Throws NecFailure (nec2c missing, a failed or overrun run, a temporary folder
-// that cannot be made) or NecCancelled; either way no process is left and the folder is
-// gone.
+// Given each job's output as soon as its run ended, the output file being removed then;
+// throws NecFailure for an output that is not a result, which ends the batch.
+using NecOutputReader = std::function<void(std::size_t job, std::string_view output)>;
+
+// A run must end by itself with status 0 within the time limit. Throws NecFailure (nec2c
+// missing, a failed or overrun run, a full disk, a temporary folder that cannot be made),
+// whatever the reader throws, or NecCancelled (stopped, or a signal that ends the program);
+// either way no process is left and the folder is gone.
+void RunNec(const NecProgram& program, std::span<const NecJob> jobs, const RunControl& control,
+            const NecOutputReader& read);
+
+// The output file of each job, in order.
 std::vector<std::string> RunNec(const NecProgram& program, std::span<const NecJob> jobs,
                                 const RunControl& control = {});
 

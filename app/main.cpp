@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "antenna/interruption.h"
 #include "window/form1.h"
 #include "window/french_texts.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Interrupted, nec2c's processes and their folder go before the window does.
+    levy::EndRunsCleanlyOnSignals();
     QApplication::setApplicationName(QStringLiteral("levyline"));
     QApplication::setApplicationVersion(QStringLiteral(LEVYLINE_VERSION));
     if (!levy::window::InstallFrenchTranslations(app)) {

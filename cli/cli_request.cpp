@@ -488,14 +488,13 @@ struct ModelOption {
 
 constexpr std::string_view kFullOnly = "(--modele complet)";
 
-const std::array<ModelOption, 14> kModelOptions = {{
+const std::array<ModelOption, 13> kModelOptions = {{
     {"--impedance", Model::Simple,
      "le modèle complet juge chaque longueur par les limites du coupleur (--coupleur, "
      "--ros-max, --pertes-max)"},
     {"--coef-fil", Model::Simple, "le modèle complet calcule l'antenne elle-même, avec NEC-2"},
     {"--ecart-coef-fil", Model::Simple,
      "le modèle complet calcule l'antenne elle-même, avec NEC-2"},
-    {"--carte-bras", Model::Simple, "une carte demanderait un calcul NEC-2 par bras"},
     {"--diametre-fil", Model::Full, kFullOnly},
     {"--hauteur", Model::Full, kFullOnly},
     {"--sol", Model::Full, kFullOnly},

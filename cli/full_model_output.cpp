@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/full_model_output.h"
 
+#include <optional>
+
 #include "analysis/analysis.h"
+#include "antenna/engine_lookup.h"
+#include "cli/engine_stage.h"
+#include "cli/full_model_map_output.h"
 #include "cli/request_output.h"
 #include "fast/match_runs.h"
 #include "formats/full_model_csv.h"
@@ -28,8 +33,19 @@ FullModelRequest FullModelRequestOf(const CliRequest& request) {
 
 std::string FullModelOutput(const CliRequest& request) {
     const FullModelRequest full = FullModelRequestOf(request);
-    FeedPointSolver solver;
-    const FullModelAnalysis result = AnalyseFullModel(full, solver);
+    if (request.armSweep) {
+        return FullModelMapOutput(request, full);
+    }
+    CheckEngineStage(full);
+    FeedPointSolver solver(ProjectEngine());
+    std::optional<FullModelAnalysis> analysed;
+    {
+        TerminalProgress progress;
+        analysed = AnalyseFullModel(
+            full, solver,
+            {{}, [&progress](std::size_t done, std::size_t total) { progress.Show(done, total); }});
+    }
+    const FullModelAnalysis& result = *analysed;
     switch (request.format) {
         case OutputFormat::Csv:
             return FullModelCsv(result);

@@ -57,7 +57,8 @@ constexpr const char* kExitStatuses =
     "hors\n"
     "     de toute bande du plan en mode bande entière, écart pas inférieur à son coefficient,\n"
     "     --format json avec --carte-bras, option d'un modèle donnée avec l'autre, demande de\n"
-    "     plus de 150 millions de facteurs) ; message sur la sortie d'erreur ; ces choix sont\n"
+    "     plus de 150 millions de facteurs, modèle complet de plus de 100000 segments NEC-2,\n"
+    "     chaque fréquence comptant les siens) ; message sur la sortie d'erreur ; ces choix sont\n"
     "     vérifiés avant le calcul (--ecart-coef-fil 0.01 avec --coef-fil 0 : statut 2)\n"
     "  3  la sortie standard n'a pas pu être écrite (disque plein…) ; message sur la sortie "
     "d'erreur";
@@ -121,7 +122,7 @@ void AddAnalysis(CLI::App& app) {
              "Incertitude du coefficient de la ligne, ≥ 0 et < lui (défaut : 0)");
     AddValue(app, "--carte-bras", "MIN:MAX:PAS",
              "Bras de MIN à MAX par PAS en m, au cm, 1000000 au plus ; 10000 bras au plus, et 150 "
-             "millions de facteurs (bras × longueurs × colonnes)");
+             "millions de facteurs (bras × longueurs × colonnes, ou fréquences en complet)");
 }
 
 void AddFullModel(CLI::App& app) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "antenna/antenna_error.h"
+#include "antenna/interruption.h"
 #include "calc/calculation_error.h"
 #include "cli/cli_request.h"
 #include "cli/exit_status.h"
@@ -85,6 +86,11 @@ int RunRequest(const levy::cli::CliRequest& request) {
     } catch (const levy::NecFailure& error) {
         std::cerr << "levyline-cli : " << error.what() << '\n';
         return levy::cli::kExitCalculationError;
+    } catch (const levy::NecCancelled& error) {
+        // Caught, so that the runs are unwound and cleaned; the signal that stopped them
+        // ends the program on the way, and this is only a fallback.
+        std::cerr << "levyline-cli : " << error.what() << '\n';
+        return levy::cli::kExitCalculationError;
     }
     return levy::cli::WriteStandardOutput(
         [&answer](const levy::cli::PieceSink& write) { answer->WriteTo(write); });
@@ -114,6 +120,8 @@ int main(int argc, char** argv) {
     // A reader that leaves early is a failed write like any other: told, with status 3,
     // rather than a silent end by signal.
     std::signal(SIGPIPE, SIG_IGN);
+    // Interrupted, the engine's processes and their folder go before the program does.
+    levy::EndRunsCleanlyOnSignals();
     std::set_terminate(EndOnEscapedException);
     // Everything is computed before the first byte is written (the CSV, computed as it is
     // written, takes all its memory with its first block), so that a lack of memory anywhere

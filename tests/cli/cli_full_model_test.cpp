@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,94 @@ TEST(CliFullModel, JsonGivesTheAntennaAndTheRanges) {
     EXPECT_TRUE(json["recommandation"].is_number());
     EXPECT_EQ(json["entrees"]["ligne"], "echelle");
     EXPECT_EQ(json["entrees"]["sol"], "moyen");
+}
+
+// The engine the program would run, wrapped in a script of the same name that counts its
+// runs; the variables are put back as they were.
+class CountedEngine {
+public:
+    explicit CountedEngine(const std::filesystem::path& folder) : log_(folder / "runs") {
+        const char* given = getenv("LEVYLINE_NEC2C");
+        const std::string real = given != nullptr && *given != '\0' ? given : "/usr/bin/nec2c";
+        const std::filesystem::path script = folder / "nec2c";
+        std::ofstream(script) << "#!/bin/sh\necho run >> '" << log_.string() << "'\nexec '" << real
+                              << "' \"$@\"\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        Save("PATH", folder.string() + ":" + Value("PATH"));
+        Save("LEVYLINE_NEC2C", script.string());
+        Save("LEVYLINE_CACHE_DIR", (folder / "cache").string());
+    }
+    ~CountedEngine() {
+        for (const auto& [name, value] : saved_) {
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+    }
+    std::size_t Runs() const {
+        std::ifstream log(log_);
+        std::size_t runs = 0;
+        for (std::string line; std::getline(log, line);) {
+            ++runs;
+        }
+        return runs;
+    }
+
+private:
+    static std::string Value(const char* name) {
+        const char* value = getenv(name);
+        return value != nullptr ? value : "";
+    }
+    void Save(const char* name, const std::string& value) {
+        const char* old = getenv(name);
+        saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+
+    std::filesystem::path log_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The proxy map's layout, each arm's row the single arm's full model; a second map with
+// another tuner runs no engine.
+TEST(CliFullModel, MapsArmsInTheProxyMapsLayout) {
+    std::string folder = (std::filesystem::temp_directory_path() / "levyline-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    {
+        const CountedEngine engine(folder);
+        const ProcessResult map = Cli(Full({"--carte-bras", "9.5:10.5:0.5", "--bande", "7100"}));
+        ASSERT_EQ(map.status, 0) << map.err;
+        EXPECT_EQ(map.err, "");  // no progress when standard error is no terminal
+        const std::vector<std::string> lines = LinesOf(map.out);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "bras_m,conseil_m,tolerance_m,longueurs_ok");
+        EXPECT_EQ(engine.Runs(), 3u);
+
+        const ProcessResult single =
+            Cli(Full({"--bras", "10", "--bande", "7100", "--format", "json"}));
+        ASSERT_EQ(single.status, 0) << single.err;
+        const nlohmann::json json = nlohmann::json::parse(single.out);
+        ASSERT_TRUE(json["recommandation"].is_number());
+        char centre[32];
+        std::snprintf(centre, sizeof centre, "10.00,%.1f,", json["recommandation"].get<double>());
+        EXPECT_EQ(lines[2].rfind(centre, 0), 0u) << lines[2] << " against " << centre;
+
+        const std::size_t runs = engine.Runs();
+        const ProcessResult again = Cli(
+            Full({"--carte-bras", "9.5:10.5:0.5", "--bande", "7100", "--coupleur", "5:3000:2000"}));
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(LinesOf(again.out).size(), 4u);
+        EXPECT_EQ(engine.Runs(), runs);
+        EXPECT_EQ(Cli(Full({"--carte-bras", "9.5:10.5:0.5", "--format", "json"})).status, 2);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CliFullModel, CsvNamesFourQuantitiesPerEvaluatedFrequency) {
@@ -134,9 +224,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "--coef-fil ne vaut que pour le modèle simple : " + kNec},
         Refusal{Full({"--ecart-coef-fil", "0"}),
                 "--ecart-coef-fil ne vaut que pour le modèle simple : " + kNec},
-        Refusal{Full({"--carte-bras", "5:15:1"}),
-                "--carte-bras ne vaut que pour le modèle simple : une carte demanderait un calcul "
-                "NEC-2 par bras"},
         Refusal{{"--hauteur", "12", "--help"},
                 "--hauteur ne vaut que pour le modèle complet (--modele complet)"},
         Refusal{{"--modele", "simple", "--balun", "4"},
@@ -192,7 +279,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     ProcessResult CliWithPath(const Args& args) {
-        Args withPath{"PATH=" + folder_.string(), LEVYLINE_CLI_PATH};
+        Args withPath{"LEVYLINE_NEC2C=nec2c", "PATH=" + folder_.string(), LEVYLINE_CLI_PATH};
         withPath.insert(withPath.end(), args.begin(), args.end());
         return RunProcess("/usr/bin/env", withPath);
     }

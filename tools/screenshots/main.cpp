@@ -4,6 +4,7 @@
 // 7100 and 14150 kHz at medium impedance.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
@@ -66,6 +67,24 @@ void SaveSmallAndWholeBand(levy::window::Form1& form, levy::window::CourbesWindo
     WaitForResult(courbes);
 }
 
+// Only to look at: the full model's map of 81 arms over the bands chosen, then the simple
+// model again.
+void SaveFullMap(levy::window::CourbesWindow& courbes, const QDir& folder) {
+    const QString fields[] = {QStringLiteral("armFrom"), QStringLiteral("armTo"),
+                              QStringLiteral("armStep")};
+    const QString texts[] = {QStringLiteral("5"), QStringLiteral("45"), QStringLiteral("0,5")};
+    for (int i = 0; i < 3; ++i) {
+        courbes.findChild<QLineEdit*>(fields[i])->setText(texts[i]);
+    }
+    auto* model = courbes.findChild<QComboBox*>(QStringLiteral("mapModel"));
+    model->setCurrentIndex(1);
+    QApplication::processEvents(QEventLoop::AllEvents, 500);
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-map-full.png");
+    model->setCurrentIndex(0);
+    WaitForResult(courbes);
+}
+
 bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
     SelectBands(form, {2, 4, 6});
     form.findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
@@ -80,6 +99,7 @@ bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
         SelectBands(form, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
         WaitForResult(*courbes);
         Save(*courbes, folder, "courbes-map-all.png");
+        SaveFullMap(*courbes, folder);
         SelectBands(form, {2, 4, 6});
     }
     courbes->Tabs().setCurrentIndex(2);

@@ -2,6 +2,7 @@
 #include "window/courbes/courbes_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "antenna/engine_lookup.h"
 #include "window/courbes/chart_tab.h"
 #include "window/courbes/impedance_tab.h"
 #include "window/courbes/map_tab.h"
@@ -100,6 +102,16 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
     connect(impedanceTab_, &CourbesImpedanceTab::resultShown, this, &CourbesWindow::resultShown);
     connect(impedanceTab_, &CourbesImpedanceTab::optionsChanged, this,
             &CourbesWindow::OptionsChanged);
+    connect(impedanceTab_, &CourbesImpedanceTab::optionsChanged, this, [this] {
+        if (mapTab_->FullModel()) {
+            MarkMapStale();
+            mapPause_->start(kTypingPauseMs);
+        }
+    });
+    connect(mapTab_, &CourbesMapTab::modelChanged, this, [this] {
+        MarkMapStale();
+        FollowMap();
+    });
     connect(mapTab_, &CourbesMapTab::sweepChanged, this, [this] {
         OptionsChanged();
         if (!isVisible()) {
@@ -147,6 +159,7 @@ CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, Q
 
 CourbesWindow::~CourbesWindow() {
     latestMap_->store(0);  // a map still being calculated stops at its next group of arms
+    fullMapStop_.request_stop();
     SaveOptions();
 }
 
@@ -291,6 +304,12 @@ void CourbesWindow::showEvent(QShowEvent* event) {
     }
 }
 
+// Closed, the window only hides; nec2c's runs for it would go on unseen.
+void CourbesWindow::closeEvent(QCloseEvent* event) {
+    impedanceTab_->StopCalculating();
+    QWidget::closeEvent(event);
+}
+
 bool CourbesWindow::IsCalculating() const {
     return behind_ || pause_->isActive() || shownGeneration_ != generation_ ||
            mapPause_->isActive() || shownMapGeneration_ != mapGeneration_ ||
@@ -352,6 +371,24 @@ void CourbesWindow::RecalculateMap() {
         ShowMap(watcher->result(), generation);
         watcher->deleteLater();
     });
+    fullMapStop_.request_stop();
+    if (mapTab_->FullModel()) {
+        fullMapStop_ = std::stop_source();
+        watcher->setFuture(QtConcurrent::run(
+            [inputs = inputs_(), options = options_, own = impedanceTab_->Options(),
+             sweep = mapTab_->Sweep(), columns = mapTab_->GridColumns(), rows = mapTab_->GridRows(),
+             kept = fullMapPoints_, stop = fullMapStop_.get_token(), steps = mapSteps_] {
+                const NecProgram program = ProjectEngine();
+                FeedPointDiskCache disk(DefaultCacheFolder(), EngineIdentity(program.path));
+                return ComputeFullMap(inputs, options, own, sweep, columns, rows, *kept,
+                                      {program, &disk}, stop,
+                                      [&steps](std::size_t done, std::size_t total) {
+                                          steps->total.store(total);
+                                          steps->done.store(done);
+                                      });
+            }));
+        return;
+    }
     watcher->setFuture(
         QtConcurrent::run([inputs = inputs_(), options = options_, sweep = mapTab_->Sweep(),
                            columns = mapTab_->GridColumns(), rows = mapTab_->GridRows(),

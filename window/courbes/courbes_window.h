@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "window/courbes/full_map_model.h"
 #include "window/courbes/map_model.h"
 #include "window/courbes/model.h"
 #include "window/courbes/saved_options.h"
@@ -53,6 +54,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* CreateOptions();
@@ -94,6 +96,10 @@ private:
     std::shared_ptr<MapSteps> mapSteps_ = std::make_shared<MapSteps>();
     // Read by the map's calculation, which gives up as soon as a newer one has begun.
     std::shared_ptr<std::atomic<unsigned>> latestMap_ = std::make_shared<std::atomic<unsigned>>(0);
+    // The full model's map: its engine stops for a newer map, and its last feed points stay,
+    // so that another line, balun or tuner redraws without the engine.
+    std::stop_source fullMapStop_;
+    std::shared_ptr<FullMapFeedPoints> fullMapPoints_ = std::make_shared<FullMapFeedPoints>();
 
     QCheckBox* wholeBand_ = nullptr;
     QComboBox* plan_ = nullptr;

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "antenna/antenna_error.h"
+#include "antenna/engine_lookup.h"
 
 namespace levy::window {
 namespace {
@@ -30,7 +31,7 @@ struct ImpedanceCalculation::NecOutcome {
 };
 
 ImpedanceCalculation::ImpedanceCalculation(QObject* parent)
-    : QObject(parent), solver_(std::make_shared<FeedPointSolver>()) {
+    : QObject(parent), solver_(std::make_shared<FeedPointSolver>(ProjectEngine())) {
     // One thread waits on nec2c while another may be stopping one that a newer antenna
     // overtook; a third makes the analysis at the tuner.
     pool_.setMaxThreadCount(3);
@@ -127,6 +128,10 @@ void ImpedanceCalculation::StartAntenna(const FullModelRequest& request) {
         }));
     ShowProgress();
     progressTimer_->start();
+}
+
+void ImpedanceCalculation::Stop() {
+    StopAntenna();
 }
 
 void ImpedanceCalculation::StopAntenna() {

@@ -28,6 +28,8 @@ public:
     // With a measurement, the file stands for the antenna and nec2c is not run.
     void Calculate(const ImpedanceRequestOrError& made, ImpedanceResolution resolution,
                    std::shared_ptr<const MeasuredSource> measured = nullptr);
+    // The antenna's runs end at once; the next Calculate starts afresh.
+    void Stop();
     // Until the latest request's result is given.
     bool IsBusy() const { return shownGeneration_ != generation_; }
     // "Calcul de l'antenne… 4/13" while nec2c works for the latest request, otherwise empty.

@@ -946,6 +946,16 @@ void CourbesImpedanceTab::Follow(const MainInputs& inputs, const CourbesOptions&
     Recalculate();
 }
 
+void CourbesImpedanceTab::StopCalculating() {
+    if (!built_) {
+        return;
+    }
+    typingPause_->stop();
+    redraw_->stop();
+    calculation_->Stop();
+    behind_ = true;
+}
+
 void CourbesImpedanceTab::showEvent(QShowEvent* event) {
     if (!built_) {
         Build();

@@ -59,6 +59,9 @@ public:
     const ImpedanceOptions& Options() const { return options_; }
     // As a click on the chart at that length does.
     void CheckLength(double length);
+    // Its window closed: nec2c's runs end at once, and the tab catches up when shown.
+    void StopCalculating();
+
     // How many times the antenna went to nec2c's solver since the tab was made.
     unsigned AntennaStages() const;
 

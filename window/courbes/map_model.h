@@ -17,6 +17,8 @@
 
 namespace levy::window {
 
+struct FullMapDetail;
+
 // A length in metres with at most two decimals, a comma or a point, blanks around: whole
 // centimetres. None for anything else, an empty or negative text included.
 std::optional<long long> ReadCentimetres(std::string_view text);
@@ -44,7 +46,8 @@ struct MapResult {
     // weakest factor alone where it does not, so that one scale colours both.
     std::vector<double> cells;
     std::string error;
-    bool stale = false;  // given up for newer inputs: nothing to show
+    bool stale = false;                         // given up for newer inputs: nothing to show
+    std::shared_ptr<const FullMapDetail> full;  // by the full model: its arms and shades
 
     double Cell(std::size_t column, std::size_t row) const {
         return cells[row * gridColumns + column];

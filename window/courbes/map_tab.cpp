@@ -3,6 +3,7 @@
 
 #include <qcustomplot.h>
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "window/courbes/full_map_model.h"
 #include "window/courbes/plot_helpers.h"
 #include "window/courbes/plot_image.h"
 #include "window/courbes/readout.h"
@@ -27,6 +29,13 @@ namespace {
 const QString kFromKey = QStringLiteral("courbes/carte_bras_de");
 const QString kToKey = QStringLiteral("courbes/carte_bras_a");
 const QString kStepKey = QStringLiteral("courbes/carte_bras_pas");
+const char* const kSimpleLegend =
+    "Vert : toutes les bandes conviennent ; gris : au moins une bande ne convient pas. "
+    "Plus la teinte est foncée, plus la bande la plus faible est forte.";
+const char* const kFullLegend =
+    "Vert : le coupleur accorde toutes les fréquences avec cette ligne ; blanc : au moins une "
+    "ne s'accorde pas. Plus la teinte est foncée, moins la fréquence la plus faible perd dans "
+    "la ligne (antenne, ligne, balun et coupleur de l'onglet Impédance).";
 const QString kTitle = QString::fromUtf8("Carte bras × ligne");
 
 // Values drawn for a cell, apart by a gap so that no colour level holds both kinds.
@@ -99,11 +108,9 @@ QCPRange CentresRange(std::size_t cells, std::size_t count, double first, double
 
 CourbesMapTab::CourbesMapTab(ErrorReporter& errorReporter, QWidget* parent)
     : QWidget(parent), errorReporter_(errorReporter), sweep_{100, 4000, 5} {
-    auto* legend = new QLabel(QString::fromUtf8(
-        "Vert : toutes les bandes conviennent ; gris : au moins une bande ne convient pas. "
-        "Plus la teinte est foncée, plus la bande la plus faible est forte."));
-    legend->setObjectName(QStringLiteral("mapLegend"));
-    legend->setWordWrap(true);
+    legend_ = new QLabel(QString::fromUtf8(kSimpleLegend));
+    legend_->setObjectName(QStringLiteral("mapLegend"));
+    legend_->setWordWrap(true);
 
     saveImage_ = new QPushButton(QString::fromUtf8("Enregistrer l'&image…"));
     saveImage_->setObjectName(QStringLiteral("saveMapImage"));
@@ -131,7 +138,7 @@ CourbesMapTab::CourbesMapTab(ErrorReporter& errorReporter, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CreateArmFields());
-    layout->addWidget(legend);
+    layout->addWidget(legend_);
     layout->addWidget(CreateMap(), 1);
     layout->addLayout(buttons);
 
@@ -143,6 +150,14 @@ CourbesMapTab::CourbesMapTab(ErrorReporter& errorReporter, QWidget* parent)
             emit sweepChanged();
         });
     }
+    connect(model_, &QComboBox::currentIndexChanged, this, [this] {
+        legend_->setText(QString::fromUtf8(FullModel() ? kFullLegend : kSimpleLegend));
+        emit modelChanged();
+    });
+}
+
+bool CourbesMapTab::FullModel() const {
+    return model_->currentIndex() == 1;
 }
 
 // Each hint on a line of its own below the fields, starting under its field: taking no width
@@ -154,6 +169,14 @@ QWidget* CourbesMapTab::CreateArmFields() {
     fromArm_ = AddArmField(*grid, 0, "Bras &de (m)", "Bras de (m)", "armFrom", fromHint_);
     toArm_ = AddArmField(*grid, 3, "à (&m)", "Bras jusqu'à (m)", "armTo", toHint_);
     armStep_ = AddArmField(*grid, 6, "pa&s (m)", "Pas des bras (m)", "armStep", stepHint_);
+    model_ = new QComboBox;
+    model_->setObjectName(QStringLiteral("mapModel"));
+    model_->setAccessibleName(QString::fromUtf8("Modèle de la carte"));
+    model_->addItems({QStringLiteral("simple"), QStringLiteral("complet")});
+    auto* modelLabel = new QLabel(QString::fromUtf8("Mod&èle"));
+    modelLabel->setBuddy(model_);
+    grid->addWidget(modelLabel, 0, kArmFieldColumns);
+    grid->addWidget(model_, 0, kArmFieldColumns + 1);
     grid->setColumnStretch(kArmFieldColumns - 1, 1);
     return box;
 }
@@ -206,6 +229,20 @@ QWidget* CourbesMapTab::CreateMap() {
     mainArmLabel_->setBrush(QBrush(QColor(255, 255, 255, 200)));
     mainArmLabel_->setPadding(QMargins(4, 1, 4, 1));
     mainArmLabel_->setVisible(false);
+    recommended_ = new QCPItemTracer(plot_);
+    recommended_->setStyle(QCPItemTracer::tsCircle);
+    recommended_->setSize(14);
+    recommended_->setPen(QPen(QColor(20, 40, 200), 3));
+    recommended_->setVisible(false);
+    recommendedLabel_ = new QCPItemText(plot_);
+    recommendedLabel_->position->setParentAnchor(recommended_->position);
+    recommendedLabel_->position->setCoords(10, -10);
+    recommendedLabel_->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    recommendedLabel_->setColor(QColor(20, 40, 200));
+    recommendedLabel_->setBrush(QBrush(QColor(255, 255, 255, 220)));
+    recommendedLabel_->setPadding(QMargins(4, 1, 4, 1));
+    recommendedLabel_->setText(QStringLiteral("Conseil"));
+    recommendedLabel_->setVisible(false);
     CreateReadout();
     CreateStaleMark();
 
@@ -283,8 +320,9 @@ void CourbesMapTab::ShowProgress(std::size_t done, std::size_t total) {
     const int reached = static_cast<int>(std::min(done, total) * kSteps / total);
     progress_->setRange(0, kSteps);
     progress_->setValue(reached);
-    staleText_->setText(
-        QString::fromUtf8("Calcul de la carte en cours… %1\u00a0%").arg(reached * 100 / kSteps));
+    staleText_->setText(FullModel() ? QString::fromStdString(FullMapProgressText(done, total))
+                                    : QString::fromUtf8("Calcul de la carte en cours… %1\u00a0%")
+                                          .arg(reached * 100 / kSteps));
     staleLayer_->replot();
 }
 
@@ -337,7 +375,8 @@ void CourbesMapTab::ShowResult(const MapResult& result) {
     }
     mapOrError_->setCurrentWidget(plot_);
     saveImage_->setEnabled(true);
-    summary_->setText(QString::fromStdString(MapSummaryText(result_)));
+    summary_->setText(QString::fromStdString(result_.full ? FullMapSummaryText(result_)
+                                                          : MapSummaryText(result_)));
     DrawMap();
 }
 
@@ -368,6 +407,7 @@ void CourbesMapTab::DrawMap() {
     }
     cells_->setData(data, false);
     MarkMainArm();
+    MarkRecommended();
     readout_->setVisible(false);
     ShowWholeMap();
 }
@@ -381,6 +421,17 @@ void CourbesMapTab::MarkMainArm() {
     mainArmLabel_->setText(QString::fromUtf8("Bras de la fenêtre principale : ") +
                            QString::fromStdString(FrenchDecimal(arm, 2)) + QStringLiteral(" m"));
     mainArmLabel_->setVisible(true);
+}
+
+void CourbesMapTab::MarkRecommended() {
+    const bool marked = result_.full && result_.full->recommendedArm;
+    if (marked) {
+        const ArmRow& row = result_.map->rows[*result_.full->recommendedArm];
+        recommended_->position->setCoords(result_.map->lengths[row.recommended->centre],
+                                          row.armLength);
+    }
+    recommended_->setVisible(marked);
+    recommendedLabel_->setVisible(marked);
 }
 
 void CourbesMapTab::ShowWholeMap() {
@@ -406,7 +457,8 @@ void CourbesMapTab::ShowReadout(QMouseEvent* event) {
                                (at.y() < centre.y() ? Qt::AlignTop : Qt::AlignBottom);
     readout_->setPositionAlignment(side);
     readout_->position->setCoords(length, armLength);
-    readout_->setText(QString::fromStdString(MapReadoutText(result_, arm, sample)));
+    readout_->setText(QString::fromStdString(result_.full ? FullMapReadoutText(result_, arm, sample)
+                                                          : MapReadoutText(result_, arm, sample)));
     readout_->setVisible(true);
     readoutLayer_->replot();
 }

@@ -11,10 +11,12 @@
 
 class QCPColorMap;
 class QCPItemRect;
+class QCPItemTracer;
 class QCPItemStraightLine;
 class QCPItemText;
 class QCPLayer;
 class QCustomPlot;
+class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -35,6 +37,8 @@ public:
 
     // The arms last read from the fields: a text that does not read keeps the one before.
     const ArmSweep& Sweep() const { return sweep_; }
+    // "complet": the full model, with the impedance tab's antenna, line, balun and tuner.
+    bool FullModel() const;
     // The fields' texts as the settings file keeps them; the window saves them.
     SavedValues SavedArmFields() const;
     // As many cells as the map has pixels, across and up.
@@ -51,6 +55,7 @@ public:
 
 signals:
     void sweepChanged();
+    void modelChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +72,7 @@ private:
     void ReadArmFields();
     void DrawMap();
     void MarkMainArm();
+    void MarkRecommended();
     void ShowWholeMap();
     void ShowReadout(QMouseEvent* event);
     void HideReadout();
@@ -76,6 +82,8 @@ private:
     ArmSweep sweep_;
     MapResult result_;
 
+    QComboBox* model_ = nullptr;
+    QLabel* legend_ = nullptr;
     QLineEdit* fromArm_ = nullptr;
     QLineEdit* toArm_ = nullptr;
     QLineEdit* armStep_ = nullptr;
@@ -93,6 +101,8 @@ private:
     QCPColorMap* cells_ = nullptr;
     QCPItemStraightLine* mainArmLine_ = nullptr;
     QCPItemText* mainArmLabel_ = nullptr;
+    QCPItemTracer* recommended_ = nullptr;
+    QCPItemText* recommendedLabel_ = nullptr;
     QCPLayer* readoutLayer_ = nullptr;
     QCPItemText* readout_ = nullptr;
     QCPLayer* staleLayer_ = nullptr;

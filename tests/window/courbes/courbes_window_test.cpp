@@ -633,7 +633,7 @@ void CourbesWindowTest::everyControlIsNamedForKeyboardAndReaders() {
         QVERIFY(!button->accessibleName().isEmpty());
     }
     // None shared, but for "Enregistrer l'image…", which saves the picture of the tab shown.
-    QCOMPARE(mnemonics.size(), 11);
+    QCOMPARE(mnemonics.size(), 12);
     QCOMPARE(In<QPushButton>(Courbes(), "saveMapImage")->text(),
              In<QPushButton>(Courbes(), "saveImage")->text());
     QVERIFY(Courbes()->minimumWidth() >= 600 && Courbes()->minimumHeight() >= 500);

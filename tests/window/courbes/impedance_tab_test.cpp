@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -176,6 +177,7 @@ private slots:
         QVERIFY(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         path = qgetenv("PATH");
         qputenv("PATH", wrapperFolder.path().toUtf8() + ':' + path);
+        qputenv("LEVYLINE_NEC2C", "nec2c");  // the wrapper, through PATH
     }
     void init() {
         QSettings(QStringLiteral("levyline"), QStringLiteral("levyline")).clear();
@@ -205,6 +207,7 @@ private slots:
     void lineBalunTunerAndAxisOnlyRedraw();
     void aNewerAntennaMakesTheRunningCalculationStale();
     void failuresShowInFrenchInPlaceOfTheChart();
+    void closingTheWindowStopsItsRunsAtOnce();
     void fieldsHintKeepTheirValueAndAreRemembered();
     void hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks();
     void savesTheImageOfBothChartsAndTheCsv();
@@ -352,6 +355,32 @@ void ImpedanceTabTest::aNewerAntennaMakesTheRunningCalculationStale() {
     QCOMPARE(shown.count(), 1);
     QCOMPARE(Tab().Options().antenna.height, 15.0);
     QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::window::ImpedanceRangeRows(Expected())));
+}
+
+// The wrapper's processes, by their command line (a zombie has none).
+int WrappersRunning(const QString& wrapper) {
+    int running = 0;
+    const QByteArray path = wrapper.toUtf8();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(path)) {
+            ++running;
+        }
+    }
+    return running;
+}
+
+// Closed, the window only hides: its runs must not go on unseen for their 30 s.
+void ImpedanceTabTest::closingTheWindowStopsItsRunsAtOnce() {
+    SelectBands({k7100});
+    OpenTabAndWait();
+    const int runs = NecRuns();
+    const QString wrapper = wrapperFolder.filePath(QStringLiteral("nec2c"));
+    qputenv("LEVY_NEC_DELAY", "30");
+    Field("antennaHeight")->setText(QStringLiteral("13"));
+    QTRY_VERIFY_WITH_TIMEOUT(NecRuns() > runs && WrappersRunning(wrapper) > 0, 5000);
+    Courbes()->close();
+    QTRY_COMPARE_WITH_TIMEOUT(WrappersRunning(wrapper), 0, 5000);
 }
 
 void ImpedanceTabTest::failuresShowInFrenchInPlaceOfTheChart() {

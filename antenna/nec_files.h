@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The engine's files: a private temporary folder, and writes that say "disque plein" when
+// the disk is the cause, because the engine itself exits 0 after its own writes fail.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace levy {
+
+// Made in TMPDIR (or /tmp) as levyline-nec-XXXXXX, removed with all it holds.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct DiskRoom {
+    std::uint64_t freeBytes = 0;
+    std::uint64_t files = 0;  // 0 where the file system counts none
+    std::uint64_t freeFiles = 0;
+};
+
+// Too little left for an engine's output (a few hundred KiB at the most segments), or no
+// file left to make.
+bool IsFull(const DiskRoom& room);
+
+// False when the folder's file system cannot be asked.
+bool DiskIsFull(const std::filesystem::path& folder);
+
+// "disque plein : <what> dans <folder>".
+std::string DiskFullText(const std::string& what, const std::filesystem::path& folder);
+
+// Throws NecFailure, worded as DiskFullText when the disk is full.
+void WriteEngineFile(const std::filesystem::path& path, std::string_view text);
+
+// Empty when the file cannot be read.
+std::string WholeFile(const std::filesystem::path& path);
+
+}  // namespace levy

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The full model's map of 81 arms (2 × 5 … 2 × 45 m by 0.5 m) over the 13 list bands, 2 mm
+// wire 10 m over average ground (Sommerfeld), side by side in one run with the engine's own
+// cost: every deck of the map run one after the other, each waited for, divided by the
+// processors this process may use. Then the same map again with another tuner, answered by
+// the disk cache, and the stage at the tuner alone (what a change of line, balun or tuner
+// redraws). Run it as `taskset -c 0-3 build/default/bench/bench_full_map`.
+#include <benchmark/benchmark.h>
+#include <sched.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "antenna/nec_deck.h"
+#include "bench/ratios.h"
+#include "calc/bands.h"
+#include "fullmodel/full_model_map.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const levy::ArmSweep kSweep{500, 4500, 50};
+
+levy::FullModelRequest MapRequest() {
+    levy::FullModelRequest request;
+    request.inputs = {20.0, 0.95, 0.92, 30.0};
+    request.columns = levy::ChooseColumns({std::bitset<levy::kBandCount>().set(), {}, {}});
+    return request;
+}
+
+unsigned Processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set))
+                                                       : 1u;
+}
+
+fs::path FreshFolder(const char* name) {
+    const fs::path folder = fs::temp_directory_path() / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+bool RunNec2c(const fs::path& folder, const std::string& deck) {
+    std::string program = "nec2c";
+    std::string input = "-i";
+    std::string deckName = deck;
+    std::string output = "-o";
+    std::string result = deck + ".out";
+    char* const argv[] = {program.data(), input.data(),  deckName.data(),
+                          output.data(),  result.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return error == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The decks the map's solver hands the engine: one per arm and frequency, each wire cut as
+// FeedPointSolver cuts it for the map's frequencies.
+std::vector<std::string> WriteMapDecks(const fs::path& folder) {
+    const levy::FullModelRequest request = MapRequest();
+    std::vector<double> khz;
+    for (const levy::EvaluatedFrequency& f : levy::EvaluatedFrequencies(request.columns)) {
+        khz.push_back(f.khz);
+    }
+    std::vector<std::string> names;
+    for (std::size_t arm = 0; arm < kSweep.ArmCount(); ++arm) {
+        const levy::Doublet doublet =
+            levy::DoubletOf(levy::ArmRequest(request, kSweep.ArmLength(arm)));
+        const int segments = levy::SegmentCount(doublet, *std::max_element(khz.begin(), khz.end()));
+        for (const double f : khz) {
+            names.push_back("d" + std::to_string(names.size()) + ".nec");
+            std::ofstream(folder / names.back()) << levy::NecDeck(doublet, segments, {&f, 1});
+        }
+    }
+    return names;
+}
+
+void BM_SerialEngineByProcessors(benchmark::State& timing) {
+    const fs::path folder = FreshFolder("levyline-bench-map-decks");
+    const std::vector<std::string> decks = WriteMapDecks(folder);
+    for (auto _ : timing) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::string& deck : decks) {
+            if (!RunNec2c(folder, deck)) {
+                timing.SkipWithError("nec2c failed");
+                return;
+            }
+        }
+        const std::chrono::duration<double> serial = std::chrono::steady_clock::now() - start;
+        timing.counters["serial_s"] = serial.count();
+        timing.SetIterationTime(serial.count() / Processors());
+    }
+    timing.counters["runs"] = static_cast<double>(decks.size());
+    timing.counters["processors"] = Processors();
+    fs::remove_all(folder);
+}
+
+void BM_FullMap(benchmark::State& timing) {
+    const levy::FullModelRequest request = MapRequest();
+    for (auto _ : timing) {
+        const auto points = levy::SolveMapFeedPoints(request, kSweep, {});
+        benchmark::DoNotOptimize(levy::MapAtTuner(request, kSweep, points).rows.data());
+    }
+}
+
+void BM_FullMapAgainFromDisk(benchmark::State& timing) {
+    const fs::path folder = FreshFolder("levyline-bench-map-cache");
+    levy::FeedPointDiskCache disk(folder, "bench");
+    levy::FullModelRequest request = MapRequest();
+    levy::SolveMapFeedPoints(request, kSweep, {levy::NecProgram{}, &disk});
+    request.tuner.rMax = 1000.0;
+    for (auto _ : timing) {
+        levy::FeedPointDiskCache again(folder, "bench");
+        const auto points = levy::SolveMapFeedPoints(request, kSweep, {levy::NecProgram{}, &again});
+        benchmark::DoNotOptimize(levy::MapAtTuner(request, kSweep, points).rows.data());
+    }
+    fs::remove_all(folder);
+}
+
+void BM_MapAtTunerOnly(benchmark::State& timing) {
+    const levy::FullModelRequest request = MapRequest();
+    const auto points = levy::SolveMapFeedPoints(request, kSweep, {});
+    for (auto _ : timing) {
+        benchmark::DoNotOptimize(levy::MapAtTuner(request, kSweep, points).rows.data());
+    }
+}
+
+BENCHMARK(BM_SerialEngineByProcessors)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_FullMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FullMapAgainFromDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapAtTunerOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return levy::bench::RunWithRatios(argc, argv,
+                                      {{"BM_FullMap", "BM_SerialEngineByProcessors",
+                                        "full map / (serial engine time / processors)"}});
+}
