@@ -448,9 +448,18 @@ ImpedanceResult ComputeMeasuredImpedance(const FullModelRequest& request,
         const bool centreUncertain =
             measured.model.recommended &&
             measured.SampleUncertain(measured.model.ranges[*measured.model.recommended].centre);
+        std::vector<bool> uncertainCentres;
+        for (const LineRange& range : measured.model.ranges) {
+            uncertainCentres.push_back(measured.SampleUncertain(range.centre));
+        }
         ImpedanceResult result = ResultOf(
             std::make_shared<FullModelAnalysis>(std::move(measured.model)), request, resolution);
         result.measured = true;
+        for (std::size_t i = 0; i < result.rows.size() && i < uncertainCentres.size(); ++i) {
+            if (uncertainCentres[i]) {
+                result.rows[i].centre += " (incertain)";
+            }
+        }
         result.certainRuns = std::move(certainRuns);
         result.uncertainRuns = std::move(uncertainRuns);
         result.measuredPoints = MeasuredSmithPoints(source.measurement, kMostMeasuredDots);

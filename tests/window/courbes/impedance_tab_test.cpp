@@ -645,7 +645,13 @@ void ImpedanceTabTest::aMeasurementFileStandsForTheAntennaAndIsReadOnRequest() {
         source);
     const Rows shown = TableRows("impedanceRanges");
     QVERIFY(!shown.isEmpty());
-    QCOMPARE(shown, RowsOf(levy::window::ImpedanceRangeRows(expected.model)));
+    std::vector<levy::window::RangeRow> rows = levy::window::ImpedanceRangeRows(expected.model);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (expected.SampleUncertain(expected.model.ranges[i].centre)) {
+            rows[i].centre += " (incertain)";
+        }
+    }
+    QCOMPARE(shown, RowsOf(rows));
     QVERIFY(LegendNames().contains(QString::fromUtf8("Incertaines (écart de la mesure)")));
 
     write("# MHz S RI R 50\n7.0 0.1 0.2\n7.2 0.1\n");
