@@ -457,7 +457,7 @@ ImpedanceResult ComputeMeasuredImpedance(const FullModelRequest& request,
         result.measured = true;
         for (std::size_t i = 0; i < result.rows.size() && i < uncertainCentres.size(); ++i) {
             if (uncertainCentres[i]) {
-                result.rows[i].centre += " (incertain)";
+                result.rows[i].centre += " ?";
             }
         }
         result.certainRuns = std::move(certainRuns);

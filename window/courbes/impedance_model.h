@@ -162,7 +162,8 @@ ImpedanceResult ComputeImpedance(const FullModelRequest& request,
                                  std::span<const FeedPoint> feedPoints,
                                  ImpedanceResolution resolution = {});
 
-// The same from a measurement file instead of nec2c; never throws.
+// The same from a measurement file instead of nec2c; a range whose centre is uncertain has
+// "17,7 ?" for its centre. Never throws.
 ImpedanceResult ComputeMeasuredImpedance(const FullModelRequest& request,
                                          const MeasuredSource& source,
                                          ImpedanceResolution resolution = {});

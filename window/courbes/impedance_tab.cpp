@@ -600,7 +600,7 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     uncertainShade_->setName(QString::fromUtf8("Incertaines (écart de la mesure)"));
     uncertainShade_->setLineStyle(QCPGraph::lsStepLeft);
     uncertainShade_->setPen(Qt::NoPen);
-    uncertainShade_->setBrush(QColor(60, 180, 75, 25));
+    uncertainShade_->setBrush(QColor(60, 180, 75, 40));
     measuredDots_ =
         new QCPCurve(smithRect_->axis(QCPAxis::atBottom), smithRect_->axis(QCPAxis::atLeft));
     measuredDots_->setLineStyle(QCPCurve::lsNone);
@@ -758,7 +758,8 @@ QWidget* CourbesImpedanceTab::CreateTables() {
     ranges_->setToolTip(QString::fromUtf8(
         "Plus juste : la fréquence que le coupleur accorde avec le moins de marge au centre de "
         "la plage ; la marge dit de combien elle est à l'intérieur de ses limites (1 : sur une "
-        "limite)."));
+        "limite). D'une mesure, un centre suivi de « ? » peut ne plus convenir dans l'écart de "
+        "la mesure."));
     connect(ranges_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (result_.analysis && index.isValid()) {
             const FullModelAnalysis& analysis = *result_.analysis;

@@ -648,7 +648,7 @@ void ImpedanceTabTest::aMeasurementFileStandsForTheAntennaAndIsReadOnRequest() {
     std::vector<levy::window::RangeRow> rows = levy::window::ImpedanceRangeRows(expected.model);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (expected.SampleUncertain(expected.model.ranges[i].centre)) {
-            rows[i].centre += " (incertain)";
+            rows[i].centre += " ?";
         }
     }
     QCOMPARE(shown, RowsOf(rows));
