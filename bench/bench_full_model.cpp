@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The full model's two stages. The antenna: a whole `levyline-cli --modele complet` run for
 // a 2 × 20 m doublet (2 mm, 10 m, average ground) on every band, whole band, against one
-// serial nec2c run of the same frequencies, side by side. The line and the tuner, once the
+// serial run of the project's engine (LEVYLINE_NEC2C, or the build's levyline-nec2c) on the
+// same frequencies, side by side. The line and the tuner, once the
 // impedances are known: 100 001 lengths × 39 frequencies.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +46,11 @@ bool RunQuietly(std::vector<std::string> words, const fs::path& folder) {
     int status = 0;
     return error == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
+}
+
+std::string EnginePath() {
+    const char* named = getenv("LEVYLINE_NEC2C");
+    return named != nullptr && *named != '\0' ? named : LEVYLINE_ENGINE_PATH;
 }
 
 // Every band of the list, whole band: the plan's bands that hold them, three frequencies
@@ -85,9 +92,37 @@ void BM_SerialNec2c(benchmark::State& timing) {
     fs::create_directories(folder);
     std::ofstream(folder / "all.nec") << levy::NecDeck(doublet, segments, khz);
     for (auto _ : timing) {
-        if (!RunQuietly({"nec2c", "-i", "all.nec", "-o", "all.out"}, folder)) {
+        if (!RunQuietly({EnginePath(), "-i", "all.nec", "-o", "all.out"}, folder)) {
             timing.SkipWithError("nec2c failed");
             break;
+        }
+    }
+    fs::remove_all(folder);
+    timing.counters["frequencies"] = static_cast<double>(khz.size());
+}
+
+// The decks levyline-cli hands the engine, each frequency with its own segment count, run
+// one after the other: the serial reference for the same work.
+void BM_SerialEngineSameDecks(benchmark::State& timing) {
+    const levy::FullModelRequest request = AllBandsRequest(20.0);
+    const levy::Doublet doublet = levy::DoubletOf(request);
+    const std::vector<double> khz = Frequencies(request);
+    const fs::path folder = fs::temp_directory_path() / "levyline-bench-decks";
+    fs::create_directories(folder);
+    std::vector<std::string> decks;
+    for (std::size_t i = 0; i < khz.size(); ++i) {
+        const double one[] = {khz[i]};
+        decks.push_back("f" + std::to_string(i) + ".nec");
+        std::ofstream(folder / decks.back())
+            << levy::NecDeck(doublet, levy::SegmentCount(doublet, khz[i]), one);
+    }
+    for (auto _ : timing) {
+        for (const std::string& deck : decks) {
+            if (!RunQuietly({EnginePath(), "-i", deck, "-o", deck + ".out"}, folder)) {
+                timing.SkipWithError("the engine failed");
+                fs::remove_all(folder);
+                return;
+            }
         }
     }
     fs::remove_all(folder);
@@ -133,6 +168,7 @@ void BM_AtTunerWithSwrAndLossLimits(benchmark::State& timing) {
 
 BENCHMARK(BM_WholeCliRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SerialNec2c)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SerialEngineSameDecks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AtTunerRangeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtTunerWithSwrAndLossLimits)->Unit(benchmark::kMillisecond);
 

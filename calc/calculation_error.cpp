@@ -13,6 +13,9 @@ const char* FaultMessage(Fault fault) {
             break;
         case Fault::MaxLineLengthTooLarge:
             return "Longueur ligne max trop grande : 10000 m au plus.";
+        case Fault::NotFinite:
+            return "Calcul impossible : le modèle complet donne une valeur infinie ou indéfinie "
+                   "pour ces données.";
     }
     return "Dépassement de capacité : une valeur saisie est trop grande.";
 }

@@ -11,6 +11,7 @@ enum class Fault {
     LineVelocityFactorZero,
     Overflow,
     MaxLineLengthTooLarge,
+    NotFinite,  // the full model's: a value it would show came out infinite or undefined
 };
 
 // Longer lines make the scan too slow to be useful (and, far enough out,

@@ -236,8 +236,8 @@ double NumberWithin(std::string_view what, const std::string& text, double low, 
 
 void SetWireDiameter(Reading& reading, const std::string& text) {
     reading.request.antenna.wireDiameterMm =
-        NumberWithin("diamètre du fil incorrect", text, 0.0, kLargestWireDiameterMm, false,
-                     "un nombre de mm, plus de 0 et 100 au plus");
+        NumberWithin("diamètre du fil incorrect", text, kThinnestWireDiameterMm,
+                     kLargestWireDiameterMm, true, "un nombre de mm, de 0.05 à 100");
 }
 
 void SetHeight(Reading& reading, const std::string& text) {

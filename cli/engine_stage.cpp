@@ -54,7 +54,11 @@ TerminalProgress::TerminalProgress()
 
 TerminalProgress::~TerminalProgress() {
     if (shownWidth_ > 0) {
-        WriteToTerminal("\r" + std::string(shownWidth_, ' ') + "\r");
+        // Built in place: GCC 12 raises a false -Wrestrict on "\r" + std::string at -O3.
+        std::string blank(shownWidth_ + 2, ' ');
+        blank.front() = '\r';
+        blank.back() = '\r';
+        WriteToTerminal(blank);
     }
 }
 

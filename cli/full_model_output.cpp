@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/full_model_output.h"
 
+#include <memory>
 #include <optional>
 
 #include "analysis/analysis.h"
@@ -8,9 +9,9 @@
 #include "cli/engine_stage.h"
 #include "cli/full_model_map_output.h"
 #include "cli/request_output.h"
-#include "fast/match_runs.h"
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
+#include "formats/full_model_report.h"
 #include "fullmodel/full_model.h"
 
 namespace levy::cli {
@@ -31,31 +32,36 @@ FullModelRequest FullModelRequestOf(const CliRequest& request) {
 
 }  // namespace
 
-std::string FullModelOutput(const CliRequest& request) {
+FullModelAnswer FullModelOutput(const CliRequest& request) {
     const FullModelRequest full = FullModelRequestOf(request);
     if (request.armSweep) {
-        return FullModelMapOutput(request, full);
+        return {RequestAnswer(FullModelMapOutput(request, full)), ""};
     }
     CheckEngineStage(full);
     FeedPointSolver solver(ProjectEngine());
-    std::optional<FullModelAnalysis> analysed;
+    std::shared_ptr<const FullModelAnalysis> result;
     {
         TerminalProgress progress;
-        analysed = AnalyseFullModel(
-            full, solver,
-            {{}, [&progress](std::size_t done, std::size_t total) { progress.Show(done, total); }});
+        result = std::make_shared<const FullModelAnalysis>(
+            AnalyseFullModel(full, solver, {{}, [&progress](std::size_t done, std::size_t total) {
+                                                progress.Show(done, total);
+                                            }}));
     }
-    const FullModelAnalysis& result = *analysed;
     switch (request.format) {
-        case OutputFormat::Csv:
-            return FullModelCsv(result);
+        case OutputFormat::Csv: {
+            const std::optional<std::string> warning = LossWarningText(*result);
+            return {RequestAnswer(
+                        [result](const PieceWriter& write) { WriteFullModelCsv(*result, write); }),
+                    warning ? "levyline-cli : attention : " + *warning + "\n" : ""};
+        }
         case OutputFormat::Json:
-            return FullModelJson(full, result, WholeBandOf(request));
+            return {RequestAnswer(FullModelJson(full, *result, WholeBandOf(request))), ""};
         case OutputFormat::Report:
             break;
     }
-    return AsPrinted(ReportOfRuns(result.runs, result.lengths.size(), full.inputs.maxLineLength),
-                     request.crlf);
+    return {
+        RequestAnswer(AsPrinted(FullModelReport(*result, full.inputs.maxLineLength), request.crlf)),
+        ""};
 }
 
 }  // namespace levy::cli

@@ -7,11 +7,18 @@
 #include <string>
 
 #include "cli/cli_request.h"
+#include "cli/request_output.h"
 
 namespace levy::cli {
 
-// The text to print, whole. Throws as RequestOutput does, AntennaError for an antenna that
-// nec2c cannot be given (a usage error), and NecFailure when nec2c fails.
-std::string FullModelOutput(const CliRequest& request);
+struct FullModelAnswer {
+    RequestAnswer answer;  // the CSV computed as it is written, any other format whole
+    std::string note;      // for standard error: the CSV's warning, which no row can carry
+};
+
+// Every fault known before the answer is made. Throws as RequestAnswer does, AntennaError
+// for an antenna that nec2c cannot be given (a usage error), NecFailure when nec2c fails,
+// and CalculationError for a result that is not a number.
+FullModelAnswer FullModelOutput(const CliRequest& request);
 
 }  // namespace levy::cli

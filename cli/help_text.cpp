@@ -95,7 +95,8 @@ void AddBoxTexts(CLI::App& app) {
     AddValue(app, "--coef-fil", "TEXTE",
              withDefault("Coefficient de vélocité du fil d'antenne", kInitialWireVelocityFactor));
     AddValue(app, "--coef-ligne", "TEXTE",
-             withDefault("Coefficient de vélocité de la ligne", kInitialLineVelocityFactor));
+             withDefault("Coefficient de vélocité de la ligne", kInitialLineVelocityFactor) +
+                 " ; complet : de 0.1 à 1");
     AddValue(app, "--max", "TEXTE",
              withDefault("Longueur de ligne maximale en m, 10000 au plus", kInitialMaxLineLength));
 }
@@ -128,8 +129,10 @@ void AddAnalysis(CLI::App& app) {
 void AddFullModel(CLI::App& app) {
     AddValue(app, "--modele", "simple|complet|mesure",
              "Modèle : simple (facteur |sin|), complet (NEC-2) ou mesure (fichier d'analyseur) "
-             "(défaut : simple)");
-    AddValue(app, "--diametre-fil", "MM", "Complet : diamètre du fil en mm (défaut : 2)");
+             "(défaut : simple) ; complet : 10000 fréquences et 150 millions de cellules "
+             "(fréquences × longueurs) au plus");
+    AddValue(app, "--diametre-fil", "MM",
+             "Complet : diamètre du fil en mm, de 0.05 à 100 (défaut : 2)");
     AddValue(app, "--hauteur", "M", "Complet : hauteur de l'antenne en m (défaut : 10)");
     AddValue(app, "--sol", "SOL",
              "Complet : libre, parfait, pauvre, moyen, bon ou mer (défaut : moyen)");

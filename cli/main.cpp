@@ -58,22 +58,19 @@ void TellWithoutAllocating(std::string_view message) {
     ::_exit(levy::cli::kExitCalculationError);
 }
 
-levy::cli::RequestAnswer AnswerOf(const levy::cli::CliRequest& request) {
-    switch (request.model) {
-        case levy::cli::Model::Full:
-            return levy::cli::RequestAnswer(levy::cli::FullModelOutput(request));
-        case levy::cli::Model::Measured:
-            return levy::cli::RequestAnswer(levy::cli::MeasuredModelOutput(request));
-        case levy::cli::Model::Simple:
-            break;
-    }
-    return levy::cli::AnswerRequest(request);
-}
-
 int RunRequest(const levy::cli::CliRequest& request) {
     std::optional<levy::cli::RequestAnswer> answer;
+    std::string note;
     try {
-        answer.emplace(AnswerOf(request));
+        if (request.model == levy::cli::Model::Full) {
+            levy::cli::FullModelAnswer full = levy::cli::FullModelOutput(request);
+            answer.emplace(std::move(full.answer));
+            note = std::move(full.note);
+        } else if (request.model == levy::cli::Model::Measured) {
+            answer.emplace(levy::cli::MeasuredModelOutput(request));
+        } else {
+            answer.emplace(levy::cli::AnswerRequest(request));
+        }
     } catch (const levy::CalculationError& error) {
         std::cerr << error.what() << '\n';
         return levy::cli::kExitCalculationError;
@@ -92,6 +89,7 @@ int RunRequest(const levy::cli::CliRequest& request) {
         std::cerr << "levyline-cli : " << error.what() << '\n';
         return levy::cli::kExitCalculationError;
     }
+    std::cerr << note;
     return levy::cli::WriteStandardOutput(
         [&answer](const levy::cli::PieceSink& write) { answer->WriteTo(write); });
 }

@@ -93,6 +93,8 @@ std::string AsPrinted(const std::string& report, bool crlf) {
 void RequestAnswer::WriteTo(const PieceWriter& write) const {
     if (csv_) {
         csv_->WriteTo(write);
+    } else if (produce_) {
+        produce_(write);
     } else {
         write(text_);
     }

@@ -3,6 +3,7 @@
 // in one of its formats, or the map of arms.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,9 @@ class RequestAnswer {
 public:
     explicit RequestAnswer(std::string text) : text_(std::move(text)) {}
     explicit RequestAnswer(AnalysisCsvStream csv) : csv_(std::move(csv)) {}
+    // Any other text written as it is computed, by a producer that hands its pieces over.
+    using Producer = std::function<void(const PieceWriter& write)>;
+    explicit RequestAnswer(Producer produce) : produce_(std::move(produce)) {}
 
     // Hands the answer over in pieces, in order, until write returns false.
     void WriteTo(const PieceWriter& write) const;
@@ -25,6 +29,7 @@ public:
 private:
     std::string text_;
     std::optional<AnalysisCsvStream> csv_;
+    Producer produce_;
 };
 
 // The answer for the simple model. Throws CalculationError for the report's own faults and

@@ -51,7 +51,22 @@ double LineLossDb(const LineAtFrequency& line, Impedance load, double length) {
     const std::complex<double> atLoad = LoadReflection(line, load);
     const std::complex<double> atInput = atLoad * std::exp(-2.0 * line.propagation * length);
     const double attenuationDb = 20.0 * line.propagation.real() * length / std::numbers::ln10;
-    return attenuationDb + 10.0 * std::log10(WavePower(line, atInput) / WavePower(line, atLoad));
+    return PassiveLossDb(line, attenuationDb + 10.0 * std::log10(WavePower(line, atInput) /
+                                                                 WavePower(line, atLoad)));
+}
+
+bool IsLossless(const LineAtFrequency& line) {
+    return line.propagation.real() == 0.0;
+}
+
+// The ratio of two powers that are equal on a lossless line comes out a few units of the
+// last place either side of 1: printed, that is -0.00 dB, and a loss limit divided by it
+// is a margin of -10^15.
+double PassiveLossDb(const LineAtFrequency& line, double lossDb) {
+    if (IsLossless(line)) {
+        return 0.0;
+    }
+    return lossDb < 0.0 ? 0.0 : lossDb;
 }
 
 }  // namespace levy

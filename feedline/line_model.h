@@ -30,8 +30,16 @@ std::complex<double> LoadReflection(const LineAtFrequency& line, Impedance load)
 Impedance InputImpedance(const LineAtFrequency& line, Impedance load, double length);
 
 // 10·log10(power into the line / power delivered to the load), for a load of positive
-// resistance; the matched loss for a matched load.
+// resistance; the matched loss for a matched load. Exactly 0 on a lossless line, and never
+// below 0.
 double LineLossDb(const LineAtFrequency& line, Impedance load, double length);
+
+// A line without R and G: its α is exactly 0.
+bool IsLossless(const LineAtFrequency& line);
+
+// A loss as the power ratio's rounding leaves it, made what a passive line can lose: 0 on a
+// lossless line, and a rounding below 0 made 0. A NaN stays NaN, for the caller to catch.
+double PassiveLossDb(const LineAtFrequency& line, double lossDb);
 
 // The power a wave of unit amplitude and reflection Γ carries through the line's
 // characteristic admittance, up to a constant: (1 − |Γ|²)·Re(1/Z0) + 2·Im(Γ)·Im(1/Z0).

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "feedline/line_sweep.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace levy {
@@ -19,9 +21,10 @@ struct BlockSteps {
     std::array<double, kBlock> growth;
 };
 
-BlockSteps StepsOf(std::complex<double> propagation) {
-    BlockSteps steps;
-    for (std::size_t k = 0; k < kBlock; ++k) {
+// The first count of them: a span of fewer lengths than a block needs no more.
+BlockSteps StepsOf(std::complex<double> propagation, std::size_t count = kBlock) {
+    BlockSteps steps{};
+    for (std::size_t k = 0; k < std::min(count, kBlock); ++k) {
         const double offset = static_cast<double>(k) * kLengthStep;
         const std::complex<double> turn = std::exp(-2.0 * propagation * offset);
         steps.re[k] = turn.real();
@@ -44,21 +47,25 @@ TunerPoint LineSweep::At(double length) const {
     return PointAtTuner(line_, load_, length, balun_);
 }
 
-void LineSweep::ClearUnsuitable(std::span<const double> lengths, const TunerLimits& limits,
+// A lossless line loses 0 dB, within any loss limit: its power ratio's rounding is not
+// held to the limit, which at 0 dB it could overstep.
+bool LineSweep::ClearUnsuitable(std::span<const double> lengths, const TunerLimits& limits,
                                 std::span<unsigned char> suits) const {
-    if (limits.swrMax && limits.lossMaxDb) {
-        ClearWith<true, true>(lengths, limits, suits);
-    } else if (limits.swrMax) {
-        ClearWith<true, false>(lengths, limits, suits);
-    } else if (limits.lossMaxDb) {
-        ClearWith<false, true>(lengths, limits, suits);
-    } else {
-        ClearWith<false, false>(lengths, limits, suits);
+    const bool lossLimit = limits.lossMaxDb && !IsLossless(line_);
+    if (limits.swrMax && lossLimit) {
+        return ClearWith<true, true>(lengths, limits, suits);
     }
+    if (limits.swrMax) {
+        return ClearWith<true, false>(lengths, limits, suits);
+    }
+    if (lossLimit) {
+        return ClearWith<false, true>(lengths, limits, suits);
+    }
+    return ClearWith<false, false>(lengths, limits, suits);
 }
 
 void LineSweep::PointsAlong(std::span<const double> lengths, std::span<TunerPoint> points) const {
-    const BlockSteps steps = StepsOf(line_.propagation);
+    const BlockSteps steps = StepsOf(line_.propagation, lengths.size());
     const double alpha = line_.propagation.real();
     const double beta = line_.propagation.imag();
     const std::complex<double> z0 = line_.characteristic / ImpedanceRatio(balun_);
@@ -74,9 +81,10 @@ void LineSweep::PointsAlong(std::span<const double> lengths, std::span<TunerPoin
                 reflection * std::complex<double>(steps.re[k], steps.im[k]);
             const Impedance atTuner = z0 * (1.0 + atInput) / (1.0 - atInput);
             const double stepDb = 10.0 * std::log10(steps.growth[k]);
-            points[first + k] = {
-                atTuner.real(), atTuner.imag(), StandingWaveRatio(atTuner),
-                attenuationDb + stepDb + 10.0 * std::log10(WavePower(line_, atInput) / loadPower_)};
+            const double lossDb =
+                attenuationDb + stepDb + 10.0 * std::log10(WavePower(line_, atInput) / loadPower_);
+            points[first + k] = {atTuner.real(), atTuner.imag(), StandingWaveRatio(atTuner),
+                                 PassiveLossDb(line_, lossDb)};
         }
     }
 }
@@ -86,8 +94,11 @@ void LineSweep::PointsAlong(std::span<const double> lengths, std::span<TunerPoin
 // PointAtTuner, without a transcendental function inside a block. The SWR and the loss are
 // compared without being computed: SWR ≤ S is |Z − 50| ≤ g |Z + 50| with g = (S − 1) / (S + 1).
 template <bool kSwrLimit, bool kLossLimit>
-void LineSweep::ClearWith(std::span<const double> lengths, const TunerLimits& limits,
+bool LineSweep::ClearWith(std::span<const double> lengths, const TunerLimits& limits,
                           std::span<unsigned char> suits) const {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    // Without NaN, and not through a branch: NaN fails every comparison.
+    bool finite = std::isfinite(loadPower_) && loadPower_ > 0.0;
     const BlockSteps steps = StepsOf(line_.propagation);
     const double alpha = line_.propagation.real();
     const double beta = line_.propagation.imag();
@@ -121,16 +132,19 @@ void LineSweep::ClearWith(std::span<const double> lengths, const TunerLimits& li
                 const double above = (r + kTunerReference) * (r + kTunerReference) + x * x;
                 ok = ok && below <= reflectionMaxSquared * above;
             }
+            const double power =
+                (1.0 - gr * gr - gi * gi) * admittance.real() + 2.0 * gi * admittance.imag();
             if constexpr (kLossLimit) {
-                const double power =
-                    (1.0 - gr * gr - gi * gi) * admittance.real() + 2.0 * gi * admittance.imag();
                 ok = ok && growth * steps.growth[k] * power <= powerRatioMax;
             }
+            finite &= (r > 0.0) & (r <= kLargest) & (std::fabs(x) <= kLargest) & (power > 0.0) &
+                      (power <= kLargest);
             if (!ok) {
                 suits[first + k] = 0;
             }
         }
     }
+    return finite;
 }
 
 }  // namespace levy

@@ -21,7 +21,9 @@ public:
     // The lengths are the examined ones, each 0.1 m beyond the one before: every 64th
     // length has its own exact phase, and those between step from it by exactly 0.1 m,
     // which the running sum of the lengths misses by far less than a micrometre.
-    void ClearUnsuitable(std::span<const double> lengths, const TunerLimits& limits,
+    // Returns whether every point there is finite (IsFinite), which the same arithmetic
+    // tells at little cost: R and X finite, R above 0, and a finite positive power.
+    bool ClearUnsuitable(std::span<const double> lengths, const TunerLimits& limits,
                          std::span<unsigned char> suits) const;
 
     // The points at the same lengths, computed the same way; points.size() == lengths.size().
@@ -29,7 +31,7 @@ public:
 
 private:
     template <bool kSwrLimit, bool kLossLimit>
-    void ClearWith(std::span<const double> lengths, const TunerLimits& limits,
+    bool ClearWith(std::span<const double> lengths, const TunerLimits& limits,
                    std::span<unsigned char> suits) const;
 
     LineAtFrequency line_;

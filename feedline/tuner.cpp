@@ -10,15 +10,20 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// limit / value, infinite when the value is 0: nothing to fear from it.
+// limit / value, infinite when the value is 0 or below: nothing to fear from it.
 double Ratio(double limit, double value) {
-    return value == 0.0 ? kInfinity : limit / value;
+    return value <= 0.0 ? kInfinity : limit / value;
 }
 
 }  // namespace
 
 double ImpedanceRatio(Balun balun) {
     return balun == Balun::FourToOne ? 4.0 : 1.0;
+}
+
+bool IsFinite(const TunerPoint& point) {
+    return std::isfinite(point.resistance) && std::isfinite(point.reactance) &&
+           std::isfinite(point.swr) && std::isfinite(point.lossDb);
 }
 
 double StandingWaveRatio(Impedance z) {

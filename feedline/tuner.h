@@ -38,6 +38,9 @@ struct TunerPoint {
     double lossDb = 0.0;  // of the line
 };
 
+// Every quantity a number: an infinite SWR (no resistance at all) counts as not finite.
+bool IsFinite(const TunerPoint& point);
+
 // (1 + |Γ|) / (1 − |Γ|) with Γ = (Z − 50) / (Z + 50).
 double StandingWaveRatio(Impedance z);
 

@@ -2,25 +2,72 @@
 #include "formats/full_model_csv.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "calc/calculation_error.h"
 #include "formats/fixed_decimals.h"
 
 namespace levy {
 namespace {
 
-// Samples computed at once: a multiple of 64, and a few megabytes of points at most.
-constexpr std::size_t kChunk = 4096;
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+// Room past a piece for the cell that overfills it: a double in fixed notation and a comma.
+constexpr std::size_t kMostCellBytes = 400;
+// Points computed at once, 8 MiB of them: a whole number of the sweep's 64-length blocks
+// whenever the frequencies allow it, so that the values are the same however the samples
+// are cut (FullModelAnalysis::SamplePoints); never more than 4096 samples.
+constexpr std::size_t kChunkCells = std::size_t{1} << 18;
+constexpr std::size_t kSweepBlock = 64;
+constexpr std::size_t kMostChunkSamples = 4096;
 
-void AppendHeader(const FullModelAnalysis& analysis, std::string& csv) {
-    csv += "longueur_m";
+std::size_t ChunkSamples(std::size_t frequencies) {
+    const std::size_t samples =
+        std::min(kMostChunkSamples, kChunkCells / std::max<std::size_t>(frequencies, 1));
+    if (samples >= kSweepBlock) {
+        return samples / kSweepBlock * kSweepBlock;
+    }
+    return std::max<std::size_t>(samples, 1);
+}
+
+// The text, filled into one buffer and handed over whenever it holds a piece.
+class PieceBuffer {
+public:
+    explicit PieceBuffer(const PieceWriter& write) : write_(write) {
+        text_.reserve(kPieceBytes + kMostCellBytes);
+    }
+
+    std::string& Text() { return text_; }
+
+    // After each cell, so that a row of any width never grows the buffer.
+    bool HandOverWhenFull() { return text_.size() < kPieceBytes || HandOver(); }
+
+    bool Finish() { return text_.empty() || HandOver(); }
+
+private:
+    bool HandOver() {
+        const bool written = write_(text_);
+        text_.clear();
+        return written;
+    }
+
+    const PieceWriter& write_;
+    std::string text_;
+};
+
+bool AppendHeader(const FullModelAnalysis& analysis, PieceBuffer& buffer) {
+    buffer.Text() += "longueur_m";
     for (const EvaluatedFrequency& frequency : analysis.frequencies) {
         for (const char* quantity : {"_r_ohm", "_x_ohm", "_ros", "_pertes_db"}) {
-            csv += ',';
-            csv += frequency.name;
-            csv += quantity;
+            buffer.Text() += ',';
+            buffer.Text() += frequency.name;
+            buffer.Text() += quantity;
+            if (!buffer.HandOverWhenFull()) {
+                return false;
+            }
         }
     }
-    csv += ",toutes\n";
+    buffer.Text() += ",toutes\n";
+    return buffer.HandOverWhenFull();
 }
 
 void AppendPoint(std::string& csv, const TunerPoint& point) {
@@ -34,32 +81,97 @@ void AppendPoint(std::string& csv, const TunerPoint& point) {
     AppendFixedDecimals(csv, point.lossDb, 2);
 }
 
+// Each frequency's points over one chunk of samples, in one block: frequency f's k-th at
+// f * samples + k.
+class ChunkPoints {
+public:
+    ChunkPoints(const FullModelAnalysis& analysis, std::size_t samples)
+        : analysis_(analysis), samples_(samples), points_(analysis.frequencies.size() * samples) {}
+
+    void Compute(std::size_t first, std::size_t count) {
+        for (std::size_t f = 0; f < analysis_.frequencies.size(); ++f) {
+            analysis_.sweeps[f].PointsAlong(std::span(analysis_.lengths).subspan(first, count),
+                                            std::span(points_).subspan(f * samples_, count));
+        }
+    }
+
+    const TunerPoint& At(std::size_t frequency, std::size_t k) const {
+        return points_[frequency * samples_ + k];
+    }
+
+private:
+    const FullModelAnalysis& analysis_;
+    std::size_t samples_;
+    std::vector<TunerPoint> points_;
+};
+
+class RowWriter {
+public:
+    RowWriter(const FullModelAnalysis& analysis, PieceBuffer& buffer)
+        : analysis_(analysis), buffer_(buffer) {}
+
+    // The points' samples from first on; false once a piece could not be handed over.
+    // Throws CalculationError for a point that is not a number, which AnalyseAtTuner rules
+    // out: it is never written as one.
+    bool Rows(const ChunkPoints& points, std::size_t first, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t sample = first + k;
+            AppendFixedDecimals(buffer_.Text(), analysis_.lengths[sample], 1);
+            for (std::size_t f = 0; f < analysis_.frequencies.size(); ++f) {
+                const TunerPoint& point = points.At(f, k);
+                if (!IsFinite(point)) {
+                    throw CalculationError(Fault::NotFinite);
+                }
+                AppendPoint(buffer_.Text(), point);
+                if (!buffer_.HandOverWhenFull()) {
+                    return false;
+                }
+            }
+            buffer_.Text() += Suits(sample) ? ",1\n" : ",0\n";
+            if (!buffer_.HandOverWhenFull()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool Suits(std::size_t sample) {
+        const std::vector<MatchRun>& runs = analysis_.runs;
+        while (run_ < runs.size() && runs[run_].last < sample) {
+            ++run_;
+        }
+        return run_ < runs.size() && runs[run_].first <= sample;
+    }
+
+    const FullModelAnalysis& analysis_;
+    PieceBuffer& buffer_;
+    std::size_t run_ = 0;
+};
+
 }  // namespace
+
+bool WriteFullModelCsv(const FullModelAnalysis& analysis, const PieceWriter& write) {
+    const std::size_t chunk = ChunkSamples(analysis.frequencies.size());
+    PieceBuffer buffer(write);
+    ChunkPoints points(analysis, std::min(chunk, analysis.sampleCount));
+    RowWriter rows(analysis, buffer);
+    for (std::size_t first = 0; first < analysis.sampleCount; first += chunk) {
+        const std::size_t count = std::min(chunk, analysis.sampleCount - first);
+        points.Compute(first, count);
+        if ((first == 0 && !AppendHeader(analysis, buffer)) || !rows.Rows(points, first, count)) {
+            return false;
+        }
+    }
+    return buffer.Finish();
+}
 
 std::string FullModelCsv(const FullModelAnalysis& analysis) {
     std::string csv;
-    AppendHeader(analysis, csv);
-    const std::size_t frequencies = analysis.frequencies.size();
-    std::vector<std::vector<TunerPoint>> points(frequencies);
-    std::size_t run = 0;
-    for (std::size_t first = 0; first < analysis.sampleCount; first += kChunk) {
-        const std::size_t count = std::min(kChunk, analysis.sampleCount - first);
-        for (std::size_t frequency = 0; frequency < frequencies; ++frequency) {
-            points[frequency] = analysis.SamplePoints(frequency, first, count);
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::size_t sample = first + k;
-            AppendFixedDecimals(csv, analysis.lengths[sample], 1);
-            for (std::size_t frequency = 0; frequency < frequencies; ++frequency) {
-                AppendPoint(csv, points[frequency][k]);
-            }
-            while (run < analysis.runs.size() && analysis.runs[run].last < sample) {
-                ++run;
-            }
-            const bool suits = run < analysis.runs.size() && analysis.runs[run].first <= sample;
-            csv += suits ? ",1\n" : ",0\n";
-        }
-    }
+    WriteFullModelCsv(analysis, [&csv](std::string_view piece) {
+        csv += piece;
+        return true;
+    });
     return csv;
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/fixed_decimals.h"
+#include "formats/full_model_report.h"
 #include "formats/range_json.h"
 
 namespace levy {
@@ -53,9 +54,11 @@ ordered_json AntennaJson(const FullModelAnalysis& analysis) {
 
 }  // namespace
 
+// The warning is there only when there is one, so that a document without it is byte for
+// byte what it was before there were warnings.
 std::string FullModelJson(const FullModelRequest& request, const FullModelAnalysis& analysis,
                           std::optional<BandPlan> wholeBandOf) {
-    const ordered_json document = {
+    ordered_json document = {
         {"modele", "complet"},
         {"entrees", InputsJson(request)},
         {"bande_entiere", wholeBandOf.has_value()},
@@ -68,6 +71,9 @@ std::string FullModelJson(const FullModelRequest& request, const FullModelAnalys
         {"recommandation",
          RecommendedJson(analysis.lengths, analysis.ranges, analysis.recommended)},
     };
+    if (const std::optional<std::string> warning = LossWarningText(analysis)) {
+        document["avertissement"] = *warning;
+    }
     return document.dump(2) + "\n";
 }
 

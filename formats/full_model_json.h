@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The full model as one JSON object: the inputs as read, the antenna's impedance at each
 // evaluated frequency, the ranges with their centre and tolerance, and the recommended
-// length.
+// length, with "avertissement" when it loses more than 3 dB on some frequency.
 #pragma once
 
 #include <optional>

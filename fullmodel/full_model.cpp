@@ -8,6 +8,7 @@
 #include "antenna/nec_deck.h"
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
+#include "fast/line_lengths.h"
 
 namespace levy {
 namespace {
@@ -17,10 +18,10 @@ bool IsFinite(double value) {
 }
 
 void CheckLineFactor(double factor) {
-    if (!(IsFinite(factor) && factor > 0.0 && factor <= 1.0)) {
+    if (!(IsFinite(factor) && factor >= kSlowestLineVelocityFactor && factor <= 1.0)) {
         throw ChoiceError(
-            "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus "
-            "dans le modèle complet (" +
+            "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle complet "
+            "(" +
             NumberInText(factor) + ")");
     }
 }
@@ -56,8 +57,8 @@ void CheckTuner(const TunerLimits& tuner) {
 
 void CheckAntenna(const FullModelRequest& request) {
     const double diameter = request.antenna.wireDiameterMm;
-    if (!(diameter > 0.0 && diameter <= kLargestWireDiameterMm)) {
-        throw ChoiceError("le diamètre du fil doit être plus grand que 0 et de 100 mm au plus (" +
+    if (!(diameter >= kThinnestWireDiameterMm && diameter <= kLargestWireDiameterMm)) {
+        throw ChoiceError("le diamètre du fil doit être de 0.05 à 100 mm (" +
                           NumberInText(diameter) + " mm)");
     }
     CheckDoublet(DoubletOf(request));
@@ -95,10 +96,14 @@ std::vector<LineSweep> SweepsOf(const FullModelRequest& request,
     return sweeps;
 }
 
+// A point that is not a number at any length fails the whole calculation: it would be
+// written, drawn or judged as if it were one.
 std::vector<MatchRun> RunsOf(const FullModelAnalysis& analysis) {
     std::vector<unsigned char> suits(analysis.lengths.size(), 1);
     for (const LineSweep& sweep : analysis.sweeps) {
-        sweep.ClearUnsuitable(analysis.lengths, analysis.limits, suits);
+        if (!sweep.ClearUnsuitable(analysis.lengths, analysis.limits, suits)) {
+            throw CalculationError(Fault::NotFinite);
+        }
     }
     std::vector<MatchRun> runs;
     for (std::size_t i = 0; i < suits.size(); ++i) {
@@ -125,7 +130,58 @@ Weakest WeakestFrequency(const FullModelAnalysis& analysis, double length) {
     return weakest;
 }
 
+void CheckFeedPoints(std::span<const FeedPoint> feedPoints) {
+    for (const FeedPoint& point : feedPoints) {
+        if (!(IsFinite(point.impedance.real()) && IsFinite(point.impedance.imag()))) {
+            throw CalculationError(Fault::NotFinite);
+        }
+    }
+}
+
+std::size_t EvaluatedFrequencyCount(std::span<const Column> columns) {
+    std::size_t count = 0;
+    for (const Column& column : columns) {
+        count += column.IsSingleFrequency() ? 1 : 3;
+    }
+    return count;
+}
+
+void CheckSize(const FullModelRequest& request) {
+    const std::size_t frequencies = EvaluatedFrequencyCount(request.columns);
+    if (frequencies > kMostFullModelFrequencies) {
+        throw ChoiceError("modèle complet trop grand : " + std::to_string(frequencies) +
+                          " fréquences évaluées (10000 au plus, chacune un calcul NEC-2)");
+    }
+    const std::size_t samples = FullModelSampleCount(request.inputs.maxLineLength);
+    if (frequencies > 0 && samples > kMostFullModelCells / frequencies) {
+        throw ChoiceError("modèle complet trop grand : " + std::to_string(frequencies) +
+                          " fréquences × " + std::to_string(samples) + " longueurs, soit " +
+                          std::to_string(frequencies * samples) +
+                          " cellules (150 millions au plus)");
+    }
+}
+
 }  // namespace
+
+std::size_t FullModelSampleCount(double maxLineLength) {
+    return SampleCount(maxLineLength, std::max<std::size_t>(ExaminedLengthCount(maxLineLength), 1));
+}
+
+std::optional<LossWarning> RecommendedLossWarning(const FullModelAnalysis& analysis) {
+    if (!analysis.recommended) {
+        return std::nullopt;
+    }
+    const double length = analysis.lengths[analysis.ranges[*analysis.recommended].centre];
+    std::optional<LossWarning> worst;
+    const std::size_t count = analysis.frequencies.size();
+    for (std::size_t sweep = 0; sweep < analysis.sweeps.size(); ++sweep) {
+        const double loss = analysis.sweeps[sweep].At(length).lossDb;
+        if (loss > kWarnedLossDb && (!worst || loss > worst->lossDb)) {
+            worst = LossWarning{length, sweep % count, loss};
+        }
+    }
+    return worst;
+}
 
 std::vector<EvaluatedFrequency> EvaluatedFrequencies(std::span<const Column> columns) {
     std::vector<EvaluatedFrequency> frequencies;
@@ -158,6 +214,7 @@ void CheckFullModel(const FullModelRequest& request) {
     if (request.inputs.maxLineLength > kMaxAdmittedLineLength) {
         throw CalculationError(Fault::MaxLineLengthTooLarge);
     }
+    CheckSize(request);
 }
 
 std::vector<FeedPoint> SolveFeedPoints(FeedPointSolver& solver, const FullModelRequest& request,
@@ -196,6 +253,7 @@ FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
     if (feedPoints.size() != analysis.frequencies.size()) {
         throw ChoiceError("les impédances de l'antenne ne répondent pas aux fréquences choisies");
     }
+    CheckFeedPoints(feedPoints);
     analysis.feedPoints.assign(feedPoints.begin(), feedPoints.end());
     analysis.lengths = ExaminedLengths(request.inputs.maxLineLength);
     analysis.sampleCount = SampleCount(request.inputs.maxLineLength, analysis.lengths.size());

@@ -44,9 +44,22 @@ std::vector<EvaluatedFrequency> EvaluatedFrequencies(std::span<const Column> col
 
 Doublet DoubletOf(const FullModelRequest& request);
 
+// As many cells as the simple model has factors at most: frequencies × samples, which the
+// CSV writes four numbers for each of.
+inline constexpr std::size_t kMostFullModelCells = 150'000'000;
+// Each is a run of nec2c, and a line, a balun and a tuner held in memory: past this many the
+// runs alone take hours, and the memory each needs no longer keeps the largest CSV under
+// 64 MiB.
+inline constexpr std::size_t kMostFullModelFrequencies = 10'000;
+
+// The samples a maximum gives, as AnalyseAtTuner counts them.
+std::size_t FullModelSampleCount(double maxLineLength);
+
 // Throws ChoiceError (or AntennaError) naming the first value out of its range, then
-// CalculationError for a maximum above 10000 m, as the report does. The values: a line
-// velocity factor not above 0 or above 1, an uncertainty that cannot be used, a line
+// CalculationError for a maximum above 10000 m, as the report does, then ChoiceError for a
+// request of more than kMostFullModelFrequencies evaluated frequencies (a whole band counts
+// three) or kMostFullModelCells cells. The values: a line
+// velocity factor below 0.1 or above 1, an uncertainty that cannot be used, a line
 // impedance or loss, a tuner limit, a wire diameter or a height, an arm.
 void CheckFullModel(const FullModelRequest& request);
 
@@ -82,10 +95,23 @@ struct FullModelAnalysis {
 };
 
 // The fast stage, given the feed points SolveFeedPoints gave for the same antenna and
-// frequencies. Throws as CheckFullModel does, and CalculationError for a maximum above
-// 10000 m.
+// frequencies. Throws as CheckFullModel does, and CalculationError (Fault::NotFinite) when a
+// feed point, or the tuner's point at any examined length, is not a finite number.
 FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
                                  std::span<const FeedPoint> feedPoints);
+
+// Beyond this, a recommended length loses more than half the power on its way to the
+// antenna, which the user is told of wherever the length is.
+inline constexpr double kWarnedLossDb = 3.0;
+
+struct LossWarning {
+    double length = 0.0;        // m, the recommended range's centre
+    std::size_t frequency = 0;  // the one that loses most, at any line factor
+    double lossDb = 0.0;
+};
+
+// The recommended length's greatest loss when it is above kWarnedLossDb, none otherwise.
+std::optional<LossWarning> RecommendedLossWarning(const FullModelAnalysis& analysis);
 
 // Both stages.
 FullModelAnalysis AnalyseFullModel(const FullModelRequest& request, FeedPointSolver& solver,

@@ -13,7 +13,13 @@
 namespace levy {
 
 inline constexpr double kDefaultWireDiameterMm = 2.0;
+// Thinner than the finest enamelled wire sold (AWG 44, 0.05 mm); below it NEC-2 is handed a
+// wire of no physical meaning, and a 1e-15 mm wire gives R = 2·10¹⁴ Ω.
+inline constexpr double kThinnestWireDiameterMm = 0.05;
 inline constexpr double kLargestWireDiameterMm = 100.0;
+// Far below any real line (solid polyethylene coax, the slowest common one, is at 0.66):
+// slower, the line's constants leave the range of a double.
+inline constexpr double kSlowestLineVelocityFactor = 0.1;
 inline constexpr double kDefaultHeight = 10.0;  // m
 inline constexpr double kLowestLineImpedance = 10.0;
 inline constexpr double kHighestLineImpedance = 2000.0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, from Debian's archive, whichever of the packages the project needs are missing,
-# then the web edition's JavaScript dependencies as web/package-lock.json pins them.
+# then the web edition's JavaScript dependencies as web/package-lock.json pins them, then the
+# NEC-2 engine's patched source tree (tools/fetch-nec2c.sh), each kept in a cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,12 +14,12 @@ packages=(
     # for the window tests and screenshots
     qt6-base-dev libqcustomplot-dev qt6-svg-dev qt6-translations-l10n fonts-liberation
     xvfb xauth x11-utils time
-    # the full model's antenna engine, which the tests run too
-    nec2c
+    # the engine's source: Debian's nec2c source package, unpacked and patched
+    dpkg-dev patch debian-archive-keyring
     # fuzzing
     clang libclang-rt-14-dev
     # packaging and its checks
-    dpkg-dev file desktop-file-utils appstream lintian
+    file desktop-file-utils appstream lintian
     # a French locale made by the build, for the number conversions' test
     locales
     # the web edition: the WebAssembly compiler, node for the bundler and the tests, and the
@@ -54,3 +55,6 @@ if ! cmp -s web/package-lock.json "$stamp"; then
     npm ci --prefix web --prefer-offline --no-audit --no-fund
     cp web/package-lock.json "$stamp"
 fi
+
+# Made once per version and set of patches, in ~/.cache/levyline; the build reads it there.
+tools/fetch-nec2c.sh

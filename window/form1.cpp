@@ -13,9 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QToolTip>
-#include <QValidator>
-#include <limits>
 
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
@@ -25,6 +22,7 @@
 #include "window/courbes/courbes_window.h"
 #include "window/dialog_font.h"
 #include "window/file_saving.h"
+#include "window/longest_text.h"
 #include "window/widget_adapters.h"
 
 namespace levy::window {
@@ -38,40 +36,10 @@ Widget* Place(QWidget* parent, const char* name, TwipRect where) {
     return widget;
 }
 
-// An edit that would make the text longer than a box takes is refused whole, and told,
-// rather than cut as a maximum length would cut it: the box never holds a text other than
-// the one typed.
-class LongestBoxText : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& text, int&) const override {
-        if (text.size() <= kLongestBoxText) {
-            return Acceptable;
-        }
-        if (auto* box = qobject_cast<QLineEdit*>(parent())) {
-            QTimer::singleShot(0, box, [box] { TellTooLong(*box); });
-        }
-        return Invalid;
-    }
-
-private:
-    static void TellTooLong(QLineEdit& box) {
-        QToolTip::showText(box.mapToGlobal(QPoint(0, box.height())),
-                           QString::fromUtf8("Une case prend au plus %1 caractères : ce "
-                                             "texte n'a pas été pris.")
-                               .arg(French().toString(kLongestBoxText)),
-                           &box);
-    }
-    static QLocale French() { return QLocale(QLocale::French, QLocale::France); }
-};
-
 QLineEdit* PlaceTextBox(QWidget* parent, const char* name, TwipRect where, const char* text) {
     auto* box = Place<QLineEdit>(parent, name, where);
-    // The toolkit's default of 32767 characters would cut a long pasted text, and the window
-    // would read it differently from the command line.
-    box->setMaxLength(std::numeric_limits<int>::max());
-    box->setValidator(new LongestBoxText(box));
+    // Cut, a long pasted text would be read differently from the command line.
+    RefuseTextsLongerThan(*box, kLongestBoxText);
     box->setText(QString::fromUtf8(text));
     return box;
 }

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{Full({"--ligne", "coax"}), "ligne inconnue : « coax » (echelle, twin ou ouverte)"},
         Refusal{Full({"--balun", "2"}), "balun inconnu : « 2 » (1 pour 1:1, 4 pour 4:1)"},
         Refusal{Full({"--diametre-fil", "0"}),
-                "diamètre du fil incorrect : « 0 » (un nombre de mm, plus de 0 et 100 au plus)"},
+                "diamètre du fil incorrect : « 0 » (un nombre de mm, de 0.05 à 100)"},
         Refusal{Full({"--hauteur", "10001"}),
                 "hauteur incorrecte : « 10001 » (un nombre de m, plus de 0 et 10000 au plus)"},
         Refusal{Full({"--impedance-ligne", "5"}),
@@ -261,11 +261,91 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{Full({"--bras", "0", "--bande", "7100"}),
                 "la longueur du bras doit être un nombre plus grand que 0 (0 m)"},
         Refusal{Full({"--coef-ligne", "1,5", "--bande", "7100"}),
-                "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus "
-                "dans le modèle complet (1.5)"},
+                "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle "
+                "complet (1.5)"},
         Refusal{Full({"--frequence", "1000000"}),
                 "le fil de 20 m demande plus de 1001 segments à 1000000 kHz (λ/20 chacun au plus) "
                 ": fréquence trop haute ou bras trop long pour le calcul"}));
+
+// Values no real wire or line has are refused before nec2c runs, with the span admitted.
+INSTANTIATE_TEST_SUITE_P(
+    PhysicallyAbsurd, CliFullModelRefusal,
+    testing::Values(
+        Refusal{Full({"--bande", "7100", "--coef-ligne", "1e-200", "--format", "csv"}),
+                "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle "
+                "complet (1e-200)"},
+        Refusal{Full({"--bande", "7100", "--coef-ligne", "0,09"}),
+                "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle "
+                "complet (0.09)"},
+        Refusal{Full({"--diametre-fil", "1e-20"}),
+                "diamètre du fil incorrect : « 1e-20 » (un nombre de mm, de 0.05 à 100)"},
+        Refusal{Full({"--diametre-fil", "1e-15"}),
+                "diamètre du fil incorrect : « 1e-15 » (un nombre de mm, de 0.05 à 100)"},
+        Refusal{Full({"--diametre-fil", "4.9e-324"}),
+                "diamètre du fil incorrect : « 4.9e-324 » (un nombre de mm, de 0.05 à 100)"},
+        Refusal{Full({"--diametre-fil", "0.0499"}),
+                "diamètre du fil incorrect : « 0.0499 » (un nombre de mm, de 0.05 à 100)"}));
+
+// A lossless line loses exactly nothing: no "-0.00" in the CSV, and no margin below 1 in a
+// range, which would make its band the weakest.
+TEST(CliFullModel, ALosslessLineLosesNothingAndEveryMarginIsAtLeastOne) {
+    for (const Args& bands :
+         {Args{"--bande", "7100"}, Args{"--bande", "14150", "--bande", "7100", "--balun", "4"}}) {
+        Args args = Full(bands);
+        args.insert(args.end(), {"--pertes-ligne", "0", "--pertes-max", "1"});
+        Args csv = args;
+        csv.insert(csv.end(), {"--format", "csv"});
+        const ProcessResult table = Cli(csv);
+        ASSERT_EQ(table.status, 0) << table.err;
+        EXPECT_EQ(table.out.find("-0.00"), std::string::npos);
+        args.insert(args.end(), {"--format", "json"});
+        const ProcessResult result = Cli(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const nlohmann::json json = nlohmann::json::parse(result.out);
+        ASSERT_FALSE(json["plages"].empty());
+        for (const nlohmann::json& range : json["plages"]) {
+            EXPECT_GE(range["marge_faible"].get<double>(), 1.0) << range;
+        }
+    }
+}
+
+// 92.7 m on 80 m loses over 14 dB: the report and the JSON say so, and the CSV, which no row
+// can carry it in, says so on standard error, its status still 0.
+TEST(CliFullModel, ARecommendedLengthLosingMoreThan3DbIsToldInEveryFormat) {
+    const Args args =
+        Full({"--bande", "3650", "--bande", "7100", "--bande", "14150", "--max", "100"});
+    const std::string warned = "la longueur conseillée, ";
+    const ProcessResult report = Cli(args);
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("\nAttention : " + warned), std::string::npos) << report.out;
+    Args json = args;
+    json.insert(json.end(), {"--format", "json"});
+    const ProcessResult document = Cli(json);
+    ASSERT_EQ(document.status, 0) << document.err;
+    EXPECT_TRUE(nlohmann::json::parse(document.out)["avertissement"].get<std::string>().starts_with(
+        warned));
+    Args csv = args;
+    csv.insert(csv.end(), {"--format", "csv"});
+    const ProcessResult table = Cli(csv);
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_TRUE(table.err.starts_with("levyline-cli : attention : " + warned)) << table.err;
+    EXPECT_NE(table.err.find(" dB sur 3650 kHz"), std::string::npos) << table.err;
+    EXPECT_TRUE(table.out.starts_with("longueur_m,"));
+}
+
+TEST(CliFullModel, MoreThan150MillionCellsAreRefusedBeforeAnyRun) {
+    Args args = Full({"--max", "10000", "--format", "csv"});
+    for (int i = 0; i < 1500; ++i) {
+        args.insert(args.end(), {"--frequence", std::to_string(2000 + i)});
+    }
+    const ProcessResult result = Cli(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(
+        result.err,
+        "levyline-cli : modèle complet trop grand : 1500 fréquences × 100001 longueurs, "
+        "soit 150001500 cellules (150 millions au plus)\nPour l'aide : levyline-cli --help\n");
+}
 
 // nec2c's failures are the calculation's: status 1, the cause, nothing on standard output.
 class CliNecFailure : public testing::Test {

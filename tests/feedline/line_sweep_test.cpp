@@ -91,5 +91,49 @@ TEST(LineSweep, PointsAlongTheLineAreTheExactPoints) {
     }
 }
 
+// A lossless line loses exactly nothing, wherever the rounding of its power ratio falls, so
+// that a loss limit of 0 dB keeps every length and the loss's margin never turns negative;
+// a lossy line, however short, never gains.
+TEST(LineSweep, LosslessLineLosesExactlyNothingAndNoLineGains) {
+    const std::vector<double> lengths = RunningLengths(2000);
+    struct LossCase {
+        double lossAt10Mhz;
+        double mhz;
+        Impedance load;
+    };
+    const LossCase cases[] = {
+        {0.0, 7.1, {76.9, -25.4}},      {0.0, 14.15, {5299.5, -817.8}}, {0.0, 1.84, {8.8, -1100.9}},
+        {1e-9, 7.1, {76.9, -25.4}},     {1e-6, 28.5, {1422.7, 1248.5}}, {0.5, 3.65, {30.0, 0.0}},
+        {100.0, 29.7, {2000.0, 900.0}},
+    };
+    TunerLimits lossless;
+    lossless.rMin = 0.0;
+    lossless.rMax = 1e9;
+    lossless.xMax = 1e9;
+    lossless.lossMaxDb = 0.0;
+    for (const LossCase& c : cases) {
+        const LineAtFrequency line =
+            LineAt(ConstantsOf(LineKind::Ladder, 400.0, c.lossAt10Mhz), 0.92, c.mhz);
+        const LineSweep sweep(line, c.load, Balun::OneToOne);
+        std::vector<TunerPoint> points(lengths.size());
+        sweep.PointsAlong(lengths, points);
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const double exact = sweep.At(lengths[i]).lossDb;
+            if (c.lossAt10Mhz == 0.0) {
+                ASSERT_EQ(points[i].lossDb, 0.0) << c.mhz << " MHz, " << lengths[i];
+                ASSERT_EQ(exact, 0.0) << c.mhz << " MHz, " << lengths[i];
+                ASSERT_GE(Margin(points[i], lossless), 1.0) << c.mhz << " MHz, " << lengths[i];
+            }
+            ASSERT_GE(points[i].lossDb, 0.0) << c.lossAt10Mhz << " dB, " << lengths[i];
+            ASSERT_GE(exact, 0.0) << c.lossAt10Mhz << " dB, " << lengths[i];
+        }
+        if (c.lossAt10Mhz == 0.0) {
+            std::vector<unsigned char> suits(lengths.size(), 1);
+            sweep.ClearUnsuitable(lengths, lossless, suits);
+            EXPECT_EQ(std::count(suits.begin(), suits.end(), 1), std::ssize(lengths)) << c.mhz;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace levy::test

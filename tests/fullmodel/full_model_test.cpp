@@ -174,11 +174,10 @@ struct Refusal {
 TEST(FullModel, RefusesValuesOutOfTheirRange) {
     const Refusal refusals[] = {
         {[](FullModelRequest& r) { r.inputs.lineVelocityFactor = 0.0; },
-         "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus dans "
-         "le modèle complet (0)"},
+         "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle complet (0)"},
         {[](FullModelRequest& r) { r.inputs.lineVelocityFactor = 1.2; },
-         "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus dans "
-         "le modèle complet (1.2)"},
+         "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle complet "
+         "(1.2)"},
         {[](FullModelRequest& r) { r.lineFactorUncertainty = 0.92; },
          "l'écart du coefficient de la ligne (0.92) doit être positif et inférieur au "
          "coefficient (0.92)"},
@@ -195,7 +194,7 @@ TEST(FullModel, RefusesValuesOutOfTheirRange) {
         {[](FullModelRequest& r) { r.tuner.lossMaxDb = -0.5; },
          "les pertes maximales doivent être positives ou nulles (-0.5 dB)"},
         {[](FullModelRequest& r) { r.antenna.wireDiameterMm = 0.0; },
-         "le diamètre du fil doit être plus grand que 0 et de 100 mm au plus (0 mm)"},
+         "le diamètre du fil doit être de 0.05 à 100 mm (0 mm)"},
         {[](FullModelRequest& r) { r.inputs.armLength = 0.0; },
          "la longueur du bras doit être un nombre plus grand que 0 (0 m)"},
     };
@@ -215,6 +214,106 @@ TEST(FullModel, RefusesValuesOutOfTheirRange) {
     tooLong.inputs.maxLineLength = 10000.5;
     EXPECT_THROW(AnalyseAtTuner(tooLong, Loads({400.0})), CalculationError);
     EXPECT_THROW(AnalyseAtTuner(LosslessRequest(ColumnsOf({k7100})), Loads({})), ChoiceError);
+}
+
+// The spans' own ends are admitted, and a hair beyond them is not.
+TEST(FullModel, AdmitsTheEdgesOfEachPhysicalSpan) {
+    struct Edge {
+        double lineFactor;
+        double wireMm;
+        bool admitted;
+    };
+    for (const Edge edge :
+         {Edge{0.1, 0.05, true}, Edge{1.0, 100.0, true}, Edge{0.0999, 2.0, false},
+          Edge{0.92, 0.0499, false}, Edge{1e-200, 2.0, false}, Edge{0.92, 1e-15, false}}) {
+        FullModelRequest request = LosslessRequest(ColumnsOf({k7100}));
+        request.inputs.lineVelocityFactor = edge.lineFactor;
+        request.antenna.wireDiameterMm = edge.wireMm;
+        if (edge.admitted) {
+            EXPECT_NO_THROW(AnalyseAtTuner(request, Loads({400.0}))) << edge.lineFactor;
+        } else {
+            EXPECT_THROW(AnalyseAtTuner(request, Loads({400.0})), ChoiceError) << edge.lineFactor;
+        }
+    }
+}
+
+// A number the formats would write that is none: the calculation's fault, never an answer.
+TEST(FullModel, ANonFiniteResultIsACalculationFault) {
+    const Impedance cases[] = {
+        {NAN, 0.0},        // a feed point that is not a number
+        {INFINITY, 10.0},  // nor an infinite one
+        {0.0, 150.0},      // no resistance: on a lossless line, an infinite SWR
+        {-20.0, 75.0},     // a load that gives power back: no loss to take a log of
+    };
+    for (const Impedance load : cases) {
+        try {
+            AnalyseAtTuner(LosslessRequest(ColumnsOf({k7100})), Loads({load}));
+            ADD_FAILURE() << "accepted " << load;
+        } catch (const CalculationError& error) {
+            EXPECT_EQ(error.fault(), Fault::NotFinite) << load;
+        }
+    }
+}
+
+// Cells are frequencies × samples, a whole band counting its three: the simple model's
+// bound of 150 million, refused before nec2c is asked for anything; and 10000 frequencies.
+TEST(FullModel, RefusesMoreThan150MillionCells) {
+    struct Size {
+        std::size_t frequencies;
+        const char* max;
+        bool admitted;
+    };
+    for (const Size size : {Size{1499, "10000", true}, Size{1500, "10000", false},
+                            Size{9999, "1500", true}, Size{10000, "1500", false}}) {
+        FullModelRequest request = LosslessRequest({});
+        request.inputs.maxLineLength = std::stod(size.max);
+        for (std::size_t i = 0; i < size.frequencies; ++i) {
+            const double khz = 1000.0 + 0.5 * double(i);
+            request.columns.push_back({KilohertzText(khz), khz, khz});
+        }
+        if (size.admitted) {
+            EXPECT_NO_THROW(CheckFullModel(request)) << size.frequencies;
+        } else {
+            try {
+                CheckFullModel(request);
+                ADD_FAILURE() << "accepted " << size.frequencies;
+            } catch (const ChoiceError& error) {
+                const std::string samples = size.max == std::string("10000") ? "100001" : "15001";
+                EXPECT_EQ(error.what(),
+                          "modèle complet trop grand : " + std::to_string(size.frequencies) +
+                              " fréquences × " + samples + " longueurs, soit " +
+                              std::to_string(size.frequencies * std::stoul(samples)) +
+                              " cellules (150 millions au plus)");
+            }
+        }
+    }
+    // Each frequency a run of nec2c: 10000 at most, however short the line.
+    FullModelRequest many = LosslessRequest({});
+    many.inputs.maxLineLength = 0.0;
+    for (std::size_t i = 0; i < 10001; ++i) {
+        const double khz = 1000.0 + 0.5 * double(i);
+        many.columns.push_back({KilohertzText(khz), khz, khz});
+    }
+    EXPECT_THROW(
+        {
+            try {
+                CheckFullModel(many);
+            } catch (const ChoiceError& error) {
+                EXPECT_STREQ(error.what(),
+                             "modèle complet trop grand : 10001 fréquences évaluées (10000 au "
+                             "plus, chacune un calcul NEC-2)");
+                throw;
+            }
+        },
+        ChoiceError);
+    many.columns.pop_back();
+    EXPECT_NO_THROW(CheckFullModel(many));
+    FullModelRequest band = LosslessRequest(ColumnsOf({k7100}, {}, BandPlan::France));
+    band.inputs.maxLineLength = 10000.0;
+    for (std::size_t i = 0; i < 499; ++i) {
+        band.columns.push_back(band.columns.front());
+    }
+    EXPECT_THROW(CheckFullModel(band), ChoiceError);  // 500 bands, 1500 frequencies
 }
 
 }  // namespace

@@ -61,7 +61,19 @@ void SaveSmallAndWholeBand(levy::window::Form1& form, levy::window::CourbesWindo
     SelectBands(form, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     WaitForResult(courbes);
     Save(courbes, folder, "courbes-impedance-all.png");
+    courbes.resize(size);
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-impedance-all-default-size.png");
     courbes.findChild<QCheckBox*>(QStringLiteral("wholeBand"))->setChecked(false);
+    SelectBands(form, {});
+    QString many;
+    for (int khz = 14150; khz < 14185; ++khz) {
+        many += QString::number(khz) + QLatin1Char(';');
+    }
+    courbes.findChild<QLineEdit*>(QStringLiteral("extraFrequencies"))->setText(many);
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-impedance-35.png");
+    courbes.findChild<QLineEdit*>(QStringLiteral("extraFrequencies"))->clear();
     SelectBands(form, {2, 4, 6});
     courbes.resize(size);
     WaitForResult(courbes);
@@ -103,6 +115,10 @@ bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
         SelectBands(form, {2, 4, 6});
     }
     courbes->Tabs().setCurrentIndex(2);
+    if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_ALL")) {
+        QApplication::processEvents();
+        Save(*courbes, folder, "courbes-impedance-waiting.png");
+    }
     WaitForResult(*courbes);
     saved = Save(*courbes, folder, "courbes-impedance-three-bands.png") && saved;
     if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_ALL")) {

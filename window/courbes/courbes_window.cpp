@@ -19,6 +19,7 @@
 #include "window/courbes/chart_tab.h"
 #include "window/courbes/impedance_tab.h"
 #include "window/courbes/map_tab.h"
+#include "window/longest_text.h"
 #include "window/whole_file.h"
 
 namespace levy::window {
@@ -205,7 +206,7 @@ QLineEdit* CourbesWindow::AddNumberField(QGridLayout& grid, int row, const char*
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(name));
     field->setAccessibleName(Plain(caption));
-    field->setMaxLength(200);
+    RefuseTextsLongerThan(*field, kLongestListText);
     field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
     auto* label = new QLabel(QString::fromUtf8(caption));
     label->setBuddy(field);

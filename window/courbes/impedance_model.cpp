@@ -30,8 +30,8 @@ struct FieldRule {
 };
 
 constexpr std::array<FieldRule, kImpedanceFieldCount> kRules = {{
-    {false, "2", 0.0, false, kLargestWireDiameterMm,
-     "Le diamètre du fil va de plus de 0 à 100 mm."},
+    {false, "2", kThinnestWireDiameterMm, true, kLargestWireDiameterMm,
+     "Le diamètre du fil va de 0,05 à 100 mm."},
     {false, "10", 0.0, false, 10000.0, "La hauteur va de plus de 0 à 10000 m."},
     {true, "450", kLowestLineImpedance, true, kHighestLineImpedance,
      "L'impédance de la ligne va de 10 à 2000 Ω."},
@@ -511,6 +511,12 @@ std::string ImpedanceRecommendationText(const FullModelAnalysis& analysis) {
         text += " (marge ";
         text += FrenchDecimal(range.weakestFactor, 2);
         text += ")";
+    }
+    if (const std::optional<LossWarning> warning = RecommendedLossWarning(analysis)) {
+        text += "\nAttention : à cette longueur, la ligne perd " +
+                FrenchDecimal(warning->lossDb, 2) + " dB sur " +
+                FrequencyTitle(analysis.frequencies[warning->frequency]) +
+                ", plus de 3 dB : plus de la moitié de la puissance.";
     }
     return text;
 }

@@ -177,7 +177,8 @@ ImpedanceResult ImpedanceFailure(std::string error);
 
 std::vector<RangeRow> ImpedanceRangeRows(const FullModelAnalysis& analysis);
 
-// "Longueur conseillée : 17,7 m (± 2,2 m) — fréquence la plus juste : 7100 kHz (marge 1,35)".
+// "Longueur conseillée : 17,7 m (± 2,2 m) — fréquence la plus juste : 7100 kHz (marge 1,35)",
+// and on a line of its own, a warning when that length loses more than 3 dB somewhere.
 std::string ImpedanceRecommendationText(const FullModelAnalysis& analysis);
 
 // The sample nearest to a length, within the samples.

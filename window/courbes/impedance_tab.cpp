@@ -32,12 +32,17 @@
 #include "window/courbes/saved_options.h"
 #include "window/error_reporter.h"
 #include "window/file_saving.h"
+#include "window/longest_text.h"
 #include "window/whole_file.h"
 
 namespace levy::window {
 namespace {
 
 constexpr int kTypingPauseMs = 300;
+// More curves than this are told in the legend by their number.
+constexpr std::size_t kMostLegendCurves = 12;
+// The range table's "Plus juste".
+constexpr int kWeakestColumn = 4;
 // Room around the rim for the reactances' labels.
 constexpr double kSmithReachAcross = 1.24;
 constexpr double kSmithReachUp = 1.12;
@@ -167,7 +172,10 @@ void CourbesImpedanceTab::Build() {
     connect(calculation_, &ImpedanceCalculation::resultReady, this,
             &CourbesImpedanceTab::ShowResult);
     connect(calculation_, &ImpedanceCalculation::progressChanged, this,
-            [this](const QString& text) { progress_->setText(text); });
+            [this](const QString& text) {
+                progress_->setText(text);
+                waiting_->setText(text.isEmpty() ? QString::fromUtf8("Calcul en cours…") : text);
+            });
     typingPause_ = new QTimer(this);
     typingPause_->setSingleShot(true);
     connect(typingPause_, &QTimer::timeout, this, &CourbesImpedanceTab::Recalculate);
@@ -475,7 +483,7 @@ QLineEdit* CourbesImpedanceTab::NumberField(ImpedanceField field, const char* ac
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(FieldObjectName(field)));
     edit->setAccessibleName(QString::fromUtf8(accessibleName));
-    edit->setMaxLength(20);
+    RefuseTextsLongerThan(*edit, kLongestNumberText);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 7);
     fields_[IndexOf(field)] = edit;
     return edit;
@@ -595,6 +603,8 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     shade_->setPen(Qt::NoPen);
     shade_->setBrush(QColor(60, 180, 75, 70));
     shade_->addToLegend();
+    summary_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
+    summary_->setPen(Qt::NoPen);
     uncertainShade_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
     uncertainShade_->setLayer(QStringLiteral("shade"));
     uncertainShade_->setName(QString::fromUtf8("Incertaines (écart de la mesure)"));
@@ -644,14 +654,22 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { ShowWholeLine(); });
     connect(plot_, &QCustomPlot::mouseMove, this, &CourbesImpedanceTab::ShowReadout);
     connect(plot_, &QCustomPlot::afterLayout, this, &CourbesImpedanceTab::FitSmithSquare);
+    connect(plot_, &QCustomPlot::afterLayout, this, &CourbesImpedanceTab::FitMagnitudeTitle);
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [this](const QCPRange& range) { KeepLengthAxisWithinLine(range.lower, range.upper); });
 
     message_ = ErrorMessageLabel(QStringLiteral("impedanceError"));
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Until the first result, the progress in place of a chart of no line at all.
+    waiting_ = new QLabel(QString::fromUtf8("Calcul en cours…"));
+    waiting_->setObjectName(QStringLiteral("impedanceWaiting"));
+    waiting_->setAlignment(Qt::AlignCenter);
+    waiting_->setStyleSheet(QStringLiteral("color: #505050;"));
     plotOrMessage_ = new QStackedWidget;
     plotOrMessage_->addWidget(plot_);
     plotOrMessage_->addWidget(message_);
+    plotOrMessage_->addWidget(waiting_);
+    plotOrMessage_->setCurrentWidget(waiting_);
 
     return plotOrMessage_;
 }
@@ -755,6 +773,9 @@ QWidget* CourbesImpedanceTab::CreateTables() {
     ranges_->verticalHeader()->setVisible(false);
     ranges_->verticalHeader()->setDefaultSectionSize(ranges_->fontMetrics().height() + 6);
     ranges_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A whole band's name, "28000-29700 kHz", is never cut to "28000…".
+    ranges_->horizontalHeader()->setSectionResizeMode(kWeakestColumn,
+                                                      QHeaderView::ResizeToContents);
     ranges_->setToolTip(QString::fromUtf8(
         "Plus juste : la fréquence que le coupleur accorde avec le moins de marge au centre de "
         "la plage ; la marge dit de combien elle est à l'intérieur de ses limites (1 : sur une "
@@ -982,6 +1003,9 @@ void CourbesImpedanceTab::Recalculate() {
     typingPause_->stop();
     redraw_->stop();
     note_->setVisible(courbesOptions_.uncertainty.wire != 0.0);
+    if (!result_.analysis) {
+        plotOrMessage_->setCurrentWidget(waiting_);
+    }
     const ImpedanceResolution resolution{SmithPixels(), SeriesBuckets()};
     if (!UsesMeasurement()) {
         calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options_), resolution);
@@ -1049,6 +1073,9 @@ void CourbesImpedanceTab::DrawResult() {
 
     QCPAxis* smithX = smithRect_->axis(QCPAxis::atBottom);
     QCPAxis* smithY = smithRect_->axis(QCPAxis::atLeft);
+    legendCurves_.clear();
+    summary_->setName(QString::number(result_.request->columns.size()) +
+                      QString::fromUtf8(" fréquences : survolez le graphique pour lire chacune"));
     for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
         const std::size_t column = analysis.frequencies[f].column;
         const FrequencyRole role = result_.roles[f];
@@ -1061,7 +1088,7 @@ void CourbesImpedanceTab::DrawResult() {
                                 ? ColumnTitle(result_.request->columns[column])
                                 : result_.titles[f]));
         if (role == FrequencyRole::Single || role == FrequencyRole::Centre) {
-            graph->addToLegend();
+            legendCurves_.push_back(graph);
         }
         graphs_.push_back(graph);
 
@@ -1139,7 +1166,7 @@ void CourbesImpedanceTab::DrawTunerRange() {
         top = std::max({double(result_.drawing->swrSpan[1]), limits.swrMax.value_or(1.0), 10.0});
         top = std::min(top * 1.3, 1e5);
     } else {
-        plot_->yAxis->setLabel(QString::fromUtf8("|Z| au coupleur (Ω)"));
+        plot_->yAxis->setLabel(MagnitudeAxisTitle());
         const double highest = std::hypot(limits.rMax, limits.xMax);
         rangeLow_->setVisible(true);
         rangeHigh_->setVisible(true);
@@ -1343,12 +1370,70 @@ void CourbesImpedanceTab::FitLayout() {
     FitLegend();
 }
 
-// As many columns beside the Smith chart as entries of a band's width fit: the longest
-// entries are named short enough to take no more.
+// The long title where the curves are tall enough for it, the short one where it would be
+// clipped (many bands' legend below a small window's chart).
+QString CourbesImpedanceTab::MagnitudeAxisTitle() const {
+    const QString title = QString::fromUtf8("|Z| au coupleur (Ω)");
+    const QFontMetrics metrics(plot_->yAxis->labelFont());
+    return metrics.horizontalAdvance(title) <= lineRect_->height() ? title
+                                                                   : QString::fromUtf8("|Z| (Ω)");
+}
+
+// Once the chart is laid out, when its height calls for the other title.
+void CourbesImpedanceTab::FitMagnitudeTitle() {
+    if (result_.analysis && quantity_->currentIndex() == 0 &&
+        plot_->yAxis->label() != MagnitudeAxisTitle()) {
+        plot_->yAxis->setLabel(MagnitudeAxisTitle());
+        plot_->replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
+// The curves by name, in as many columns beside the Smith chart as the widest entry fits,
+// so that none is cut. Past a dozen curves, or where their rows would take two fifths of the
+// chart's height, a block of names that no one reads and that crushes the
+// curves: one line says how many there are and where each is named.
 void CourbesImpedanceTab::FitLegend() {
-    constexpr int kEntryWidth = 175;
     const int room = plot_->width() - smithColumn_->minimumSize().width() - 20;
-    plot_->legend->setWrap(std::max(1, room / kEntryWidth));
+    if (!(legendCurves_.size() <= kMostLegendCurves && LegendFits(true, room))) {
+        LegendFits(false, room);
+    }
+}
+
+bool CourbesImpedanceTab::LegendFits(bool byName, int room) {
+    const bool tunerShown = plot_->legend->hasItemWithPlottable(rangeHigh_);
+    for (QCPGraph* graph : legendCurves_) {
+        graph->removeFromLegend();
+    }
+    for (QCPGraph* graph : {summary_, shade_, uncertainShade_, rangeHigh_}) {
+        graph->removeFromLegend();
+    }
+    if (byName) {
+        for (QCPGraph* graph : legendCurves_) {
+            graph->addToLegend();
+        }
+    } else {
+        summary_->addToLegend();
+    }
+    shade_->addToLegend();
+    if (result_.measured) {
+        uncertainShade_->addToLegend();
+    }
+    if (tunerShown) {
+        rangeHigh_->addToLegend();
+    }
+    constexpr int kEntrySpacing = 12;
+    int widest = 100;
+    int entryHeight = 0;
+    for (int i = 0; i < plot_->legend->itemCount(); ++i) {
+        if (const QCPAbstractLegendItem* item = plot_->legend->item(i)) {
+            widest = std::max(widest, item->minimumOuterSizeHint().width());
+            entryHeight = std::max(entryHeight, item->minimumOuterSizeHint().height());
+        }
+    }
+    const int columns = std::max(1, room / (widest + kEntrySpacing));
+    plot_->legend->setWrap(columns);
+    const int rows = (plot_->legend->itemCount() + columns - 1) / columns;
+    return rows * entryHeight <= plot_->height() * 2 / 5;
 }
 
 void CourbesImpedanceTab::CheckLength(double length) {

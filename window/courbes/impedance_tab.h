@@ -128,6 +128,9 @@ private:
     void FitSmithSquare();
     void FitLayout();
     void FitLegend();
+    bool LegendFits(bool byName, int room);
+    QString MagnitudeAxisTitle() const;
+    void FitMagnitudeTitle();
     std::size_t SmithPixels() const;
     std::size_t SeriesBuckets() const;
     void AskWhereToSaveImage();
@@ -159,6 +162,7 @@ private:
     QStackedWidget* plotOrMessage_ = nullptr;
     QCustomPlot* plot_ = nullptr;
     QLabel* message_ = nullptr;
+    QLabel* waiting_ = nullptr;
     QLabel* check_ = nullptr;
     QTableView* ranges_ = nullptr;
     RangeTableModel* rangeRows_ = nullptr;
@@ -187,6 +191,8 @@ private:
     QCPLayoutGrid* smithColumn_ = nullptr;
     std::vector<QCPGraph*> graphs_;
     QCPGraph* shade_ = nullptr;
+    QCPGraph* summary_ = nullptr;          // the legend's line past a dozen curves, drawn nowhere
+    std::vector<QCPGraph*> legendCurves_;  // a single frequency's, or a whole band's centre
     QCPGraph* uncertainShade_ = nullptr;
     QCPCurve* measuredDots_ = nullptr;
     QCPGraph* rangeLow_ = nullptr;

@@ -22,6 +22,7 @@
 #include "window/courbes/readout.h"
 #include "window/courbes/saved_options.h"
 #include "window/error_reporter.h"
+#include "window/longest_text.h"
 
 namespace levy::window {
 namespace {
@@ -186,7 +187,7 @@ QLineEdit* CourbesMapTab::AddArmField(QGridLayout& grid, int column, const char*
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(name));
     field->setAccessibleName(QString::fromUtf8(accessibleName));
-    field->setMaxLength(20);
+    RefuseTextsLongerThan(*field, kLongestNumberText);
     field->setMaximumWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10);
     auto* label = new QLabel(QString::fromUtf8(caption));
     label->setBuddy(field);

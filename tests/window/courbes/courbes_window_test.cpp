@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include "formats/analysis_csv.h"
@@ -227,6 +229,7 @@ private slots:
     void hintsNeverMoveTheFields();
     void aLongMapShowsItsProgressAndMarksTheOldOneStale();
     void longArmsKeepDistinctTickLabels();
+    void everyFieldRefusesAnOverlongPasteWhole();
 };
 
 void CourbesWindowTest::opensFromTheReportsMenuAfterQtsOwnEntries() {
@@ -952,6 +955,51 @@ void CourbesWindowTest::longArmsKeepDistinctTickLabels() {
     QVERIFY(WaitForResult());
     QCOMPARE(Shown("armToHint"), QString::fromUtf8("Trop grand : un bras fait au plus 1000000 m."));
     QCOMPARE(MapCells()->data()->valueSize(), 5);
+}
+
+// Cut, "…;14182;14" would be read as one more frequency, 14 kHz: a paste longer than a field
+// takes is refused whole and told, in every field of every tab, as in the main window.
+void CourbesWindowTest::everyFieldRefusesAnOverlongPasteWhole() {
+    OpenAndWait();
+    Courbes()->Tabs().setCurrentIndex(2);  // its fields are made when it is first shown
+    QString list;
+    for (int khz = 14150; khz < 14190; ++khz) {
+        list += (list.isEmpty() ? "" : ";") + QString::number(khz);
+    }
+    QCOMPARE(list.size(), 239);
+    struct Paste {
+        const char* field;
+        QString text;
+        bool taken;
+    };
+    const QString tooLongANumber = QString(20, QChar('0')) + "1";
+    const QList<Paste> pastes = {
+        {"extraFrequencies", list, true},
+        {"extraFrequencies", list + ";" + QString(2000, QChar(' ')), false},
+        {"lineUncertainty", tooLongANumber, true},
+        {"armFrom", tooLongANumber, false},
+        {"armStep", QString(19, QChar('0')) + "1", true},
+        {"wireDiameter", tooLongANumber, false},
+        {"lossMax", tooLongANumber, false},
+    };
+    for (const Paste& paste : pastes) {
+        QLineEdit* field = Option(paste.field);
+        field->setText(QStringLiteral("5"));
+        QApplication::clipboard()->setText(paste.text);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), paste.taken ? paste.text : QStringLiteral("5"));
+    }
+    QVERIFY(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    QCOMPARE(QToolTip::text(), QString::fromUtf8("Une case prend au plus 20 caractères : ce "
+                                                 "texte n'a pas été pris."));
+    for (QLineEdit* field : Courbes()->findChildren<QLineEdit*>()) {
+        if (!field->objectName().isEmpty()) {
+            QCOMPARE(field->maxLength(), std::numeric_limits<int>::max());
+            QVERIFY2(field->validator() != nullptr, qPrintable(field->objectName()));
+        }
+    }
 }
 
 QTEST_MAIN(CourbesWindowTest)

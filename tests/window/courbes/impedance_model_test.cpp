@@ -203,8 +203,10 @@ TEST(ImpedanceFields, EachTextReadsWithinItsRangeOrKeepsTheValueBefore) {
     const Case cases[] = {
         {ImpedanceField::WireDiameter, "2,5", 2.5, ""},
         {ImpedanceField::WireDiameter, " 0.8 ", 0.8, ""},
-        {ImpedanceField::WireDiameter, "0", none, "de plus de 0 à 100 mm"},
-        {ImpedanceField::WireDiameter, "101", none, "de plus de 0 à 100 mm"},
+        {ImpedanceField::WireDiameter, "0", none, "de 0,05 à 100 mm"},
+        {ImpedanceField::WireDiameter, "101", none, "de 0,05 à 100 mm"},
+        {ImpedanceField::WireDiameter, "1e-15", none, "de 0,05 à 100 mm"},
+        {ImpedanceField::WireDiameter, "0,05", 0.05, ""},
         {ImpedanceField::WireDiameter, "", none, "Écrivez une valeur, par exemple 2."},
         {ImpedanceField::WireDiameter, "deux", none, "Nombre illisible : écrivez par exemple 2."},
         {ImpedanceField::Height, "12", 12.0, ""},
@@ -512,6 +514,25 @@ TEST(ImpedanceResult, TheCoresRefusalsBecomeFrenchSentences) {
     const ImpedanceResult refused =
         ComputeImpedance(RequestOf(Inputs({k7100}), wide), Loads({{50.0, 0.0}}));
     EXPECT_EQ(refused.error, "L'impédance de la ligne doit être de 10 à 2000 Ω (5000 Ω).");
+}
+
+// 40 m of a line losing 20 dB per 100 m: the length recommended, 20 m, loses more than
+// 3 dB, which the recommendation tells on a line of its own; a lossless line never does.
+TEST(ImpedanceResult, ARecommendedLengthLosingMoreThan3DbCarriesAWarning) {
+    ImpedanceOptions lossy = LosslessLine(450.0);
+    lossy.line.lossAt10Mhz = 20.0;
+    const ImpedanceResult warned =
+        ComputeImpedance(RequestOf(Inputs({k7100}, "40"), lossy), Loads({{450.0, 0.0}}));
+    ASSERT_TRUE(warned.analysis) << warned.error;
+    const std::size_t line =
+        warned.recommendation.find("\nAttention : à cette longueur, la ligne perd ");
+    ASSERT_NE(line, std::string::npos) << warned.recommendation;
+    EXPECT_TRUE(warned.recommendation.ends_with(
+        " dB sur 7100 kHz, plus de 3 dB : plus de la moitié de la puissance."))
+        << warned.recommendation;
+    const ImpedanceResult lossless =
+        ComputeImpedance(RequestOf(Inputs({k7100}), LosslessLine(450.0)), Loads({{450.0, 0.0}}));
+    EXPECT_EQ(lossless.recommendation.find("Attention"), std::string::npos);
 }
 
 TEST(ImpedanceResult, TheLongestLineIsDrawnWithinTheChartsPixels) {

@@ -212,6 +212,7 @@ private slots:
     void hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks();
     void savesTheImageOfBothChartsAndTheCsv();
     void everyControlIsNamedAndNoMnemonicShownTwice();
+    void staysReadableWithManyCurvesAndAtTheSmallestSize();
     void aMeasurementFileStandsForTheAntennaAndIsReadOnRequest();
 };
 
@@ -678,6 +679,70 @@ void ImpedanceTabTest::aMeasurementFileStandsForTheAntennaAndIsReadOnRequest() {
     QVERIFY(Field("antennaHeight")->isEnabled());
     QVERIFY(Chart()->isVisible());
     QVERIFY(reporter->messages.isEmpty());
+}
+
+// While the antenna is computed, its progress where the chart will be, not axes of no line;
+// past a dozen curves, one legend line rather than a block of names; "Plus juste" never cut;
+// at the smallest window, every band whole: the |Z| title within its axis, no two fields
+// over one another.
+void ImpedanceTabTest::staysReadableWithManyCurvesAndAtTheSmallestSize() {
+    qputenv("LEVY_NEC_DELAY", "1");
+    SelectBands({k7100});
+    form->OpenCourbes();
+    Courbes()->Tabs().setCurrentIndex(2);
+    QTRY_VERIFY_WITH_TIMEOUT(In<QLabel>(Courbes(), "impedanceWaiting")->isVisible(), 5000);
+    QVERIFY(!Chart()->isVisible());
+    QVERIFY(WaitForResult());
+    QVERIFY(Chart()->isVisible());
+    qunsetenv("LEVY_NEC_DELAY");
+
+    Courbes()->resize(1200, 860);
+    for (const int count : {12, 13}) {
+        QString list;
+        for (int i = 0; i < count - 1; ++i) {
+            list += QString::number(14150 + i) + QLatin1Char(' ');
+        }
+        Field("extraFrequencies")->setText(list);
+        QVERIFY(WaitForResult());
+        const QStringList names = LegendNames();
+        QCOMPARE(names.contains(QStringLiteral("14150 kHz")), count == 12);
+        QCOMPARE(names.contains(QString::number(count) +
+                                QString::fromUtf8(" fréquences : survolez le graphique pour lire "
+                                                  "chacune")),
+                 count == 13);
+    }
+    Field("extraFrequencies")->clear();
+
+    In<QCheckBox>(Courbes(), "wholeBand")->click();
+    SelectBands({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    Courbes()->resize(Courbes()->minimumSize());
+    QVERIFY(WaitForResult());
+    QApplication::processEvents();
+    Chart()->replot();
+    const QFontMetrics title(Chart()->yAxis->labelFont());
+    QVERIFY2(
+        title.horizontalAdvance(Chart()->yAxis->label()) <= Chart()->yAxis->axisRect()->height(),
+        qPrintable(Chart()->yAxis->label()));
+    auto* ranges = In<QTableView>(Courbes(), "impedanceRanges");
+    for (int row = 0; row < ranges->model()->rowCount(); ++row) {
+        const QString weakest = ranges->model()->index(row, 4).data().toString();
+        QVERIFY2(ranges->columnWidth(4) >= ranges->fontMetrics().horizontalAdvance(weakest),
+                 qPrintable(weakest));
+    }
+
+    QList<QRect> fields;
+    for (QWidget* field : Tab().findChildren<QWidget*>()) {
+        if ((qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field)) &&
+            field->isVisible() && !field->objectName().isEmpty()) {
+            fields << QRect(field->mapTo(&Tab(), QPoint(0, 0)), field->size());
+        }
+    }
+    QVERIFY(fields.size() >= 12);
+    for (int i = 0; i < fields.size(); ++i) {
+        for (int j = i + 1; j < fields.size(); ++j) {
+            QVERIFY(!fields[i].intersects(fields[j]));
+        }
+    }
 }
 
 QTEST_MAIN(ImpedanceTabTest)

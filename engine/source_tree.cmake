@@ -1,0 +1,42 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Where tools/fetch-nec2c.sh put the engine's patched source tree: the cache folder named
+# after the pinned version and a key of the pins and patches, computed as the script does
+# (each file's SHA-256 and name, one line each, hashed; the first 16 digits).
+function(levyline_engine_source_tree tree_var version_var)
+    set(engine ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+    set(pins ${engine}/nec2c-source.txt)
+    file(STRINGS ${pins} package_line REGEX "^package=")
+    file(STRINGS ${pins} version_line REGEX "^version=")
+    string(REPLACE "package=" "" package "${package_line}")
+    string(REPLACE "version=" "" version "${version_line}")
+
+    file(STRINGS ${engine}/patches/series series)
+    set(files ${pins} ${engine}/patches/series)
+    foreach(line IN LISTS series)
+        string(REGEX REPLACE "#.*" "" name "${line}")
+        string(STRIP "${name}" name)
+        if(name)
+            list(APPEND files ${engine}/patches/${name})
+        endif()
+    endforeach()
+    set(listing "")
+    foreach(file IN LISTS files)
+        file(SHA256 ${file} digest)
+        get_filename_component(name ${file} NAME)
+        string(APPEND listing "${digest} ${name}\n")
+    endforeach()
+    string(SHA256 key "${listing}")
+    string(SUBSTRING ${key} 0 16 key)
+
+    if(DEFINED ENV{LEVYLINE_CACHE} AND NOT "$ENV{LEVYLINE_CACHE}" STREQUAL "")
+        set(cache $ENV{LEVYLINE_CACHE})
+    elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+        set(cache $ENV{XDG_CACHE_HOME}/levyline)
+    else()
+        set(cache $ENV{HOME}/.cache/levyline)
+    endif()
+    set(${tree_var} ${cache}/${package}-${version}-${key} PARENT_SCOPE)
+    set(${version_var} ${version} PARENT_SCOPE)
+    # A patch or pin that changes names another tree: configure again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
+endfunction()

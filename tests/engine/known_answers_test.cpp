@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The engine against the original Fortran NEC-2: 96 doublets, low and high, over every
+// ground, each within 0.5 % of the feed-point impedance that NEC-2 gives. Debian's own
+// nec2c, where it is installed, must miss some of them: the table catches its faults.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <complex>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "antenna/antenna_error.h"
+#include "antenna/doublet.h"
+#include "antenna/nec_deck.h"
+#include "antenna/nec_output.h"
+#include "antenna/nec_run.h"
+#include "calc/number_chars.h"
+
+namespace levy::test {
+namespace {
+
+constexpr double kLargestMiss = 0.005;  // of |Z|
+// Enough to finish the table in seconds, few enough beside ctest -j4.
+constexpr unsigned kRunsAtOnce = 4;
+
+struct KnownAnswer {
+    Doublet doublet;
+    int segments = 0;
+    double khz = 0.0;
+    std::complex<double> impedance;
+    std::string line;  // as the table has it, for the failure's message
+};
+
+double Number(const std::string& field) {
+    double value = 0.0;
+    const char* end = field.data() + field.size();
+    const auto [stop, error] = ReadDouble(field.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        throw std::runtime_error("not a number: " + field);
+    }
+    return value;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    for (std::string field; std::getline(stream, field, ',');) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+KnownAnswer AnswerOfLine(const std::string& line) {
+    const std::vector<std::string> fields = Fields(line);
+    if (fields.size() != 8) {
+        throw std::runtime_error("not 8 fields: " + line);
+    }
+    const std::optional<GroundPreset> ground = GroundPresetOfKey(fields[3]);
+    if (!ground) {
+        throw std::runtime_error("unknown ground: " + line);
+    }
+    KnownAnswer answer;
+    answer.doublet = {Number(fields[0]), Number(fields[1]) / 1000.0, Number(fields[2]),
+                      ChoiceOf(*ground).ground};
+    answer.segments = static_cast<int>(Number(fields[4]));
+    answer.khz = Number(fields[5]);
+    answer.impedance = {Number(fields[6]), Number(fields[7])};
+    answer.line = line;
+    return answer;
+}
+
+std::vector<KnownAnswer> KnownAnswers() {
+    std::ifstream file(LEVYLINE_KNOWN_ANSWERS);
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, "bras_m,diametre_mm,hauteur_m,sol,segments,frequence_khz,r_ohm,x_ohm");
+    std::vector<KnownAnswer> answers;
+    while (std::getline(file, line)) {
+        answers.push_back(AnswerOfLine(line));
+    }
+    return answers;
+}
+
+// The engine's output for each known answer's deck, in the table's order.
+std::vector<std::string> Outputs(const std::string& program,
+                                 const std::vector<KnownAnswer>& answers) {
+    std::vector<NecJob> jobs;
+    for (const KnownAnswer& answer : answers) {
+        const double frequencies[] = {answer.khz};
+        jobs.push_back({NecDeck(answer.doublet, answer.segments, frequencies), answer.line});
+    }
+    NecProgram engine;
+    engine.path = program;
+    engine.timeLimit = std::chrono::milliseconds(120'000);
+    engine.parallelRuns = kRunsAtOnce;
+    return RunNec(engine, jobs);
+}
+
+// How far the output's impedance is from the known one, as a part of |Z|; a result the
+// reader refuses (R ≤ 0, NaN) is as far as it gets.
+double Miss(const KnownAnswer& answer, const std::string& output) {
+    try {
+        const double frequencies[] = {answer.khz};
+        const std::complex<double> impedance = ReadFeedImpedances(output, frequencies).at(0);
+        return std::abs(impedance - answer.impedance) / std::abs(answer.impedance);
+    } catch (const NecFailure&) {
+        return std::numeric_limits<double>::infinity();
+    }
+}
+
+std::string ProjectEngine() {
+    const char* named = getenv("LEVYLINE_NEC2C");
+    return named != nullptr && *named != '\0' ? named : LEVYLINE_ENGINE_IN_BUILD;
+}
+
+TEST(KnownAnswers, TableCoversEveryGroundLowAndHigh) {
+    const std::vector<KnownAnswer> answers = KnownAnswers();
+    ASSERT_EQ(answers.size(), 96u);
+    for (const GroundChoice& choice : GroundChoices()) {
+        EXPECT_TRUE(std::any_of(answers.begin(), answers.end(), [&](const KnownAnswer& answer) {
+            return answer.doublet.ground == choice.ground;
+        })) << choice.key;
+    }
+    for (const KnownAnswer& answer : answers) {
+        EXPECT_EQ(answer.segments % 2, 1) << answer.line;
+    }
+}
+
+TEST(KnownAnswers, ProjectEngineMeetsEveryRow) {
+    const std::vector<KnownAnswer> answers = KnownAnswers();
+    const std::vector<std::string> outputs = Outputs(ProjectEngine(), answers);
+    ASSERT_EQ(outputs.size(), answers.size());
+    for (std::size_t row = 0; row < answers.size(); ++row) {
+        EXPECT_LE(Miss(answers[row], outputs[row]), kLargestMiss) << answers[row].line;
+    }
+}
+
+TEST(KnownAnswers, DebianNec2cMissesSomeRows) {
+    const std::string debian = "/usr/bin/nec2c";
+    if (!std::filesystem::exists(debian)) {
+        GTEST_SKIP() << "Debian's nec2c is not installed";
+    }
+    const std::vector<KnownAnswer> answers = KnownAnswers();
+    const std::vector<std::string> outputs = Outputs(debian, answers);
+    int missed = 0;
+    for (std::size_t row = 0; row < answers.size(); ++row) {
+        missed += Miss(answers[row], outputs[row]) > kLargestMiss ? 1 : 0;
+    }
+    // Debian 12's nec2c 1.3-4 misses 20 of them.
+    EXPECT_GT(missed, 0) << "the table no longer tells a faulty engine from a sound one";
+}
+
+}  // namespace
+}  // namespace levy::test

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The NEC-2 engine in WebAssembly, for the page's full model: one deck on one fresh instance,
+// because nec2c keeps its state in globals that no run resets. The module is compiled once;
+// each deck gets an instance of its own, with the deck and its output in memory only.
+//   const engine = await createNec2cEngine({ wasmBinary });
+//   const { status, output, stderr } = await engine.run(deckText);
+import createNec2c from './levyline-nec2c.cjs';
+
+const DECK = '/deck.nec';
+const OUTPUT = '/deck.out';
+
+// wasmBinary: the bytes of levyline-nec2c.wasm (under node, where the glue would try fetch()
+// on a file path) or wasmModule, already compiled; with neither the glue fetches the .wasm
+// beside itself, once per deck.
+export async function createNec2cEngine({ wasmBinary, wasmModule } = {}) {
+  const compiled = wasmModule ?? (wasmBinary ? await WebAssembly.compile(wasmBinary) : undefined);
+  return { run: (deck) => runDeck(deck, compiled) };
+}
+
+// status: nec2c's exit status as a process's, 0 to 255 (0 when it ended well, 1 when the
+// instance stopped on a trap); output: its output file, empty when it wrote none (nec2c
+// writes its card errors there); stderr: what it printed there, or the trap.
+export async function runDeck(deck, compiled) {
+  let status = null;
+  const stderr = [];
+  const options = {
+    noInitialRun: true,
+    print: () => {},
+    printErr: (line) => stderr.push(line),
+    // The glue would end node's process; the status is kept, as a process's (exit(-1) is
+    // 255), and the run unwinds instead.
+    quit: (code, reason) => {
+      status = code & 0xff;
+      throw reason;
+    },
+  };
+  if (compiled) {
+    options.instantiateWasm = (imports, receive) => {
+      WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
+      return {};
+    };
+  }
+  const engine = await withoutGlueListeners(() => createNec2c(options));
+  engine.FS.writeFile(DECK, deck);
+  try {
+    const returned = engine.callMain([`-i${DECK}`, `-o${OUTPUT}`]);
+    status ??= returned & 0xff;
+  } catch (error) {
+    status ??= 1;
+    stderr.push(String(error?.message ?? error));
+  }
+  const output = engine.FS.analyzePath(OUTPUT).exists
+    ? engine.FS.readFile(OUTPUT, { encoding: 'utf8' })
+    : '';
+  return { status, output, stderr: stderr.join('\n') };
+}
+
+// Under node the glue hangs two handlers on the process for each instance, which would keep
+// every finished instance alive; they are added as the factory is called, so those are
+// taken off at once.
+const GLUE_EVENTS = ['uncaughtException', 'unhandledRejection'];
+function withoutGlueListeners(create) {
+  const node = typeof process === 'object' && typeof process.versions?.node === 'string';
+  if (!node) return create();
+  const before = new Map(GLUE_EVENTS.map((event) => [event, process.listeners(event)]));
+  const created = create();
+  for (const event of GLUE_EVENTS) {
+    for (const listener of process.listeners(event)) {
+      if (!before.get(event).includes(listener)) process.removeListener(event, listener);
+    }
+  }
+  return created;
+}
