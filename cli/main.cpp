@@ -67,7 +67,9 @@ int RunRequest(const levy::cli::CliRequest& request) {
             answer.emplace(std::move(full.answer));
             note = std::move(full.note);
         } else if (request.model == levy::cli::Model::Measured) {
-            answer.emplace(levy::cli::MeasuredModelOutput(request));
+            levy::cli::FullModelAnswer measured = levy::cli::MeasuredModelOutput(request);
+            answer.emplace(std::move(measured.answer));
+            note = std::move(measured.note);
         } else {
             answer.emplace(levy::cli::AnswerRequest(request));
         }

@@ -7,6 +7,7 @@
 #include "calc/calculation_error.h"
 #include "cli/request_output.h"
 #include "formats/fixed_decimals.h"
+#include "formats/full_model_report.h"
 #include "formats/measured_model_json.h"
 #include "fullmodel/measured_model.h"
 #include "measured/touchstone_file.h"
@@ -92,9 +93,18 @@ std::string RecommendationLine(const MeasuredModelAnalysis& analysis,
     return text + ".\n";
 }
 
+// The report's own line ends, which the user's choice then keeps or not.
+std::string WithCrLf(const std::string& text) {
+    std::string crlf;
+    for (const char c : text) {
+        crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    return crlf;
+}
+
 }  // namespace
 
-std::string MeasuredModelOutput(const CliRequest& request) {
+FullModelAnswer MeasuredModelOutput(const CliRequest& request) {
     const FullModelRequest full = RequestOf(request);
     MeasuredSource source;
     source.measuredThrough = request.measuredThrough;
@@ -110,19 +120,22 @@ std::string MeasuredModelOutput(const CliRequest& request) {
     source.measurement = ReadMeasurement(request.measurementFile);
     const MeasuredModelAnalysis result = AnalyseMeasuredModel(full, source);
     switch (request.format) {
-        case OutputFormat::Csv:
-            return MeasuredModelCsv(result);
+        case OutputFormat::Csv: {
+            const std::optional<std::string> warning = LossWarningText(result.model);
+            return {RequestAnswer(MeasuredModelCsv(result)),
+                    warning ? "levyline-cli : attention : " + *warning + "\n" : ""};
+        }
         case OutputFormat::Json:
-            return MeasuredModelJson(full, source, request.measurementFile, result,
-                                     WholeBandOf(request));
+            return {RequestAnswer(MeasuredModelJson(full, source, request.measurementFile, result,
+                                                    WholeBandOf(request))),
+                    ""};
         case OutputFormat::Report:
             break;
     }
-    const std::string report =
-        ReportOfRuns(result.model.runs, result.model.lengths.size(), full.inputs.maxLineLength) +
-        FeedPointLines(result, source) + UncertainLines(result) +
-        RecommendationLine(result, source);
-    return AsPrinted(report, request.crlf);
+    const std::string report = FullModelReport(result.model, full.inputs.maxLineLength) +
+                               WithCrLf(FeedPointLines(result, source) + UncertainLines(result) +
+                                        RecommendationLine(result, source));
+    return {RequestAnswer(AsPrinted(report, request.crlf)), ""};
 }
 
 }  // namespace levy::cli

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "cli/cli_request.h"
+#include "cli/full_model_output.h"
 
 namespace levy::cli {
 
-// The text to print, whole. Throws ChoiceError for a file that does not read (naming the
-// file and its line) and for a choice the measurement cannot answer, as FullModelOutput
-// throws for the rest.
-std::string MeasuredModelOutput(const CliRequest& request);
+// The answer, held whole, and the CSV's note as the full model gives it. Throws ChoiceError
+// for a file that does not read (naming the file and its line) and for a choice the
+// measurement cannot answer, as FullModelOutput throws for the rest.
+FullModelAnswer MeasuredModelOutput(const CliRequest& request);
 
 }  // namespace levy::cli

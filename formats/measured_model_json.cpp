@@ -5,6 +5,7 @@
 
 #include "formats/fixed_decimals.h"
 #include "formats/full_model_csv.h"
+#include "formats/full_model_report.h"
 #include "formats/range_json.h"
 
 namespace levy {
@@ -95,7 +96,7 @@ std::string MeasuredModelJson(const FullModelRequest& request, const MeasuredSou
     for (std::size_t i = 0; i < model.ranges.size(); ++i) {
         ranges[i]["centre_incertain"] = analysis.SampleUncertain(model.ranges[i].centre);
     }
-    const ordered_json document = {
+    ordered_json document = {
         {"modele", "mesure"},
         {"entrees", InputsJson(request, source, fileName)},
         {"bande_entiere", wholeBandOf.has_value()},
@@ -106,6 +107,9 @@ std::string MeasuredModelJson(const FullModelRequest& request, const MeasuredSou
         {"recommandation", RecommendedJson(model.lengths, model.ranges, model.recommended)},
         {"recommandation_pres_de_la_mesure", analysis.recommendedNearMeasurement},
     };
+    if (const std::optional<std::string> warning = LossWarningText(model)) {
+        document["avertissement"] = *warning;
+    }
     // A file's name need not be UTF-8: its stray bytes are replaced rather than refused.
     return document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }

@@ -221,8 +221,7 @@ TEST(MeasuredModel, RefusesWhatTheMeasurementCannotAnswer) {
          "Ω (400 Ω)"},
         {"line factor",
          [](FullModelRequest& r, MeasuredSource&) { r.inputs.lineVelocityFactor = 0; },
-         "le coefficient de vélocité de la ligne doit être plus grand que 0 et de 1 au plus dans "
-         "le modèle complet (0)"},
+         "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle complet (0)"},
         {"more than the line can give back",
          [](FullModelRequest&, MeasuredSource& s) {
              for (MeasuredPoint& point : s.measurement.points) {

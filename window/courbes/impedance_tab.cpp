@@ -39,6 +39,8 @@ namespace levy::window {
 namespace {
 
 constexpr int kTypingPauseMs = 300;
+// As long as a path the system takes.
+constexpr int kLongestPathText = 4096;
 // More curves than this are told in the legend by their number.
 constexpr std::size_t kMostLegendCurves = 12;
 // The range table's "Plus juste".
@@ -356,7 +358,7 @@ FlowLayout* CourbesImpedanceTab::CreateSourceRow() {
         auto* edit = new QLineEdit;
         edit->setObjectName(QString::fromLatin1(name));
         edit->setAccessibleName(QString::fromUtf8(accessibleName));
-        edit->setMaxLength(20);
+        RefuseTextsLongerThan(*edit, kLongestNumberText);
         edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 7);
         return edit;
     };
@@ -364,6 +366,7 @@ FlowLayout* CourbesImpedanceTab::CreateSourceRow() {
     measurementPath_->setObjectName(QStringLiteral("measurementFile"));
     measurementPath_->setAccessibleName(QString::fromUtf8("Fichier de mesure"));
     measurementPath_->setPlaceholderText(QString::fromUtf8("fichier .s1p ou .s2p"));
+    RefuseTextsLongerThan(*measurementPath_, kLongestPathText);
     measurementPath_->setMinimumWidth(
         measurementPath_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
     // Without mnemonics: every letter of their words already opens another control here.
