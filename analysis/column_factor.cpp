@@ -56,9 +56,9 @@ ColumnFactors::ColumnFactors(const LineInputs& inputs, FactorUncertainty uncerta
                              std::span<const Column> columns, double piValue)
     : doubledPi_(piValue + piValue),
       exactFactors_(uncertainty.wire == 0.0 && uncertainty.line == 0.0) {
-    faultNames_.ArmLength = inputs.armLength;
-    faultNames_.WireVelocityFactor = inputs.wireVelocityFactor;
-    faultNames_.LineVelocityFactor = inputs.lineVelocityFactor;
+    faultNames_.armLength = inputs.armLength;
+    faultNames_.wireVelocityFactor = inputs.wireVelocityFactor;
+    faultNames_.lineVelocityFactor = inputs.lineVelocityFactor;
     for (double wire : FactorsWithin(inputs.wireVelocityFactor, uncertainty.wire)) {
         for (double line : FactorsWithin(inputs.lineVelocityFactor, uncertainty.line)) {
             corners_.push_back({inputs.armLength / wire, line});

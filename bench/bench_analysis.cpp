@@ -26,10 +26,10 @@ levy::AnalysisRequest LargestRequest() {
 
 void BM_LargestScan(benchmark::State& timing) {
     levy::CalculationState state = levy::LoadedState();
-    state.ArmLength = 10.0;
-    state.WireVelocityFactor = 0.95;
-    state.LineVelocityFactor = 0.92;
-    state.MaxLineLength = kLargestMaximum;
+    state.armLength = 10.0;
+    state.wireVelocityFactor = 0.95;
+    state.lineVelocityFactor = 0.92;
+    state.maxLineLength = kLargestMaximum;
     levy::BandSelection bands;
     bands.SelectAll();
     std::string report;

@@ -58,13 +58,13 @@ void BM_Map_ReportScans(benchmark::State& timing) {
     levy::BandSelection bands;
     bands.SelectAll();
     levy::CalculationState state = levy::LoadedState();
-    state.WireVelocityFactor = 0.95;
-    state.LineVelocityFactor = 0.92;
-    state.MaxLineLength = kLongestLine;
+    state.wireVelocityFactor = 0.95;
+    state.lineVelocityFactor = 0.92;
+    state.maxLineLength = kLongestLine;
     std::string report;
     for (auto _ : timing) {
         for (std::size_t arm = 0; arm < kArms.ArmCount(); ++arm) {
-            state.ArmLength = kArms.ArmLength(arm);
+            state.armLength = kArms.ArmLength(arm);
             levy::RunScan(state, bands, report);
             benchmark::DoNotOptimize(report.data());
         }

@@ -47,10 +47,10 @@ const Scenario kLargest{AllBands(), 10000.0};
 
 levy::CalculationState DefaultState(double maxLineLength) {
     levy::CalculationState state = levy::LoadedState();
-    state.ArmLength = 10.0;
-    state.WireVelocityFactor = 0.95;
-    state.LineVelocityFactor = 0.92;
-    state.MaxLineLength = maxLineLength;
+    state.armLength = 10.0;
+    state.wireVelocityFactor = 0.95;
+    state.lineVelocityFactor = 0.92;
+    state.maxLineLength = maxLineLength;
     return state;
 }
 
@@ -72,9 +72,9 @@ std::vector<double> PhasesOf(const Scenario& scenario) {
     std::vector<double> phases;
     for (double length : lengths) {
         const double electrical =
-            state.ArmLength / state.WireVelocityFactor + length / state.LineVelocityFactor;
+            state.armLength / state.wireVelocityFactor + length / state.lineVelocityFactor;
         for (double wavelength : wavelengths) {
-            phases.push_back((electrical * (state.PiValue + state.PiValue)) / wavelength);
+            phases.push_back((electrical * (state.piValue + state.piValue)) / wavelength);
         }
     }
     return phases;

@@ -6,10 +6,10 @@
 namespace levy {
 
 void RaiseFactorFault(const CalculationState& state) {
-    if (state.WireVelocityFactor == 0.0) {
+    if (state.wireVelocityFactor == 0.0) {
         throw CalculationError(Fault::WireVelocityFactorZero);
     }
-    if (state.LineVelocityFactor == 0.0) {
+    if (state.lineVelocityFactor == 0.0) {
         throw CalculationError(Fault::LineVelocityFactorZero);
     }
     throw CalculationError(Fault::Overflow);
@@ -21,9 +21,9 @@ void RaiseOverflow() {
 
 void ComputeFactor(CalculationState& state) {
     const double electricalLength =
-        state.ArmLength / state.WireVelocityFactor + state.LineLength / state.LineVelocityFactor;
-    state.Factor = TruncatedFactor(
-        state, (electricalLength * (state.PiValue + state.PiValue)) / state.Wavelength);
+        state.armLength / state.wireVelocityFactor + state.lineLength / state.lineVelocityFactor;
+    state.factor = TruncatedFactor(
+        state, (electricalLength * (state.piValue + state.piValue)) / state.wavelength);
 }
 
 }  // namespace levy

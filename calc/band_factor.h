@@ -8,14 +8,14 @@
 
 namespace levy {
 
-// Reads ArmLength, WireVelocityFactor, LineLength, LineVelocityFactor, PiValue
-// and Wavelength; writes Factor, truncated to two decimals in [0, 1].
+// Reads armLength, wireVelocityFactor, lineLength, lineVelocityFactor, piValue
+// and wavelength; writes factor, truncated to two decimals in [0, 1].
 // Throws CalculationError on a zero velocity factor or an overflow.
 void ComputeFactor(CalculationState& state);
 
 // A band matches when its factor reaches the threshold; NaN never does.
 inline bool FactorMatches(const CalculationState& state) {
-    return state.Factor >= state.Threshold;
+    return state.factor >= state.threshold;
 }
 
 [[noreturn]] void RaiseOverflow();

@@ -15,24 +15,24 @@ inline constexpr double kMediumImpedanceThreshold = 0.6;
 inline constexpr double kSpeedConstant = 300000.0;
 
 // Zero-filled at creation, as the window's record is; the window then sets
-// PiValue and Threshold, and each calculation rewrites the rest before reading it.
+// piValue and threshold, and each calculation rewrites the rest before reading it.
 struct CalculationState {
-    bool AllBandsMatch = false;
-    bool PreviousMatch = false;
-    bool AnyMatch = false;
-    std::string WorkText;
+    bool allBandsMatch = false;
+    bool previousMatch = false;
+    bool anyMatch = false;
+    std::string workText;
     // Band index in the band passes, character position in ReplaceCommas.
-    std::size_t BandIndex = 0;
-    double ReportValue = 0.0;
-    double Factor = 0.0;
-    double Threshold = 0.0;
-    double ArmLength = 0.0;
-    double WireVelocityFactor = 0.0;
-    double MaxLineLength = 0.0;
-    double LineVelocityFactor = 0.0;
-    double LineLength = 0.0;
-    double Wavelength = 0.0;
-    double PiValue = 0.0;
+    std::size_t bandIndex = 0;
+    double reportValue = 0.0;
+    double factor = 0.0;
+    double threshold = 0.0;
+    double armLength = 0.0;
+    double wireVelocityFactor = 0.0;
+    double maxLineLength = 0.0;
+    double lineVelocityFactor = 0.0;
+    double lineLength = 0.0;
+    double wavelength = 0.0;
+    double piValue = 0.0;
 };
 
 }  // namespace levy

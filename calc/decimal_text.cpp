@@ -183,9 +183,9 @@ bool StartsWholeNumber(std::string_view text) {
 
 void ReplaceCommas(CalculationState& state) {
     // Commas are single bytes in UTF-8 and never part of a longer character.
-    const std::size_t length = state.WorkText.size();
-    for (state.BandIndex = 1; state.BandIndex <= length; ++state.BandIndex) {
-        char& c = state.WorkText[state.BandIndex - 1];
+    const std::size_t length = state.workText.size();
+    for (state.bandIndex = 1; state.bandIndex <= length; ++state.bandIndex) {
+        char& c = state.workText[state.bandIndex - 1];
         if (c == ',') {
             c = '.';
         }

@@ -9,7 +9,7 @@
 
 namespace levy {
 
-// Turns every comma of state.WorkText into a point; nothing else changes.
+// Turns every comma of state.workText into a point; nothing else changes.
 void ReplaceCommas(CalculationState& state);
 
 // Blanks, tabs and line feeds are dropped wherever they stand; then the longest

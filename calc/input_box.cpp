@@ -6,9 +6,9 @@
 namespace levy {
 
 double ReadInputBox(CalculationState& state, TextBox& box) {
-    state.WorkText = box.Text();
+    state.workText = box.Text();
     ReplaceCommas(state);
-    box.SetText(state.WorkText);
+    box.SetText(state.workText);
     return ParseNumber(box.Text());
 }
 

@@ -39,44 +39,44 @@ namespace {
 // Every selected band is tested, with no early exit, so that a fault is raised at the
 // first factor that meets it. The length terms are common to all bands and formed once.
 void RunBandPass(CalculationState& state, const SelectedBands& bands, double armTerm) {
-    const double electricalLength = armTerm + state.LineLength / state.LineVelocityFactor;
-    const double scaledLength = electricalLength * (state.PiValue + state.PiValue);
+    const double electricalLength = armTerm + state.lineLength / state.lineVelocityFactor;
+    const double scaledLength = electricalLength * (state.piValue + state.piValue);
     for (const SelectedBand& band : bands) {
-        state.BandIndex = band.index;
+        state.bandIndex = band.index;
         if (band.unreadable) {
             throw CalculationError(Fault::Overflow);
         }
-        state.Wavelength = RequireFinite(band.wavelength);
-        state.Factor = TruncatedFactor(state, scaledLength / state.Wavelength);
+        state.wavelength = RequireFinite(band.wavelength);
+        state.factor = TruncatedFactor(state, scaledLength / state.wavelength);
         if (!FactorMatches(state)) {
-            state.AllBandsMatch = false;
+            state.allBandsMatch = false;
         }
     }
-    state.BandIndex = kBandCount;
+    state.bandIndex = kBandCount;
 }
 
 void AppendRoundedLength(CalculationState& state, double length, const char* suffix,
                          std::string& report) {
-    state.ReportValue = RoundReport(length);
-    report += FormatNumber(state.ReportValue);
+    state.reportValue = RoundReport(length);
+    report += FormatNumber(state.reportValue);
     report += suffix;
 }
 
 void ScanOneLength(CalculationState& state, const SelectedBands& bands, double armTerm,
                    std::string& report) {
-    state.AllBandsMatch = true;
+    state.allBandsMatch = true;
     RunBandPass(state, bands, armTerm);
-    if (state.AllBandsMatch) {
-        state.AnyMatch = true;
-        if (!state.PreviousMatch) {
-            AppendRoundedLength(state, state.LineLength, kReportRangeJoin, report);
+    if (state.allBandsMatch) {
+        state.anyMatch = true;
+        if (!state.previousMatch) {
+            AppendRoundedLength(state, state.lineLength, kReportRangeJoin, report);
         }
     }
-    if (!state.AllBandsMatch && state.PreviousMatch) {
-        AppendRoundedLength(state, state.LineLength, kReportLineEnd, report);
+    if (!state.allBandsMatch && state.previousMatch) {
+        AppendRoundedLength(state, state.lineLength, kReportLineEnd, report);
     }
-    state.PreviousMatch = state.AllBandsMatch;
-    state.LineLength = RequireFinite(state.LineLength + kLineStep);
+    state.previousMatch = state.allBandsMatch;
+    state.lineLength = RequireFinite(state.lineLength + kLineStep);
 }
 
 }  // namespace
@@ -87,37 +87,37 @@ double RoundReport(double length) {
 
 void RunScan(CalculationState& state, const BandSource& bands, std::string& report) {
     report.clear();
-    if (state.MaxLineLength > kMaxAdmittedLineLength) {
+    if (state.maxLineLength > kMaxAdmittedLineLength) {
         throw CalculationError(Fault::MaxLineLengthTooLarge);
     }
-    state.LineLength = 0.0;
-    state.AllBandsMatch = true;
-    state.AnyMatch = false;
+    state.lineLength = 0.0;
+    state.allBandsMatch = true;
+    state.anyMatch = false;
     report = kReportHeading;
     const SelectedBands selected(bands);
-    const double armTerm = state.ArmLength / state.WireVelocityFactor;
+    const double armTerm = state.armLength / state.wireVelocityFactor;
 
     // Length 0 is tested once before the loop so that a range from 0 opens with a fixed text.
     RunBandPass(state, selected, armTerm);
-    state.PreviousMatch = state.AllBandsMatch;
-    if (state.AllBandsMatch) {
+    state.previousMatch = state.allBandsMatch;
+    if (state.allBandsMatch) {
         report += kReportRangeFromZero;
-        state.AnyMatch = true;
+        state.anyMatch = true;
     }
 
     // One step beyond the maximum, so that the drift of the running sum cannot exclude it.
-    const double end = RequireFinite(state.MaxLineLength + kLineStep);
-    state.LineLength = 0.0;
-    while (state.LineLength <= end) {
+    const double end = RequireFinite(state.maxLineLength + kLineStep);
+    state.lineLength = 0.0;
+    while (state.lineLength <= end) {
         ScanOneLength(state, selected, armTerm, report);
     }
 
-    state.ReportValue = RoundReport(state.MaxLineLength);
-    if (state.AllBandsMatch) {
-        report += FormatNumber(state.ReportValue);
+    state.reportValue = RoundReport(state.maxLineLength);
+    if (state.allBandsMatch) {
+        report += FormatNumber(state.reportValue);
         report += kReportLineEnd;
     }
-    if (!state.AnyMatch) {
+    if (!state.anyMatch) {
         report += kReportNoSolution;
     }
 }

@@ -302,7 +302,10 @@ void SetTuner(Reading& reading, const std::string& text) {
     if (!low || !high || !reactance) {
         RejectTuner(text, "trois nombres d'ohms");
     }
-    if (!(*low >= 0.0 && *low<*high&& * reactance> 0.0)) {
+    const bool lowFromZero = *low >= 0.0;
+    const bool highAboveLow = *low < *high;
+    const bool reactancePositive = *reactance > 0.0;
+    if (!(lowFromZero && highAboveLow && reactancePositive)) {
         RejectTuner(text, "0 ≤ R_MIN < R_MAX et X_MAX > 0");
     }
     reading.request.tuner.rMin = *low + 0.0;
@@ -582,6 +585,14 @@ std::string ShownArgument(std::string_view argument) {
         argument.remove_prefix(1);
     }
     return shown;
+}
+
+std::vector<std::string_view> OptionNames() {
+    std::vector<std::string_view> names;
+    for (const OptionRule& rule : kOptionRules) {
+        names.push_back(rule.name);
+    }
+    return names;
 }
 
 std::string UsageErrorText(std::string_view message) {

@@ -70,6 +70,10 @@ public:
 // character written as \xHH, so that no message is itself invalid text.
 std::string ShownArgument(std::string_view argument);
 
+// Every option the parser takes, in the order of its table: what the help, the manual page
+// and the reference must each list.
+std::vector<std::string_view> OptionNames();
+
 // The two lines of a usage error: the message, then where to find help.
 std::string UsageErrorText(std::string_view message);
 

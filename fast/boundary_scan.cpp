@@ -227,14 +227,14 @@ std::optional<std::vector<double>> ReadWavelengths(const BandSource& bands) {
 // The report RunScan writes for these runs, and the state its last pass leaves.
 void WriteReport(CalculationState& state, const std::vector<MatchRun>& runs, std::size_t count,
                  std::string& report) {
-    report = ReportOfRuns(runs, count, state.MaxLineLength);
+    report = ReportOfRuns(runs, count, state.maxLineLength);
     const bool lastMatches = !runs.empty() && runs.back().last + 1 == count;
-    state.ReportValue = RoundReport(state.MaxLineLength);
-    state.AllBandsMatch = lastMatches;
-    state.PreviousMatch = lastMatches;
-    state.AnyMatch = !runs.empty();
-    state.BandIndex = kBandCount;
-    state.LineLength = LineLengthAt(count);
+    state.reportValue = RoundReport(state.maxLineLength);
+    state.allBandsMatch = lastMatches;
+    state.previousMatch = lastMatches;
+    state.anyMatch = !runs.empty();
+    state.bandIndex = kBandCount;
+    state.lineLength = LineLengthAt(count);
 }
 
 // The last band's factor at the last length examined, as the last band pass leaves it.
@@ -243,11 +243,11 @@ void LeaveLastFactor(CalculationState& state, const std::vector<double>& wavelen
     if (wavelengths.empty()) {
         return;
     }
-    const double armTerm = state.ArmLength / state.WireVelocityFactor;
-    const double electrical = armTerm + LineLengthAt(count - 1) / state.LineVelocityFactor;
-    const double scaled = electrical * (state.PiValue + state.PiValue);
-    state.Wavelength = wavelengths.back();
-    state.Factor = TruncatedFactor(state, scaled / state.Wavelength);
+    const double armTerm = state.armLength / state.wireVelocityFactor;
+    const double electrical = armTerm + LineLengthAt(count - 1) / state.lineVelocityFactor;
+    const double scaled = electrical * (state.piValue + state.piValue);
+    state.wavelength = wavelengths.back();
+    state.factor = TruncatedFactor(state, scaled / state.wavelength);
 }
 
 }  // namespace
@@ -298,18 +298,18 @@ std::optional<std::vector<MatchRun>> PredictMatchRuns(const PointColumnsInputs& 
 void RunBoundaryScan(CalculationState& state, const BandSource& bands, std::string& report) {
     // A maximum that is too large or not a number faults, and a negative one leaves the
     // loop out: both belong to the exact scan, and the latter costs it a single pass.
-    const std::size_t count = state.MaxLineLength <= kMaxAdmittedLineLength
-                                  ? ExaminedLengthCount(state.MaxLineLength)
+    const std::size_t count = state.maxLineLength <= kMaxAdmittedLineLength
+                                  ? ExaminedLengthCount(state.maxLineLength)
                                   : 0;
     const std::optional<std::vector<double>> wavelengths =
         count > 0 ? ReadWavelengths(bands) : std::nullopt;
     std::optional<std::vector<MatchRun>> runs;
     if (wavelengths) {
-        runs = PredictMatchRuns({.armLength = state.ArmLength,
-                                 .wireVelocityFactor = state.WireVelocityFactor,
-                                 .lineVelocityFactor = state.LineVelocityFactor,
-                                 .piValue = state.PiValue,
-                                 .threshold = state.Threshold,
+        runs = PredictMatchRuns({.armLength = state.armLength,
+                                 .wireVelocityFactor = state.wireVelocityFactor,
+                                 .lineVelocityFactor = state.lineVelocityFactor,
+                                 .piValue = state.piValue,
+                                 .threshold = state.threshold,
                                  .wavelengths = *wavelengths},
                                 count);
     }

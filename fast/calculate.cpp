@@ -8,17 +8,17 @@ namespace levy {
 void Calculate(CalculationState& state, InputBoxes boxes, const BandSource& bands,
                std::string& report) {
     report.clear();
-    state.WireVelocityFactor = ReadInputBox(state, boxes.wireVelocityFactor);
-    state.ArmLength = ReadInputBox(state, boxes.armLength);
-    state.LineVelocityFactor = ReadInputBox(state, boxes.lineVelocityFactor);
-    state.MaxLineLength = ReadInputBox(state, boxes.maxLineLength);
+    state.wireVelocityFactor = ReadInputBox(state, boxes.wireVelocityFactor);
+    state.armLength = ReadInputBox(state, boxes.armLength);
+    state.lineVelocityFactor = ReadInputBox(state, boxes.lineVelocityFactor);
+    state.maxLineLength = ReadInputBox(state, boxes.maxLineLength);
     RunBoundaryScan(state, bands, report);
 }
 
 CalculationState LoadedState(double threshold) {
     CalculationState state;
-    state.PiValue = kPiValue;
-    state.Threshold = threshold;
+    state.piValue = kPiValue;
+    state.threshold = threshold;
     return state;
 }
 

@@ -11,7 +11,7 @@ namespace {
 // dB per 100 ft to dB per 100 m.
 constexpr double kPer100Ft = 100.0 / 30.48;
 
-// The sources and the conversions are in the README. The ladder line is a measured one,
+// The sources and the conversions are in docs/dev/full-model.md. The ladder line is a measured one,
 // 18 AWG copper-clad steel, whose loss at HF is nearly twice the catalogue figure; the other
 // two are the common published figures, converted from 100 ft.
 constexpr std::array<LinePreset, 3> kPresets = {{

@@ -143,14 +143,14 @@ SpanChoices ReadSpanChoices(unsigned bits, Doubles& doubles) {
 levy::SpanColumnsInputs SpanInputs(const levy::CalculationState& start,
                                    const std::bitset<levy::kBandCount>& selection,
                                    const SpanChoices& choices) {
-    levy::SpanColumnsInputs inputs{{}, start.PiValue, start.Threshold, {}};
+    levy::SpanColumnsInputs inputs{{}, start.piValue, start.threshold, {}};
     const auto within = [](double factor, double delta) {
         return delta == 0.0 ? std::vector<double>{factor}
                             : std::vector<double>{factor - delta, factor + delta};
     };
-    for (double wire : within(start.WireVelocityFactor, choices.uncertainty.wire)) {
-        for (double line : within(start.LineVelocityFactor, choices.uncertainty.line)) {
-            inputs.corners.push_back({start.ArmLength / wire, line});
+    for (double wire : within(start.wireVelocityFactor, choices.uncertainty.wire)) {
+        for (double line : within(start.lineVelocityFactor, choices.uncertainty.line)) {
+            inputs.corners.push_back({start.armLength / wire, line});
         }
     }
     std::vector<double> frequencies = choices.extraKhz;
@@ -227,9 +227,9 @@ AnalysisOutcome AnalyseWith(Analyser analyse, const levy::AnalysisRequest& reque
 void CheckSpanAnalysis(const levy::CalculationState& start,
                        const std::bitset<levy::kBandCount>& selection, const SpanChoices& choices) {
     levy::AnalysisRequest request;
-    request.inputs = {start.ArmLength, start.WireVelocityFactor, start.LineVelocityFactor,
-                      start.MaxLineLength};
-    request.threshold = start.Threshold;
+    request.inputs = {start.armLength, start.wireVelocityFactor, start.lineVelocityFactor,
+                      start.maxLineLength};
+    request.threshold = start.threshold;
     request.uncertainty = choices.uncertainty;
     request.withFactors = false;
     try {
@@ -271,18 +271,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool medium = (choices >> kMediumImpedanceBit) & 1U;
     levy::CalculationState start =
         levy::LoadedState(medium ? levy::kMediumImpedanceThreshold : levy::kLowImpedanceThreshold);
-    start.ArmLength = doubles.Next(10.0);
-    start.WireVelocityFactor = doubles.Next(0.95);
-    start.LineVelocityFactor = doubles.Next(0.92);
-    start.MaxLineLength = doubles.Next(20.0);
+    start.armLength = doubles.Next(10.0);
+    start.wireVelocityFactor = doubles.Next(0.95);
+    start.lineVelocityFactor = doubles.Next(0.92);
+    start.maxLineLength = doubles.Next(20.0);
     if ((choices >> kOwnThresholdBit) & 1U) {
-        start.Threshold = doubles.Next(start.Threshold);
+        start.threshold = doubles.Next(start.threshold);
     }
     if ((choices >> kOwnPiBit) & 1U) {
-        start.PiValue = doubles.Next(start.PiValue);
+        start.piValue = doubles.Next(start.piValue);
     }
     std::bitset<levy::kBandCount> selection(choices);
-    if (start.MaxLineLength > kLongScan) {
+    if (start.maxLineLength > kLongScan) {
         selection = KeepFirstBands(selection, kBandsOfALongScan);
     }
     const levy::BandSelection bands(selection);
@@ -293,14 +293,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(exact.fault == fast.fault);
     const levy::CalculationState& a = exact.state;
     const levy::CalculationState& b = fast.state;
-    Require(a.AllBandsMatch == b.AllBandsMatch && a.PreviousMatch == b.PreviousMatch &&
-            a.AnyMatch == b.AnyMatch && a.BandIndex == b.BandIndex);
-    Require(SameBits(a.ReportValue, b.ReportValue) && SameBits(a.Factor, b.Factor) &&
-            SameBits(a.Wavelength, b.Wavelength) && SameBits(a.LineLength, b.LineLength));
+    Require(a.allBandsMatch == b.allBandsMatch && a.previousMatch == b.previousMatch &&
+            a.anyMatch == b.anyMatch && a.bandIndex == b.bandIndex);
+    Require(SameBits(a.reportValue, b.reportValue) && SameBits(a.factor, b.factor) &&
+            SameBits(a.wavelength, b.wavelength) && SameBits(a.lineLength, b.lineLength));
 
     if (const std::optional<unsigned> spanBits = doubles.NextByte()) {
         const SpanChoices choices = ReadSpanChoices(*spanBits, doubles);
-        CheckSpanPrediction(SpanInputs(start, selection, choices), start.MaxLineLength);
+        CheckSpanPrediction(SpanInputs(start, selection, choices), start.maxLineLength);
         CheckSpanAnalysis(start, selection, choices);
     }
     return 0;

@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     levy::CalculationState state =
         levy::LoadedState(medium ? levy::kMediumImpedanceThreshold : levy::kLowImpedanceThreshold);
     const levy::BandSelection bands{std::bitset<levy::kBandCount>(choices)};
-    const double threshold = state.Threshold;
+    const double threshold = state.threshold;
     std::string report;
     try {
         levy::Calculate(state, {wire, arm, line, max}, bands, report);

@@ -87,9 +87,9 @@ Form1::Form1(std::unique_ptr<ErrorReporter> errorReporter, QWidget* parent)
     resize(ToPixels(kClientArea).size());
     CreateControls();
     ConnectHandlers();
-    Form_Load();
+    FillInitialState();
     AddCourbesEntries();
-    Text1->setFocus();
+    wireFactorBox_->setFocus();
 }
 
 // Before the controls it reads go.
@@ -106,50 +106,52 @@ void Form1::CreateControls() {
 }
 
 void Form1::CreateInputs() {
-    Text1 = PlaceTextBox(this, "Text1", kText1, kInitialWireVelocityFactor);
-    Text2 = PlaceTextBox(this, "Text2", kText2, kInitialLineVelocityFactor);
-    Text4 = PlaceTextBox(this, "Text4", kText4, kInitialArmLength);
-    Text5 = PlaceTextBox(this, "Text5", kText5, kInitialMaxLineLength);
-    Command1 = Place<QPushButton>(this, "Command1", kCommand1);
-    Command1->setText(QStringLiteral("Calculer"));
-    Command2 = Place<QPushButton>(this, "Command2", kCommand2);
-    Command2->setText(QStringLiteral("Fin"));
+    wireFactorBox_ = PlaceTextBox(this, "Text1", kText1, kInitialWireVelocityFactor);
+    lineFactorBox_ = PlaceTextBox(this, "Text2", kText2, kInitialLineVelocityFactor);
+    armLengthBox_ = PlaceTextBox(this, "Text4", kText4, kInitialArmLength);
+    maxLengthBox_ = PlaceTextBox(this, "Text5", kText5, kInitialMaxLineLength);
+    calculateButton_ = Place<QPushButton>(this, "Command1", kCommand1);
+    calculateButton_->setText(QStringLiteral("Calculer"));
+    endButton_ = Place<QPushButton>(this, "Command2", kCommand2);
+    endButton_->setText(QStringLiteral("Fin"));
 }
 
 void Form1::CreateReportAndBands() {
-    Text3 = Place<QPlainTextEdit>(this, "Text3", kText3);
-    Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text3->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Text3->setTabChangesFocus(true);
-    Text3->setPlainText(QStringLiteral("Longueurs de lignes possibles\n"));
+    reportBox_ = Place<QPlainTextEdit>(this, "Text3", kText3);
+    reportBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reportBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reportBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    reportBox_->setTabChangesFocus(true);
+    reportBox_->setPlainText(QStringLiteral("Longueurs de lignes possibles\n"));
 
-    List1 = Place<QListWidget>(this, "List1", kList1);
-    List1->setSortingEnabled(false);
-    List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    List1->setFont(BandListFont());
+    bandList_ = Place<QListWidget>(this, "List1", kList1);
+    bandList_->setSortingEnabled(false);
+    bandList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    bandList_->setFont(BandListFont());
 }
 
 void Form1::CreateImpedanceChoice() {
-    Frame1 = Place<QGroupBox>(this, "Frame1", kFrame1);
+    impedanceFrame_ = Place<QGroupBox>(this, "Frame1", kFrame1);
     // Narrower than their captions on purpose: only the round buttons show.
-    Option1 = Place<QRadioButton>(Frame1, "Option1", kOption1);
-    Option1->setText(QStringLiteral("Option1"));
-    Option1->setAccessibleName(QString::fromUtf8("Moyenne impédance"));
-    Option2 = Place<QRadioButton>(Frame1, "Option2", kOption2);
-    Option2->setText(QStringLiteral("Option2"));
-    Option2->setAccessibleName(QString::fromUtf8("Basse impédance"));
-    Option2->setChecked(true);
-    Option1->installEventFilter(this);
-    Option2->installEventFilter(this);
+    mediumImpedanceButton_ = Place<QRadioButton>(impedanceFrame_, "Option1", kOption1);
+    mediumImpedanceButton_->setText(QStringLiteral("Option1"));
+    mediumImpedanceButton_->setAccessibleName(QString::fromUtf8("Moyenne impédance"));
+    lowImpedanceButton_ = Place<QRadioButton>(impedanceFrame_, "Option2", kOption2);
+    lowImpedanceButton_->setText(QStringLiteral("Option2"));
+    lowImpedanceButton_->setAccessibleName(QString::fromUtf8("Basse impédance"));
+    lowImpedanceButton_->setChecked(true);
+    mediumImpedanceButton_->installEventFilter(this);
+    lowImpedanceButton_->installEventFilter(this);
 }
 
 // Tab enters the impedance choice at the selected button, as in any radio group,
 // rather than at whichever comes first in the focus chain.
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && (watched == Option1 || watched == Option2)) {
+    if (event->type() == QEvent::FocusIn &&
+        (watched == mediumImpedanceButton_ || watched == lowImpedanceButton_)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        QRadioButton* selected = Option1->isChecked() ? Option1 : Option2;
+        QRadioButton* selected =
+            mediumImpedanceButton_->isChecked() ? mediumImpedanceButton_ : lowImpedanceButton_;
         const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
         if (byTab && watched != selected) {
             selected->setFocus(reason);
@@ -159,57 +161,62 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::CreateLabels() {
-    Label2 = PlaceLabel(this, "Label2", kLabel2, "Longueur du bras (m)", Text4);
-    Label3 = PlaceLabel(this, "Label3", kLabel3, "Longueur ligne max (m)", Text5);
-    Label4 = PlaceLabel(this, "Label4", kLabel4, "Coef vélocité fil antenne", Text1);
-    Label5 = PlaceLabel(this, "Label5", kLabel5, "Coef vélocité ligne", Text2);
-    Label6 = PlaceLabel(this, "Label6", kLabel6, "Bandes", List1);
-    Label6->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label7 = PlaceLabel(this, "Label7", kLabel7, "Basse impédance", Option2);
-    Label8 = PlaceLabel(this, "Label8", kLabel8, "Moyenne impédance", Option1);
+    armLengthLabel_ = PlaceLabel(this, "Label2", kLabel2, "Longueur du bras (m)", armLengthBox_);
+    maxLengthLabel_ = PlaceLabel(this, "Label3", kLabel3, "Longueur ligne max (m)", maxLengthBox_);
+    wireFactorLabel_ =
+        PlaceLabel(this, "Label4", kLabel4, "Coef vélocité fil antenne", wireFactorBox_);
+    lineFactorLabel_ = PlaceLabel(this, "Label5", kLabel5, "Coef vélocité ligne", lineFactorBox_);
+    bandsLabel_ = PlaceLabel(this, "Label6", kLabel6, "Bandes", bandList_);
+    bandsLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lowImpedanceLabel_ =
+        PlaceLabel(this, "Label7", kLabel7, "Basse impédance", lowImpedanceButton_);
+    mediumImpedanceLabel_ =
+        PlaceLabel(this, "Label8", kLabel8, "Moyenne impédance", mediumImpedanceButton_);
 }
 
 void Form1::SetTabOrder() {
-    const QWidget* const order[] = {Text1, Text2, Command1, Command2, Text3,
-                                    Text4, Text5, List1,    Option1,  Option2};
+    const QWidget* const order[] = {wireFactorBox_,     lineFactorBox_, calculateButton_,
+                                    endButton_,         reportBox_,     armLengthBox_,
+                                    maxLengthBox_,      bandList_,      mediumImpedanceButton_,
+                                    lowImpedanceButton_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
     }
 }
 
 void Form1::ConnectHandlers() {
-    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(calculateButton_, &QPushButton::clicked, this, &Form1::CalculateReport);
+    connect(endButton_, &QPushButton::clicked, this, &Form1::EndProgram);
     // Toggled rather than clicked, so that choosing with the arrow keys counts too.
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+    connect(mediumImpedanceButton_, &QRadioButton::toggled, this, [this](bool on) {
         if (on) {
-            Option1_Click();
+            ChooseMediumImpedance();
         }
     });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+    connect(lowImpedanceButton_, &QRadioButton::toggled, this, [this](bool on) {
         if (on) {
-            Option2_Click();
+            ChooseLowImpedance();
         }
     });
 }
 
-void Form1::Form_Load() {
-    state_.PiValue = kPiValue;
-    state_.Threshold = kLowImpedanceThreshold;
+void Form1::FillInitialState() {
+    state_.piValue = kPiValue;
+    state_.threshold = kLowImpedanceThreshold;
     for (std::string_view band : kBandTexts) {
-        List1->addItem(QString::fromLatin1(band.data(), static_cast<int>(band.size())));
+        bandList_->addItem(QString::fromLatin1(band.data(), static_cast<int>(band.size())));
     }
 }
 
-void Form1::Command1_Click() {
+void Form1::CalculateReport() {
     BusyPointer busy;
-    LineEditBox wire(*Text1);
-    LineEditBox arm(*Text4);
-    LineEditBox line(*Text2);
-    LineEditBox max(*Text5);
+    LineEditBox wire(*wireFactorBox_);
+    LineEditBox arm(*armLengthBox_);
+    LineEditBox line(*lineFactorBox_);
+    LineEditBox max(*maxLengthBox_);
     std::string report;
     try {
-        Calculate(state_, {wire, arm, line, max}, ListBandSource(*List1), report);
+        Calculate(state_, {wire, arm, line, max}, ListBandSource(*bandList_), report);
     } catch (const CalculationError& error) {
         busy.Restore();
         ShowFault(std::move(report), error.what());
@@ -218,20 +225,20 @@ void Form1::Command1_Click() {
     ShowReport(report);
 }
 
-void Form1::Command2_Click() {
+void Form1::EndProgram() {
     QApplication::quit();
 }
 
-void Form1::Option1_Click() {
-    state_.Threshold = kMediumImpedanceThreshold;
+void Form1::ChooseMediumImpedance() {
+    state_.threshold = kMediumImpedanceThreshold;
 }
 
-void Form1::Option2_Click() {
-    state_.Threshold = kLowImpedanceThreshold;
+void Form1::ChooseLowImpedance() {
+    state_.threshold = kLowImpedanceThreshold;
 }
 
 void Form1::ShowReport(const std::string& report) {
-    Text3->setPlainText(QString::fromStdString(WithLfLineEnds(report)));
+    reportBox_->setPlainText(QString::fromStdString(WithLfLineEnds(report)));
 }
 
 // What the scan wrote before the fault stays, and the message follows on a line of its own.
@@ -260,27 +267,28 @@ void Form1::AddCourbesEntries() {
     saveReportAction_->setObjectName(QStringLiteral("saveReportAction"));
     connect(saveReportAction_, &QAction::triggered, this, &Form1::AskWhereToSaveReport);
 
-    Text3->setToolTip(QString::fromUtf8(
+    reportBox_->setToolTip(QString::fromUtf8(
         "Clic droit : courbes et plages de longueurs, enregistrement du rapport"));
-    for (QWidget* owner : {static_cast<QWidget*>(Text3), static_cast<QWidget*>(List1)}) {
+    for (QWidget* owner : {static_cast<QWidget*>(reportBox_), static_cast<QWidget*>(bandList_)}) {
         owner->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(owner, &QWidget::customContextMenuRequested, this,
                 [this, owner](QPoint where) { ShowEntriesMenu(*owner, where); });
     }
-    for (QLineEdit* box : {Text1, Text2, Text4, Text5}) {
+    for (QLineEdit* box : {wireFactorBox_, lineFactorBox_, armLengthBox_, maxLengthBox_}) {
         connect(box, &QLineEdit::textChanged, this, [this] { emit inputsChanged(true); });
     }
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { emit inputsChanged(false); });
+    connect(bandList_, &QListWidget::itemSelectionChanged, this,
+            [this] { emit inputsChanged(false); });
     // After ConnectHandlers, so that the threshold is already the new one.
-    for (QRadioButton* option : {Option1, Option2}) {
+    for (QRadioButton* option : {mediumImpedanceButton_, lowImpedanceButton_}) {
         connect(option, &QRadioButton::toggled, this, [this] { emit inputsChanged(false); });
     }
 }
 
 void Form1::ShowEntriesMenu(QWidget& owner, QPoint where) {
     std::unique_ptr<QMenu> menu;
-    if (&owner == Text3) {
-        menu.reset(Text3->createStandardContextMenu(where));
+    if (&owner == reportBox_) {
+        menu.reset(reportBox_->createStandardContextMenu(where));
         menu->addSeparator();
     } else {
         menu = std::make_unique<QMenu>();
@@ -292,12 +300,12 @@ void Form1::ShowEntriesMenu(QWidget& owner, QPoint where) {
 
 MainInputs Form1::Inputs() const {
     MainInputs inputs;
-    inputs.texts = {Text1->text().toStdString(), Text4->text().toStdString(),
-                    Text2->text().toStdString(), Text5->text().toStdString()};
-    for (int row = 0; row < List1->count(); ++row) {
-        inputs.bands.set(static_cast<std::size_t>(row), List1->item(row)->isSelected());
+    inputs.texts = {wireFactorBox_->text().toStdString(), armLengthBox_->text().toStdString(),
+                    lineFactorBox_->text().toStdString(), maxLengthBox_->text().toStdString()};
+    for (int row = 0; row < bandList_->count(); ++row) {
+        inputs.bands.set(static_cast<std::size_t>(row), bandList_->item(row)->isSelected());
     }
-    inputs.threshold = state_.Threshold;
+    inputs.threshold = state_.threshold;
     return inputs;
 }
 
@@ -312,7 +320,8 @@ void Form1::OpenCourbes() {
 }
 
 bool Form1::SaveReport(const QString& path) {
-    return SaveFile(this, *errorReporter_, path, Text3->toPlainText().toUtf8(), ReportFormats());
+    return SaveFile(this, *errorReporter_, path, reportBox_->toPlainText().toUtf8(),
+                    ReportFormats());
 }
 
 void Form1::AskWhereToSaveReport() {

@@ -69,33 +69,33 @@ private:
     void ShowEntriesMenu(QWidget& owner, QPoint where);
     void AskWhereToSaveReport();
 
-    void Form_Load();
-    void Command1_Click();
-    void Command2_Click();
-    void Option1_Click();
-    void Option2_Click();
+    void FillInitialState();
+    void CalculateReport();
+    void EndProgram();
+    void ChooseMediumImpedance();
+    void ChooseLowImpedance();
 
     std::unique_ptr<ErrorReporter> errorReporter_;
     CalculationState state_;
 
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPlainTextEdit* Text3 = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QLineEdit* Text5 = nullptr;
-    QListWidget* List1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
+    QLineEdit* wireFactorBox_ = nullptr;
+    QLineEdit* lineFactorBox_ = nullptr;
+    QPushButton* calculateButton_ = nullptr;
+    QPushButton* endButton_ = nullptr;
+    QPlainTextEdit* reportBox_ = nullptr;
+    QLineEdit* armLengthBox_ = nullptr;
+    QLineEdit* maxLengthBox_ = nullptr;
+    QListWidget* bandList_ = nullptr;
+    QLabel* armLengthLabel_ = nullptr;
+    QLabel* maxLengthLabel_ = nullptr;
+    QLabel* wireFactorLabel_ = nullptr;
+    QLabel* lineFactorLabel_ = nullptr;
+    QLabel* bandsLabel_ = nullptr;
+    QGroupBox* impedanceFrame_ = nullptr;
+    QRadioButton* mediumImpedanceButton_ = nullptr;
+    QRadioButton* lowImpedanceButton_ = nullptr;
+    QLabel* lowImpedanceLabel_ = nullptr;
+    QLabel* mediumImpedanceLabel_ = nullptr;
 
     QAction* courbesAction_ = nullptr;
     QAction* saveReportAction_ = nullptr;

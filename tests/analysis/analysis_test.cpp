@@ -246,15 +246,15 @@ TEST(Analysis, AgreesWithTheReportOverRandomInputs) {
         EXPECT_EQ(quick.recommended, analysis.recommended);
 
         CalculationState state = LoadedState(threshold);
-        state.ArmLength = request.inputs.armLength;
-        state.WireVelocityFactor = request.inputs.wireVelocityFactor;
-        state.LineVelocityFactor = request.inputs.lineVelocityFactor;
+        state.armLength = request.inputs.armLength;
+        state.wireVelocityFactor = request.inputs.wireVelocityFactor;
+        state.lineVelocityFactor = request.inputs.lineVelocityFactor;
         for (std::size_t sample = 0; sample < analysis.sampleCount; sample += 7) {
-            state.LineLength = analysis.lengths[sample];
+            state.lineLength = analysis.lengths[sample];
             for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
-                state.Wavelength = 300000.0 / analysis.columns[column].lowKhz;
+                state.wavelength = 300000.0 / analysis.columns[column].lowKhz;
                 ComputeFactor(state);
-                ASSERT_EQ(analysis.Factor(sample, column), state.Factor);
+                ASSERT_EQ(analysis.Factor(sample, column), state.factor);
             }
         }
     }

@@ -11,13 +11,13 @@ namespace {
 // The window's default inputs at one line length and one band.
 double FactorAt(double lineLength, double frequency) {
     CalculationState state = LoadedState();
-    state.ArmLength = 10.0;
-    state.WireVelocityFactor = 0.95;
-    state.LineVelocityFactor = 0.92;
-    state.LineLength = lineLength;
-    state.Wavelength = 300000.0 / frequency;
+    state.armLength = 10.0;
+    state.wireVelocityFactor = 0.95;
+    state.lineVelocityFactor = 0.92;
+    state.lineLength = lineLength;
+    state.wavelength = 300000.0 / frequency;
     ComputeFactor(state);
-    return state.Factor;
+    return state.factor;
 }
 
 TEST(ComputeFactor, TruncatesToTwoDecimals) {
@@ -30,11 +30,11 @@ TEST(ComputeFactor, TruncatesToTwoDecimals) {
 
 TEST(ComputeFactor, MatchesAtThresholdOnly) {
     CalculationState state = LoadedState(kLowImpedanceThreshold);
-    state.Factor = 0.8;
+    state.factor = 0.8;
     EXPECT_TRUE(FactorMatches(state));
-    state.Factor = 0.79;
+    state.factor = 0.79;
     EXPECT_FALSE(FactorMatches(state));
-    state.Factor = std::numeric_limits<double>::quiet_NaN();
+    state.factor = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(FactorMatches(state));
 }
 

@@ -101,17 +101,17 @@ TEST(FormatNumber, ReadsBackToFifteenSignificantDigits) {
 
 TEST(ReplaceCommas, TurnsEveryCommaIntoAPointAndNothingElse) {
     CalculationState state;
-    state.WorkText = "1,2, é,x,";
+    state.workText = "1,2, é,x,";
     ReplaceCommas(state);
-    EXPECT_EQ(state.WorkText, "1.2. é.x.");
+    EXPECT_EQ(state.workText, "1.2. é.x.");
 }
 
 TEST(ReplaceCommas, WorksOnTextsBeyondSixteenBitLengths) {
     for (std::size_t length : {32767u, 32768u, 100000u}) {
         CalculationState state;
-        state.WorkText = std::string(length - 1, '1') + ",";
+        state.workText = std::string(length - 1, '1') + ",";
         ReplaceCommas(state);
-        EXPECT_EQ(state.WorkText, std::string(length - 1, '1') + ".");
+        EXPECT_EQ(state.workText, std::string(length - 1, '1') + ".");
     }
 }
 

@@ -15,12 +15,12 @@ namespace levy::test {
 namespace {
 
 void ReferenceBandPass(CalculationState& state, const BandSource& bands) {
-    for (state.BandIndex = 0; state.BandIndex < kBandCount; ++state.BandIndex) {
-        if (bands.IsSelected(state.BandIndex)) {
-            state.Wavelength = 300000.0 / ParseNumber(bands.ItemText(state.BandIndex));
+    for (state.bandIndex = 0; state.bandIndex < kBandCount; ++state.bandIndex) {
+        if (bands.IsSelected(state.bandIndex)) {
+            state.wavelength = 300000.0 / ParseNumber(bands.ItemText(state.bandIndex));
             ComputeFactor(state);
-            if (!(state.Factor >= state.Threshold)) {
-                state.AllBandsMatch = false;
+            if (!(state.factor >= state.threshold)) {
+                state.allBandsMatch = false;
             }
         }
     }
@@ -28,34 +28,34 @@ void ReferenceBandPass(CalculationState& state, const BandSource& bands) {
 
 std::string ReferenceScan(CalculationState& state, const BandSource& bands) {
     std::string report = "Longueurs de ligne possibles:\r\n\r\n";
-    state.LineLength = 0.0;
-    state.AllBandsMatch = true;
-    state.AnyMatch = false;
+    state.lineLength = 0.0;
+    state.allBandsMatch = true;
+    state.anyMatch = false;
     ReferenceBandPass(state, bands);
-    state.PreviousMatch = state.AllBandsMatch;
-    if (state.AllBandsMatch) {
+    state.previousMatch = state.allBandsMatch;
+    if (state.allBandsMatch) {
         report += "0.00  à  ";
-        state.AnyMatch = true;
+        state.anyMatch = true;
     }
-    const double end = state.MaxLineLength + 0.1;
-    for (state.LineLength = 0.0; state.LineLength <= end; state.LineLength += 0.1) {
-        state.AllBandsMatch = true;
+    const double end = state.maxLineLength + 0.1;
+    for (state.lineLength = 0.0; state.lineLength <= end; state.lineLength += 0.1) {
+        state.allBandsMatch = true;
         ReferenceBandPass(state, bands);
-        if (state.AllBandsMatch) {
-            state.AnyMatch = true;
-            if (!state.PreviousMatch) {
-                report += FormatNumber(RoundReport(state.LineLength)) + "  à  ";
+        if (state.allBandsMatch) {
+            state.anyMatch = true;
+            if (!state.previousMatch) {
+                report += FormatNumber(RoundReport(state.lineLength)) + "  à  ";
             }
         }
-        if (!state.AllBandsMatch && state.PreviousMatch) {
-            report += FormatNumber(RoundReport(state.LineLength)) + "\r\n";
+        if (!state.allBandsMatch && state.previousMatch) {
+            report += FormatNumber(RoundReport(state.lineLength)) + "\r\n";
         }
-        state.PreviousMatch = state.AllBandsMatch;
+        state.previousMatch = state.allBandsMatch;
     }
-    if (state.AllBandsMatch) {
-        report += FormatNumber(RoundReport(state.MaxLineLength)) + "\r\n";
+    if (state.allBandsMatch) {
+        report += FormatNumber(RoundReport(state.maxLineLength)) + "\r\n";
     }
-    if (!state.AnyMatch) {
+    if (!state.anyMatch) {
         report += "Pas de solution\r\n";
     }
     return report;
@@ -77,10 +77,10 @@ TEST(ScanAgainstReference, SameReportForEveryInputOfAGrid) {
                         const BandSelection bands(selection);
                         const Outcome outcome = Calculate({arm, wire, line, max, threshold}, bands);
                         CalculationState state = LoadedState(threshold);
-                        state.ArmLength = ParseNumber(arm);
-                        state.WireVelocityFactor = ParseNumber(wire);
-                        state.LineVelocityFactor = ParseNumber(line);
-                        state.MaxLineLength = ParseNumber(max);
+                        state.armLength = ParseNumber(arm);
+                        state.wireVelocityFactor = ParseNumber(wire);
+                        state.lineVelocityFactor = ParseNumber(line);
+                        state.maxLineLength = ParseNumber(max);
                         ASSERT_EQ(outcome.report, ReferenceScan(state, bands))
                             << arm << " " << wire << " " << line << " " << max << " " << threshold
                             << " " << selection;

@@ -277,18 +277,18 @@ ScanOutcome RunOne(Scan scan, const ScanInputs& in, const BandSource& bands) {
     ScanOutcome outcome;
     CalculationState& state = outcome.state;
     state = LoadedState(in.threshold);
-    state.PiValue = in.piValue;
-    state.ArmLength = in.armLength;
-    state.WireVelocityFactor = in.wireVelocityFactor;
-    state.LineVelocityFactor = in.lineVelocityFactor;
-    state.MaxLineLength = in.maxLineLength;
+    state.piValue = in.piValue;
+    state.armLength = in.armLength;
+    state.wireVelocityFactor = in.wireVelocityFactor;
+    state.lineVelocityFactor = in.lineVelocityFactor;
+    state.maxLineLength = in.maxLineLength;
     // Left over from an earlier calculation: what a scan does not write must stay.
-    state.Factor = 0.37;
-    state.Wavelength = 3.25;
-    state.ReportValue = -8.5;
-    state.LineLength = 77.0;
-    state.BandIndex = 5;
-    state.AllBandsMatch = state.PreviousMatch = state.AnyMatch = true;
+    state.factor = 0.37;
+    state.wavelength = 3.25;
+    state.reportValue = -8.5;
+    state.lineLength = 77.0;
+    state.bandIndex = 5;
+    state.allBandsMatch = state.previousMatch = state.anyMatch = true;
     outcome.report = "left over";
     try {
         scan(state, bands, outcome.report);
@@ -316,14 +316,14 @@ std::string Difference(const ScanInputs& in, const BandSource& bands) {
     };
     check(exact.report == fast.report, "report");
     check(exact.fault == fast.fault, "fault");
-    check(a.AllBandsMatch == b.AllBandsMatch, "AllBandsMatch");
-    check(a.PreviousMatch == b.PreviousMatch, "PreviousMatch");
-    check(a.AnyMatch == b.AnyMatch, "AnyMatch");
-    check(a.BandIndex == b.BandIndex, "BandIndex");
-    check(Bits(a.ReportValue) == Bits(b.ReportValue), "ReportValue");
-    check(Bits(a.Factor) == Bits(b.Factor), "Factor");
-    check(Bits(a.Wavelength) == Bits(b.Wavelength), "Wavelength");
-    check(Bits(a.LineLength) == Bits(b.LineLength), "LineLength");
+    check(a.allBandsMatch == b.allBandsMatch, "allBandsMatch");
+    check(a.previousMatch == b.previousMatch, "previousMatch");
+    check(a.anyMatch == b.anyMatch, "anyMatch");
+    check(a.bandIndex == b.bandIndex, "bandIndex");
+    check(Bits(a.reportValue) == Bits(b.reportValue), "reportValue");
+    check(Bits(a.factor) == Bits(b.factor), "factor");
+    check(Bits(a.wavelength) == Bits(b.wavelength), "wavelength");
+    check(Bits(a.lineLength) == Bits(b.lineLength), "lineLength");
     if (!differs.empty()) {
         differs += "\nexact:\n" + exact.report + "\nboundary:\n" + fast.report;
     }

@@ -62,22 +62,22 @@ TEST(AnalysisCsv, AgreesWithTheReportsFactorAtEveryLength) {
         const AnalysisRequest request = RequestFor(texts, {items, {}, {}});
         const std::vector<std::string> rows = Split(AnalysisCsv(Analyse(request)), '\n');
         CalculationState state = LoadedState();
-        state.ArmLength = request.inputs.armLength;
-        state.WireVelocityFactor = request.inputs.wireVelocityFactor;
-        state.LineVelocityFactor = request.inputs.lineVelocityFactor;
-        state.LineLength = 0.0;
+        state.armLength = request.inputs.armLength;
+        state.wireVelocityFactor = request.inputs.wireVelocityFactor;
+        state.lineVelocityFactor = request.inputs.lineVelocityFactor;
+        state.lineLength = 0.0;
         for (std::size_t row = 1; row < rows.size(); ++row) {
             const std::vector<std::string> fields = Split(rows[row], ',');
             ASSERT_EQ(fields.size(), request.columns.size() + 2);
             bool all = true;
             for (std::size_t column = 0; column < request.columns.size(); ++column) {
-                state.Wavelength = 300000.0 / request.columns[column].lowKhz;
+                state.wavelength = 300000.0 / request.columns[column].lowKhz;
                 ComputeFactor(state);
-                ASSERT_EQ(Number(fields[column + 1]), state.Factor) << rows[row];
-                all = all && state.Factor >= state.Threshold;
+                ASSERT_EQ(Number(fields[column + 1]), state.factor) << rows[row];
+                all = all && state.factor >= state.threshold;
             }
             EXPECT_EQ(fields.back(), all ? "1" : "0") << rows[row];
-            state.LineLength += 0.1;
+            state.lineLength += 0.1;
         }
     }
 }

@@ -165,8 +165,8 @@ void WindowTest::windowAndList() {
              QString::fromUtf8("Vendomir. Longueurs de ligne conseillées pour une antenne Lévy."));
     QCOMPARE(form->size(), QSize(600, 458));
     QVERIFY(form->isWindow());
-    QCOMPARE(form->State().PiValue, 3.14159);
-    QCOMPARE(form->State().Threshold, 0.8);
+    QCOMPARE(form->State().piValue, 3.14159);
+    QCOMPARE(form->State().threshold, 0.8);
 
     QStringList items;
     for (int row = 0; row < List()->count(); ++row) {
@@ -294,9 +294,9 @@ void WindowTest::ctrlAndShiftClicksSelectBands() {
 
 void WindowTest::optionButtonsSetTheThresholdAndLabelsDoNot() {
     QTest::mouseClick(Control<QRadioButton>("Option1"), Qt::LeftButton);
-    QCOMPARE(form->State().Threshold, 0.6);
+    QCOMPARE(form->State().threshold, 0.6);
     QTest::mouseClick(Control<QLabel>("Label7"), Qt::LeftButton);
-    QCOMPARE(form->State().Threshold, 0.6);
+    QCOMPARE(form->State().threshold, 0.6);
     QVERIFY(Control<QRadioButton>("Option1")->isChecked());
 
     ClickBand(4);
@@ -305,9 +305,9 @@ void WindowTest::optionButtonsSetTheThresholdAndLabelsDoNot() {
              Shown(levy::test::Calculate({.threshold = 0.6}, levy::test::Bands({"7100"}))));
 
     QTest::mouseClick(Control<QRadioButton>("Option2"), Qt::LeftButton);
-    QCOMPARE(form->State().Threshold, 0.8);
+    QCOMPARE(form->State().threshold, 0.8);
     QTest::mouseClick(Control<QLabel>("Label8"), Qt::LeftButton);
-    QCOMPARE(form->State().Threshold, 0.8);
+    QCOMPARE(form->State().threshold, 0.8);
     QVERIFY(Control<QRadioButton>("Option2")->isChecked());
 }
 
@@ -317,10 +317,10 @@ void WindowTest::keyboardChoiceCountsAsAClick() {
     upper->setFocus();
     QTest::keyClick(upper, Qt::Key_Down);
     QVERIFY(lower->isChecked());
-    QCOMPARE(form->State().Threshold, 0.6);
+    QCOMPARE(form->State().threshold, 0.6);
     QTest::keyClick(lower, Qt::Key_Up);
     QVERIFY(upper->isChecked());
-    QCOMPARE(form->State().Threshold, 0.8);
+    QCOMPARE(form->State().threshold, 0.8);
 }
 
 void WindowTest::enterAndEscapePressNothing() {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the pictures of the windows that the README shows: the main window as it opens and
 // after a calculation with 7100 kHz selected, and the Courbes window's three tabs for 3650,
-// 7100 and 14150 kHz at medium impedance.
+// 7100 and 14150 kHz at medium impedance; then those of the manual's worked examples, in
+// manuel/images/.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,6 +136,45 @@ bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
     return saved;
 }
 
+void SetBox(levy::window::Form1& form, const char* name, const char* text) {
+    form.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromUtf8(text));
+}
+
+void Calculate(levy::window::Form1& form) {
+    form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QApplication::processEvents();
+}
+
+// The manual's examples: a 2 × 20 m doublet on 80, 40 and 20 m, lines up to 30 m, at low
+// impedance in every tab; then the map of arms for 2 × 13,5 m at medium impedance.
+bool SaveManualPictures(levy::window::Form1& form, const QDir& folder) {
+    const QString images = QStringLiteral("manuel/images");
+    if (!folder.mkpath(images)) {
+        std::fprintf(stderr, "levyline-screenshots : impossible de créer %s\n",
+                     qPrintable(folder.filePath(images)));
+        return false;
+    }
+    const QDir manual(folder.filePath(images));
+    auto* courbes = form.findChild<levy::window::CourbesWindow*>();
+    SetBox(form, "Text4", "20");
+    SetBox(form, "Text5", "30");
+    SelectBands(form, {2, 4, 6});
+    form.findChild<QRadioButton*>(QStringLiteral("Option2"))->click();
+    Calculate(form);
+    bool saved = Save(form, manual, "fenetre-2x20.png");
+    courbes->Tabs().setCurrentIndex(0);
+    WaitForResult(*courbes);
+    saved = Save(*courbes, manual, "courbes-2x20.png") && saved;
+    courbes->Tabs().setCurrentIndex(2);
+    WaitForResult(*courbes);
+    saved = Save(*courbes, manual, "impedance-2x20.png") && saved;
+    SetBox(form, "Text4", "13,5");
+    form.findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
+    courbes->Tabs().setCurrentIndex(1);
+    WaitForResult(*courbes);
+    return Save(*courbes, manual, "carte-2x13-5.png") && saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,5 +197,6 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     saved = Save(form, folder, "window-after-calculation.png") && saved;
     saved = SaveCourbes(form, folder) && saved;
+    saved = SaveManualPictures(form, folder) && saved;
     return saved ? 0 : 1;
 }

@@ -65,7 +65,9 @@ void ShowHint(QLabel& label, const std::string& hint) {
 }  // namespace
 
 CourbesWindow::CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, QWidget* parent)
-    : QWidget(parent, Qt::Window), inputs_(std::move(inputs)) {
+    : QWidget(parent, Qt::Window),
+      inputs_(std::move(inputs)),
+      chartRunner_(&CourbesWindow::RunOnThreadPool) {
     setObjectName(QStringLiteral("Courbes"));
     setWindowTitle(QStringLiteral("Courbes et plages"));
     // Closing the main window still ends the program while this one is open.
@@ -317,6 +319,10 @@ bool CourbesWindow::IsCalculating() const {
            impedanceTab_->IsCalculating();
 }
 
+QFuture<CourbesResult> CourbesWindow::RunOnThreadPool(ChartJob job) {
+    return QtConcurrent::run(std::move(job));
+}
+
 // Each calculation runs on the pool with its own copy of the inputs; one that a newer input
 // overtook is dropped when it ends.
 void CourbesWindow::Recalculate() {
@@ -325,8 +331,9 @@ void CourbesWindow::Recalculate() {
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         Show(watcher->result(), generation);
         watcher->deleteLater();
+        emit calculationEnded();
     });
-    watcher->setFuture(QtConcurrent::run(
+    watcher->setFuture(chartRunner_(
         [inputs = inputs_(), options = options_, buckets = chartTab_->SeriesBuckets()] {
             return ComputeCourbes(inputs, options, buckets);
         }));

@@ -3,6 +3,7 @@
 // that only it uses, recalculates off the window's thread, and shows the result in its tabs.
 #pragma once
 
+#include <QFuture>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -49,8 +50,17 @@ public:
     // Until the latest inputs are shown.
     bool IsCalculating() const;
 
+    // Where the chart's calculations run: the thread pool. A test holds one back to make a
+    // newer one end first.
+    using ChartJob = std::function<CourbesResult()>;
+    using ChartRunner = std::function<QFuture<CourbesResult>(ChartJob)>;
+    void SetChartRunner(ChartRunner runner) { chartRunner_ = std::move(runner); }
+    static QFuture<CourbesResult> RunOnThreadPool(ChartJob job);
+
 signals:
     void resultShown();
+    // Each calculation of the chart as it ends, whether shown or overtaken.
+    void calculationEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +86,7 @@ private:
     void ShowMap(const MapResult& result, unsigned generation);
 
     InputSource inputs_;
+    ChartRunner chartRunner_;
     CourbesOptions options_;
     unsigned generation_ = 0;
     unsigned shownGeneration_ = 0;

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSvgRenderer>
@@ -43,6 +44,51 @@ struct RecordingReporter : levy::window::ErrorReporter {
 };
 
 using Rows = QList<QStringList>;
+
+// Runs the window's chart calculations, and holds the next one back until released, so
+// that a newer calculation ends before it.
+class HeldCalculation {
+public:
+    explicit HeldCalculation(CourbesWindow& window) : window_(window) {
+        window_.SetChartRunner([this](CourbesWindow::ChartJob job) { return Run(std::move(job)); });
+    }
+    ~HeldCalculation() {
+        Release();
+        window_.SetChartRunner(&CourbesWindow::RunOnThreadPool);
+    }
+    HeldCalculation(const HeldCalculation&) = delete;
+    HeldCalculation& operator=(const HeldCalculation&) = delete;
+
+    void HoldNext() { holdNext_ = true; }
+    bool Holding() const { return holding_; }
+    qsizetype Started() const { return started_; }
+    void Release() {
+        if (holding_) {
+            holding_ = false;
+            gate_->release();
+        }
+    }
+
+private:
+    QFuture<levy::window::CourbesResult> Run(CourbesWindow::ChartJob job) {
+        ++started_;
+        if (!holdNext_) {
+            return CourbesWindow::RunOnThreadPool(std::move(job));
+        }
+        holdNext_ = false;
+        holding_ = true;
+        return CourbesWindow::RunOnThreadPool([gate = gate_, job = std::move(job)] {
+            gate->acquire();
+            return job();
+        });
+    }
+
+    CourbesWindow& window_;
+    std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>(0);
+    bool holdNext_ = false;
+    bool holding_ = false;
+    qsizetype started_ = 0;
+};
 
 }  // namespace
 
@@ -527,13 +573,19 @@ void CourbesWindowTest::errorShowsInPlaceOfTheChartAndTheMainWindowStays() {
 void CourbesWindowTest::followsTypingWithoutTouchingTheMainWindow() {
     OpenAndWait();
     auto* max = In<QLineEdit>(form.get(), "Text5");
-    // The largest scan, overtaken at once by a small one: only the latest is shown.
+    // The largest scan, overtaken by a small one that ends first: only the latest is shown.
+    HeldCalculation held(*Courbes());
+    QSignalSpy ended(Courbes(), &CourbesWindow::calculationEnded);
     SelectBands({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    QVERIFY(QTest::qWaitFor([&] { return !Courbes()->IsCalculating(); }, 20000));
+    held.HoldNext();
     max->setText(QStringLiteral("10000"));
-    QTest::qWait(350);
+    QVERIFY(QTest::qWaitFor([&] { return held.Holding(); }, 20000));
     max->setText(QStringLiteral("30,5"));
     QVERIFY(WaitForResult());
-    QTest::qWait(200);  // time for the overtaken one to end, and be dropped
+    QCOMPARE(ended.count(), held.Started() - 1);
+    held.Release();
+    QVERIFY(QTest::qWaitFor([&] { return ended.count() == held.Started(); }, 20000));
     QVERIFY(qAbs(Chart()->xAxis->range().upper - 30.5) < 1e-9);
     QCOMPARE(max->text(), QString("30,5"));
     QCOMPARE(In<QPlainTextEdit>(form.get(), "Text3")->toPlainText(),
