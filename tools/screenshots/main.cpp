@@ -132,6 +132,8 @@ bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
         courbes->ImpedanceTab().UseMeasurementFile(qEnvironmentVariable("LEVYLINE_SHOT_MEASURED"));
         WaitForResult(*courbes);
         Save(*courbes, folder, "courbes-impedance-measured.png");
+        courbes->findChild<QComboBox*>(QStringLiteral("antennaSource"))->setCurrentIndex(0);
+        WaitForResult(*courbes);
     }
     return saved;
 }

@@ -419,6 +419,27 @@ ImpedanceResult ResultOf(std::shared_ptr<const FullModelAnalysis> analysis,
 // So many dots show a sweep's shape; more would only slow the chart.
 constexpr std::size_t kMostMeasuredDots = 2000;
 
+// Why the recommendation is where it is, and how sure, on a line of its own after the
+// recommended length's, before any warning.
+std::string WithMeasuredNote(const std::string& text, bool near, bool centreUncertain,
+                             double measuredThrough) {
+    std::string note;
+    if (near) {
+        note = "La plage la plus proche de la longueur mesurée (" +
+               FrenchDecimal(measuredThrough, 1) + " m), où la prédiction est la plus sûre";
+    }
+    if (centreUncertain) {
+        note += note.empty() ? "Son centre" : " ; son centre";
+        note += " peut ne plus convenir dans l'écart de la mesure";
+    }
+    if (note.empty()) {
+        return text;
+    }
+    const std::size_t end = text.find('\n');
+    return text.substr(0, end) + "\n" + note + "." +
+           (end == std::string::npos ? "" : text.substr(end));
+}
+
 }  // namespace
 
 ImpedanceResult ComputeImpedance(const FullModelRequest& request,
@@ -463,14 +484,8 @@ ImpedanceResult ComputeMeasuredImpedance(const FullModelRequest& request,
         result.certainRuns = std::move(certainRuns);
         result.uncertainRuns = std::move(uncertainRuns);
         result.measuredPoints = MeasuredSmithPoints(source.measurement, kMostMeasuredDots);
-        if (near) {
-            result.recommendation += " — la plage la plus proche de la longueur mesurée (" +
-                                     FrenchDecimal(source.measuredThrough, 1) +
-                                     " m), où la prédiction est la plus sûre";
-        }
-        if (centreUncertain) {
-            result.recommendation += " — incertaine dans l'écart de la mesure";
-        }
+        result.recommendation =
+            WithMeasuredNote(result.recommendation, near, centreUncertain, source.measuredThrough);
         return result;
     } catch (const std::exception& error) {
         return ImpedanceFailure(ImpedanceErrorText(error));

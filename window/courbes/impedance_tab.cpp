@@ -243,9 +243,9 @@ void CourbesImpedanceTab::Build() {
     ReadMeasuredFields();
     ShowPresetPlaceholders();
     if (UsesMeasurement()) {
-        ReadMeasurementFile();
+        LoadMeasurementFile();
     }
-    SourceChanged();
+    ShowSource();
     for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
         const bool antenna =
             i == IndexOf(ImpedanceField::WireDiameter) || i == IndexOf(ImpedanceField::Height);
@@ -290,12 +290,15 @@ QWidget* CourbesImpedanceTab::CreateFields() {
     rows->setSpacing(4);
 
     auto* antenna = new FlowLayout;
+    AddSourceChoice(*antenna);
     AddField(*antenna, ImpedanceField::WireDiameter, "&Diamètre du fil (mm)",
              "Diamètre du fil (mm)");
     AddField(*antenna, ImpedanceField::Height, "&Hauteur (m)", "Hauteur de l'antenne (m)");
     ground_ = AddChoice(*antenna, "&Sol", "Sol sous l'antenne", "ground");
-    antennaControls_ = {fields_[IndexOf(ImpedanceField::WireDiameter)],
-                        fields_[IndexOf(ImpedanceField::Height)], ground_};
+    // A caption and its field are one group: the group stands aside for a measurement.
+    antennaControls_ = {fields_[IndexOf(ImpedanceField::WireDiameter)]->parentWidget(),
+                        fields_[IndexOf(ImpedanceField::Height)]->parentWidget(),
+                        ground_->parentWidget()};
     for (const GroundChoice& choice : GroundChoices()) {
         ground_->addItem(QString::fromUtf8(choice.title.data(), qsizetype(choice.title.size())));
     }
@@ -329,7 +332,7 @@ QWidget* CourbesImpedanceTab::CreateFields() {
         "Pertes adaptées par 100 m à 10 MHz ; 0 pour une ligne sans pertes. Vide : celles de la "
         "ligne choisie."));
 
-    rows->addLayout(CreateSourceRow());
+    AddMeasurementControls(*antenna);
     rows->addLayout(antenna);
     rows->addLayout(line);
     rows->addLayout(tuner);
@@ -337,13 +340,19 @@ QWidget* CourbesImpedanceTab::CreateFields() {
 }
 
 // Where the antenna's impedance comes from: NEC-2, or a vector analyser's file measured at
-// the feed point or at the shack end of the line chosen below.
-FlowLayout* CourbesImpedanceTab::CreateSourceRow() {
-    auto* row = new FlowLayout;
-    source_ = AddChoice(*row, "Imp&édance de l'antenne", "Source de l'impédance de l'antenne",
+// the feed point or at the shack end of the line chosen below. Short, first in the antenna's
+// row, so that the row keeps its height; a measurement's controls take the antenna's place.
+void CourbesImpedanceTab::AddSourceChoice(FlowLayout& row) {
+    source_ = AddChoice(row, "Imp&édance", "Impédance de l'antenne : calculée ou mesurée",
                         "antennaSource");
-    source_->addItems({QString::fromUtf8("calculée par NEC-2"),
-                       QString::fromUtf8("mesurée (fichier d'analyseur)")});
+    source_->addItems({QStringLiteral("NEC-2"), QString::fromUtf8("mesurée")});
+    source_->setToolTip(
+        QString::fromUtf8("L'impédance de l'antenne : calculée par NEC-2, ou mesurée par un "
+                          "analyseur vectoriel (fichier Touchstone .s1p ou .s2p)."));
+}
+
+void CourbesImpedanceTab::AddMeasurementControls(FlowLayout& flow) {
+    FlowLayout* row = &flow;
     const auto group = [row](std::initializer_list<QWidget*> widgets) {
         auto* box = new QWidget;
         auto* layout = new QHBoxLayout(box);
@@ -401,7 +410,6 @@ FlowLayout* CourbesImpedanceTab::CreateSourceRow() {
         group({uncertaintyLabel, reflectionUncertainty_}),
         group({impedanceLabel, lineImpedanceUncertainty_}),
     };
-    return row;
 }
 
 bool CourbesImpedanceTab::UsesMeasurement() const {
@@ -409,20 +417,30 @@ bool CourbesImpedanceTab::UsesMeasurement() const {
 }
 
 // The antenna's own fields stand aside while a measurement stands for the antenna.
-void CourbesImpedanceTab::SourceChanged() {
+void CourbesImpedanceTab::ShowSource() {
     const bool measured = UsesMeasurement();
     for (QWidget* control : measurementControls_) {
         control->setVisible(measured);
     }
     for (QWidget* control : antennaControls_) {
-        control->setEnabled(!measured);
-    }
-    if (measured && loadedPath_ != measurementPath_->text()) {
-        ReadMeasurementFile();
+        control->setVisible(!measured);
     }
     ShowMeasurementState();
+}
+
+void CourbesImpedanceTab::SourceChanged() {
+    ShowSource();
+    if (UsesMeasurement() && loadedPath_ != measurementPath_->text()) {
+        ReadMeasurementFile();
+    }
     emit optionsChanged();
     redraw_->start(0);
+}
+
+// As the file was when the tab was first shown: read without telling the options changed.
+void CourbesImpedanceTab::LoadMeasurementFile() {
+    loadedPath_ = measurementPath_->text();
+    loaded_ = LoadMeasurement(loadedPath_.toStdString());
 }
 
 void CourbesImpedanceTab::UseMeasurementFile(const QString& path) {

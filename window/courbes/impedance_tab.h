@@ -89,8 +89,11 @@ protected:
 private:
     void Build();
     QWidget* CreateFields();
-    FlowLayout* CreateSourceRow();
+    void AddSourceChoice(FlowLayout& row);
+    void AddMeasurementControls(FlowLayout& row);
+    void ShowSource();
     void SourceChanged();
+    void LoadMeasurementFile();
     void ChooseMeasurementFile();
     void ReadMeasuredFields();
     void ShowMeasurementState();

@@ -635,7 +635,7 @@ void ImpedanceTabTest::aMeasurementFileStandsForTheAntennaAndIsReadOnRequest() {
     QVERIFY(WaitForResult());
     QVERIFY(Tab().UsesMeasurement());
     QCOMPARE(NecRuns(), runs);
-    QVERIFY(!Field("antennaHeight")->isEnabled());
+    QVERIFY(!Field("antennaHeight")->isVisible());
     QVERIFY(
         Shown("measurementState").startsWith(QString::fromUtf8("Mesure lue : 3 points de 7000")));
     levy::MeasuredSource source;
@@ -676,7 +676,7 @@ void ImpedanceTabTest::aMeasurementFileStandsForTheAntennaAndIsReadOnRequest() {
     QCOMPARE(Shown("impedanceError"), error);
     Choice("antennaSource")->setCurrentIndex(0);
     QVERIFY(WaitForResult());
-    QVERIFY(Field("antennaHeight")->isEnabled());
+    QVERIFY(Field("antennaHeight")->isVisible());
     QVERIFY(Chart()->isVisible());
     QVERIFY(reporter->messages.isEmpty());
 }
