@@ -2,7 +2,8 @@
 // The impedance tab's costs for a 2 × 20 m doublet, 2 mm wire, 10 m over average ground:
 // the stage at the tuner that a change of the line, the balun or the tuner redoes (off the
 // window's thread), and, in the window offscreen, the time from such a change to its
-// result drawn, a pointer's move, a switch of the axis, and a new antenna through nec2c;
+// result drawn, a change of tuner, a pointer's move, a switch of the axis, and a new antenna
+// through nec2c;
 // each with the longest time the window's thread was held without a break for its events.
 //   three bands at 3650, 7100 and 14150 kHz, lines to 40 m; every list item's band whole (9
 //   bands of the plan, 27 frequencies) to 40 m; the same to 1000 m, and to 10000 m, the
@@ -150,6 +151,23 @@ void BM_WindowRedrawAfterALineChange(benchmark::State& timing) {
     timing.counters["longest_hold_ms"] = longestHold;
 }
 
+// From one tuner to the next, T, L, the box and round again: the time to each drawn result.
+void BM_WindowTunerChange(benchmark::State& timing) {
+    Window window(kCases[timing.range(0)]);
+    auto* kind = window.Child<QComboBox>("tunerKind");
+    double longestHold = 0.0;
+    for (auto _ : timing) {
+        Application().TakeLongestMs();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        kind->setCurrentIndex((kind->currentIndex() + 1) % 3);
+        window.Wait();
+        timing.SetIterationTime(elapsed.nsecsElapsed() / 1e9);
+        longestHold = std::max(longestHold, Application().TakeLongestMs());
+    }
+    timing.counters["longest_hold_ms"] = longestHold;
+}
+
 void BM_WindowPointerMove(benchmark::State& timing) {
     Window window(kCases[timing.range(0)]);
     auto* plot = window.Child<QCustomPlot>("impedanceChart");
@@ -197,6 +215,11 @@ BENCHMARK(BM_AtTunerStage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowRedrawAfterALineChange)
     ->DenseRange(0, 3)
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowTunerChange)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Iterations(6)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPointerMove)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowAxisSwitch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

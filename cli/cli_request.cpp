@@ -65,6 +65,12 @@ struct Reading {
     bool version = false;
     std::set<std::string_view> valuesGiven;
     std::vector<std::string_view> optionsGiven;  // in the order given
+    // The parts as given, applied to the network once every argument is read.
+    std::optional<PartRange> c1Pf;
+    std::optional<PartRange> c2Pf;
+    std::optional<PartRange> lUh;
+    std::optional<double> coilQ;
+    std::optional<double> capacitorQ;
 };
 
 using ApplyValue = void (*)(Reading&, const std::string& value);
@@ -290,10 +296,16 @@ void SetBalun(Reading& reading, const std::string& text) {
 }
 
 void SetTuner(Reading& reading, const std::string& text) {
+    if (text == "t" || text == "l") {
+        reading.request.network.kind = text == "t" ? TunerKind::T : TunerKind::L;
+        return;
+    }
+    reading.request.network.kind = TunerKind::Box;
     const std::size_t first = text.find(':');
     const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
     if (second == std::string::npos || text.find(':', second + 1) != std::string::npos) {
-        RejectTuner(text, "R_MIN:R_MAX:X_MAX attendu, en Ω");
+        RejectTuner(text, first == std::string::npos ? "t, l ou R_MIN:R_MAX:X_MAX en Ω"
+                                                     : "R_MIN:R_MAX:X_MAX attendu, en Ω");
     }
     const std::string_view whole(text);
     const auto low = ReadStrictNumber(whole.substr(0, first));
@@ -311,6 +323,89 @@ void SetTuner(Reading& reading, const std::string& text) {
     reading.request.tuner.rMin = *low + 0.0;
     reading.request.tuner.rMax = *high;
     reading.request.tuner.xMax = *reactance;
+}
+
+// "MIN:MAX", both numbers, 0 ≤ MIN ≤ MAX.
+std::optional<PartRange> ReadPartRange(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto low = ReadStrictNumber(text.substr(0, colon));
+    const auto high = ReadStrictNumber(text.substr(colon + 1));
+    if (!low || !high || !(*low >= 0.0 && *low <= *high)) {
+        return std::nullopt;
+    }
+    return PartRange{*low + 0.0, *high};
+}
+
+// One range for both capacitors, or C1's and C2's separated by a comma.
+void SetCapacitors(Reading& reading, const std::string& text) {
+    const std::string_view whole(text);
+    const std::size_t comma = whole.find(',');
+    const auto c1 = ReadPartRange(whole.substr(0, comma));
+    const auto c2 = comma == std::string_view::npos ? c1 : ReadPartRange(whole.substr(comma + 1));
+    if (!c1 || !c2) {
+        throw UsageError("condensateurs incorrects : " + Quoted(text) +
+                         " (MIN:MAX en pF, ou MIN:MAX,MIN:MAX pour C1 puis C2, 0 ≤ MIN ≤ MAX)");
+    }
+    reading.c1Pf = c1;
+    reading.c2Pf = c2;
+}
+
+void SetCoil(Reading& reading, const std::string& text) {
+    reading.lUh = ReadPartRange(text);
+    if (!reading.lUh) {
+        throw UsageError("self incorrecte : " + Quoted(text) + " (MIN:MAX en µH, 0 ≤ MIN ≤ MAX)");
+    }
+}
+
+double ReadQ(const std::string& text, std::string_view what) {
+    const std::optional<double> q = ReadStrictNumber(text);
+    if (!q || !(*q > 0.0)) {
+        throw UsageError(std::string(what) + " incorrect : " + Quoted(text) +
+                         " (un nombre plus grand que 0)");
+    }
+    return *q;
+}
+
+void SetCutLength(Reading& reading, const std::string& text) {
+    reading.request.cutLength =
+        NumberWithin("longueur de ligne coupée incorrecte", text, 0.0, kMaxAdmittedLineLength, true,
+                     "un nombre de mètres, de 0 à 10000");
+}
+
+// The parts given, into the network chosen; a network's option with the box is refused,
+// and so is an L's range that does not start at 0.
+void ApplyNetworkParts(Reading& reading) {
+    TunerChoice& network = reading.request.network;
+    const bool given = reading.c1Pf || reading.lUh || reading.coilQ || reading.capacitorQ;
+    if (network.kind == TunerKind::Box) {
+        if (given) {
+            throw UsageError(
+                "--condensateurs, --self, --q-self et --q-condensateurs ne valent que pour un "
+                "réseau (--coupleur t ou --coupleur l)");
+        }
+        return;
+    }
+    if (network.kind == TunerKind::L) {
+        if ((reading.c1Pf && (reading.c1Pf->min != 0.0 || !(*reading.c1Pf == *reading.c2Pf))) ||
+            (reading.lUh && reading.lUh->min != 0.0)) {
+            throw UsageError(
+                "le réseau en L part de 0 : --condensateurs 0:MAX et --self 0:MAX, une seule "
+                "plage de condensateurs");
+        }
+        network.l.cMaxPf = reading.c1Pf ? reading.c1Pf->max : network.l.cMaxPf;
+        network.l.lMaxUh = reading.lUh ? reading.lUh->max : network.l.lMaxUh;
+        network.l.coilQ = reading.coilQ.value_or(network.l.coilQ);
+        network.l.capacitorQ = reading.capacitorQ.value_or(network.l.capacitorQ);
+        return;
+    }
+    network.t.c1Pf = reading.c1Pf.value_or(network.t.c1Pf);
+    network.t.c2Pf = reading.c2Pf.value_or(network.t.c2Pf);
+    network.t.lUh = reading.lUh.value_or(network.t.lUh);
+    network.t.coilQ = reading.coilQ.value_or(network.t.coilQ);
+    network.t.capacitorQ = reading.capacitorQ.value_or(network.t.capacitorQ);
 }
 
 void SetSwrLimit(Reading& reading, const std::string& text) {
@@ -354,7 +449,7 @@ void SetLineImpedanceUncertainty(Reading& reading, const std::string& text) {
                      "un nombre d'ohms, de 0 à 2000");
 }
 
-const std::array<OptionRule, 33> kOptionRules = {{
+const std::array<OptionRule, 38> kOptionRules = {{
     {"--bras", OptionKind::Value,
      [](Reading& r, const std::string& v) { r.request.armLength = v; }},
     {"--coef-fil", OptionKind::Value,
@@ -391,6 +486,13 @@ const std::array<OptionRule, 33> kOptionRules = {{
     {"--mesure-au-bout", OptionKind::Value, SetMeasuredThrough},
     {"--ecart-mesure", OptionKind::Value, SetReflectionUncertainty},
     {"--ecart-impedance-ligne", OptionKind::Value, SetLineImpedanceUncertainty},
+    {"--condensateurs", OptionKind::Value, SetCapacitors},
+    {"--self", OptionKind::Value, SetCoil},
+    {"--q-self", OptionKind::Value,
+     [](Reading& r, const std::string& v) { r.coilQ = ReadQ(v, "Q de la self"); }},
+    {"--q-condensateurs", OptionKind::Value,
+     [](Reading& r, const std::string& v) { r.capacitorQ = ReadQ(v, "Q des condensateurs"); }},
+    {"--ligne-coupee", OptionKind::Value, SetCutLength},
     {"--help", OptionKind::Flag, [](Reading& r, const std::string&) { r.help = true; }},
     {"-h", OptionKind::Flag, [](Reading& r, const std::string&) { r.help = true; }},
     {"--version", OptionKind::Flag, [](Reading& r, const std::string&) { r.version = true; }},
@@ -491,7 +593,7 @@ struct ModelOption {
 
 constexpr std::string_view kFullOnly = "(--modele complet)";
 
-const std::array<ModelOption, 13> kModelOptions = {{
+const std::array<ModelOption, 18> kModelOptions = {{
     {"--impedance", Model::Simple,
      "le modèle complet juge chaque longueur par les limites du coupleur (--coupleur, "
      "--ros-max, --pertes-max)"},
@@ -508,6 +610,11 @@ const std::array<ModelOption, 13> kModelOptions = {{
     {"--coupleur", Model::Full, kFullOnly},
     {"--ros-max", Model::Full, kFullOnly},
     {"--pertes-max", Model::Full, kFullOnly},
+    {"--condensateurs", Model::Full, kFullOnly},
+    {"--self", Model::Full, kFullOnly},
+    {"--q-self", Model::Full, kFullOnly},
+    {"--q-condensateurs", Model::Full, kFullOnly},
+    {"--ligne-coupee", Model::Full, kFullOnly},
 }};
 
 // What the measured model refuses, and why; it takes the full model's line and tuner.
@@ -602,6 +709,7 @@ std::string UsageErrorText(std::string_view message) {
 CliRequest ParseArguments(const std::vector<std::string>& arguments) {
     Reading reading = ArgumentReader(arguments).ReadAll();
     RejectOtherModelsOptions(reading);
+    ApplyNetworkParts(reading);
     if (reading.help) {
         throw EarlyExit{HelpText()};
     }

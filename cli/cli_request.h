@@ -16,6 +16,7 @@
 #include "calc/line_scan.h"
 #include "fast/calculate.h"
 #include "fullmodel/full_model_options.h"
+#include "tuner/tuner_choice.h"
 
 namespace levy::cli {
 
@@ -26,6 +27,13 @@ enum class OutputFormat { Report, Csv, Json };
 enum class Model { Simple, Full, Measured };
 
 using levy::ArmSweep;
+
+// The manual T: 20–250 pF, 0.2–25 µH, Q 100 and 1000.
+inline TunerChoice DefaultNetwork() {
+    TunerChoice choice;
+    choice.kind = TunerKind::T;
+    return choice;
+}
 
 // The box texts are kept exactly as typed: reading them is the calculation's business.
 struct CliRequest {
@@ -52,6 +60,8 @@ struct CliRequest {
     double measuredThrough = 0.0;  // m of line between the feed point and the analyser
     double reflectionUncertainty = 0.01;
     double lineImpedanceUncertainty = 0.0;  // Ω
+    TunerChoice network = DefaultNetwork();  // the T unless --coupleur says otherwise
+    std::optional<double> cutLength;         // m, --ligne-coupee
     friend bool operator==(const CliRequest&, const CliRequest&) = default;
 };
 

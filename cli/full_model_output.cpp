@@ -9,6 +9,7 @@
 #include "cli/engine_stage.h"
 #include "cli/full_model_map_output.h"
 #include "cli/request_output.h"
+#include "formats/fixed_decimals.h"
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
 #include "formats/full_model_report.h"
@@ -27,7 +28,47 @@ FullModelRequest FullModelRequestOf(const CliRequest& request) {
     full.line = request.line;
     full.balun = request.balun;
     full.tuner = request.tuner;
+    full.network = request.network;
+    full.cutLength = request.cutLength;
     return full;
+}
+
+std::string Fixed(double value, int decimals) {
+    std::string text;
+    AppendFixedDecimals(text, value, decimals);
+    return text;
+}
+
+std::string SettingText(const NetworkMatch& match) {
+    if (match.kind == TunerKind::T) {
+        return "C1 " + Fixed(match.t.c1Pf, 1) + " pF, L " + Fixed(match.t.lUh, 3) + " µH, C2 " +
+               Fixed(match.t.c2Pf, 1) + " pF, " + Fixed(match.c2PeakVolts, 0) +
+               " V crête sur C2 à 100 W";
+    }
+    return "L " + Fixed(match.l.lUh, 3) + " µH, C " + Fixed(match.l.cPf, 1) + " pF côté " +
+           (match.l.setting.side == CapacitorSide::Transmitter ? "émetteur" : "ligne");
+}
+
+// One line per frequency: the verdict on a line already cut; CR LF, as the report's.
+std::string CutLineText(const FullModelAnalysis& analysis, double length) {
+    std::string text;
+    for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
+        const TunerCheck check = analysis.CheckAt(f, length);
+        text += "Ligne coupée à " + Fixed(length, 2) + " m, " + analysis.frequencies[f].name +
+                " kHz : R " + Fixed(check.point.resistance, 1) + " Ω, X " +
+                Fixed(check.point.reactance, 1) + " Ω, ROS " + Fixed(check.point.swr, 2) +
+                ", pertes ligne " + Fixed(check.point.lossDb, 2) + " dB";
+        if (check.match) {
+            text += " + coupleur " + Fixed(check.tunerLossDb, 2) +
+                    " dB = " + Fixed(check.TotalLossDb(), 2) + " dB";
+        }
+        text += check.matched ? ", accordable" : ", non accordable";
+        if (check.match) {
+            text += " (" + SettingText(*check.match) + ")";
+        }
+        text += "\r\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -59,9 +100,11 @@ FullModelAnswer FullModelOutput(const CliRequest& request) {
         case OutputFormat::Report:
             break;
     }
-    return {
-        RequestAnswer(AsPrinted(FullModelReport(*result, full.inputs.maxLineLength), request.crlf)),
-        ""};
+    std::string report = FullModelReport(*result, full.inputs.maxLineLength);
+    if (full.cutLength) {
+        report += CutLineText(*result, *full.cutLength);
+    }
+    return {RequestAnswer(AsPrinted(report, request.crlf)), ""};
 }
 
 }  // namespace levy::cli

@@ -143,12 +143,20 @@ void AddFullModel(CLI::App& app) {
     AddValue(app, "--pertes-ligne", "DB",
              "Complet : pertes adaptées, dB/100 m à 10 MHz, de 0 à 100 (0 : aucune)");
     AddValue(app, "--balun", "1|4", "Complet : balun 1:1 ou 4:1 au coupleur (défaut : 1)");
-    AddValue(app, "--coupleur", "R_MIN:R_MAX:X_MAX",
-             "Complet : plage du coupleur en Ω (défaut : 10:1500:1500)");
+    AddValue(app, "--coupleur", "t|l|R_MIN:R_MAX:X_MAX",
+             "Complet : réseau en T (défaut), réseau en L à relais, ou plage R/X en Ω");
+    AddValue(app, "--condensateurs", "MIN:MAX",
+             "Complet : condensateurs en pF, MIN:MAX,MIN:MAX pour C1 puis C2 (T : 20:250, "
+             "L : 0:1300)");
+    AddValue(app, "--self", "MIN:MAX", "Complet : self en µH (T : 0.2:25, L : 0:8.5)");
+    AddValue(app, "--q-self", "Q", "Complet : Q de la self (défaut : 100)");
+    AddValue(app, "--q-condensateurs", "Q", "Complet : Q des condensateurs (défaut : 1000)");
+    AddValue(app, "--ligne-coupee", "M",
+             "Complet : vérifie une ligne déjà coupée, fréquence par fréquence");
     AddValue(app, "--ros-max", "N",
              "Complet : ROS maximal au coupleur, pour 50 Ω (défaut : aucun)");
     AddValue(app, "--pertes-max", "DB",
-             "Complet : pertes maximales de la ligne en dB (défaut : aucune)");
+             "Complet : pertes maximales en dB, ligne et réseau ensemble (défaut : aucune)");
 }
 
 // The full model's line and tuner options apply too.

@@ -89,6 +89,35 @@ void LineSweep::PointsAlong(std::span<const double> lengths, std::span<TunerPoin
     }
 }
 
+void LineSweep::ImpedancesAlong(std::span<const double> lengths, std::span<Impedance> atTuner,
+                                std::span<double> lossFactors) const {
+    const BlockSteps steps = StepsOf(line_.propagation);
+    const double alpha = line_.propagation.real();
+    const double beta = line_.propagation.imag();
+    const std::complex<double> z0 = line_.characteristic / ImpedanceRatio(balun_);
+    const std::complex<double> admittance = 1.0 / line_.characteristic;
+    for (std::size_t first = 0; first < lengths.size(); first += kBlock) {
+        const double anchor = lengths[first];
+        const std::complex<double> reflection =
+            loadReflection_ *
+            std::exp(std::complex<double>(-2.0 * alpha * anchor, -2.0 * beta * anchor));
+        const double growth = std::exp(2.0 * alpha * anchor) / loadPower_;
+        const std::size_t count = std::min(kBlock, lengths.size() - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            const double gr = reflection.real() * steps.re[k] - reflection.imag() * steps.im[k];
+            const double gi = reflection.real() * steps.im[k] + reflection.imag() * steps.re[k];
+            const double dr = 1.0 - gr;
+            const double scale = 1.0 / (dr * dr + gi * gi);
+            const double qr = (1.0 - gr * gr - gi * gi) * scale;
+            const double qi = 2.0 * gi * scale;
+            atTuner[first + k] = {z0.real() * qr - z0.imag() * qi, z0.real() * qi + z0.imag() * qr};
+            const double power =
+                (1.0 - gr * gr - gi * gi) * admittance.real() + 2.0 * gi * admittance.imag();
+            lossFactors[first + k] = growth * steps.growth[k] * power;
+        }
+    }
+}
+
 // At each length Γ = Γ_L e^{-2γl} is the reflection at the line's input, Zin = Z0 (1 + Γ) /
 // (1 − Γ), and the power ratio e^{2αl} WavePower(Γ) / WavePower(Γ_L): the same as
 // PointAtTuner, without a transcendental function inside a block. The SWR and the loss are

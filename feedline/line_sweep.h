@@ -29,6 +29,12 @@ public:
     // The points at the same lengths, computed the same way; points.size() == lengths.size().
     void PointsAlong(std::span<const double> lengths, std::span<TunerPoint> points) const;
 
+    // Only R and X at the tuner, and the power ratio of the line as a factor (10^(loss/10)),
+    // the same way without a transcendental function per length: what a tuner network's
+    // map needs. Each span as long as lengths.
+    void ImpedancesAlong(std::span<const double> lengths, std::span<Impedance> atTuner,
+                         std::span<double> lossFactors) const;
+
 private:
     template <bool kSwrLimit, bool kLossLimit>
     bool ClearWith(std::span<const double> lengths, const TunerLimits& limits,

@@ -2,6 +2,7 @@
 #include "formats/full_model_csv.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "calc/calculation_error.h"
@@ -65,6 +66,13 @@ bool AppendHeader(const FullModelAnalysis& analysis, PieceBuffer& buffer) {
                 return false;
             }
         }
+        if (analysis.network.IsNetwork()) {
+            for (const char* quantity : {"_pertes_coupleur_db", "_pertes_totales_db"}) {
+                buffer.Text() += ',';
+                buffer.Text() += frequency.name;
+                buffer.Text() += quantity;
+            }
+        }
     }
     buffer.Text() += ",toutes\n";
     return buffer.HandOverWhenFull();
@@ -81,8 +89,20 @@ void AppendPoint(std::string& csv, const TunerPoint& point) {
     AppendFixedDecimals(csv, point.lossDb, 2);
 }
 
+// A network's loss and the total, empty where it cannot match.
+void AppendNetworkLosses(std::string& csv, const TunerPoint& point, double tunerLossDb) {
+    csv += ',';
+    if (!std::isnan(tunerLossDb)) {
+        AppendFixedDecimals(csv, tunerLossDb, 2);
+    }
+    csv += ',';
+    if (!std::isnan(tunerLossDb)) {
+        AppendFixedDecimals(csv, point.lossDb + tunerLossDb, 2);
+    }
+}
+
 // Each frequency's points over one chunk of samples, in one block: frequency f's k-th at
-// f * samples + k.
+// f * samples + k; with a network, its loss at each from its map.
 class ChunkPoints {
 public:
     ChunkPoints(const FullModelAnalysis& analysis, std::size_t samples)
@@ -90,8 +110,14 @@ public:
 
     void Compute(std::size_t first, std::size_t count) {
         for (std::size_t f = 0; f < analysis_.frequencies.size(); ++f) {
+            const std::span<TunerPoint> chunk = std::span(points_).subspan(f * samples_, count);
             analysis_.sweeps[f].PointsAlong(std::span(analysis_.lengths).subspan(first, count),
-                                            std::span(points_).subspan(f * samples_, count));
+                                            chunk);
+            if (analysis_.network.IsNetwork()) {
+                const std::vector<double> losses = analysis_.SampleTunerLosses(f, chunk);
+                tunerLosses_.resize(points_.size());
+                std::copy(losses.begin(), losses.end(), tunerLosses_.begin() + f * samples_);
+            }
         }
     }
 
@@ -99,10 +125,15 @@ public:
         return points_[frequency * samples_ + k];
     }
 
+    double TunerLossAt(std::size_t frequency, std::size_t k) const {
+        return tunerLosses_[frequency * samples_ + k];
+    }
+
 private:
     const FullModelAnalysis& analysis_;
     std::size_t samples_;
     std::vector<TunerPoint> points_;
+    std::vector<double> tunerLosses_;
 };
 
 class RowWriter {
@@ -123,6 +154,9 @@ public:
                     throw CalculationError(Fault::NotFinite);
                 }
                 AppendPoint(buffer_.Text(), point);
+                if (analysis_.network.IsNetwork()) {
+                    AppendNetworkLosses(buffer_.Text(), point, points.TunerLossAt(f, k));
+                }
                 if (!buffer_.HandOverWhenFull()) {
                     return false;
                 }

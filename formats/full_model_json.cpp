@@ -6,6 +6,7 @@
 #include "formats/fixed_decimals.h"
 #include "formats/full_model_report.h"
 #include "formats/range_json.h"
+#include "formats/tuner_json.h"
 
 namespace levy {
 namespace {
@@ -31,10 +32,7 @@ ordered_json InputsJson(const FullModelRequest& request) {
         {"impedance_ligne_ohm", line.impedance},
         {"pertes_ligne_db", RoundedToDecimals(line.loss.TotalDb(kCustomLossMhz), 3)},
         {"balun", request.balun == Balun::FourToOne ? 4 : 1},
-        {"coupleur",
-         {{"r_min_ohm", request.tuner.rMin},
-          {"r_max_ohm", request.tuner.rMax},
-          {"x_max_ohm", request.tuner.xMax}}},
+        {"coupleur", TunerJson(request)},
         {"ros_max", Optional(request.tuner.swrMax)},
         {"pertes_max_db", Optional(request.tuner.lossMaxDb)},
     };
@@ -58,6 +56,7 @@ ordered_json AntennaJson(const FullModelAnalysis& analysis) {
 // byte what it was before there were warnings.
 std::string FullModelJson(const FullModelRequest& request, const FullModelAnalysis& analysis,
                           std::optional<BandPlan> wholeBandOf) {
+    const bool network = request.network.IsNetwork();
     ordered_json document = {
         {"modele", "complet"},
         {"entrees", InputsJson(request)},
@@ -67,12 +66,24 @@ std::string FullModelJson(const FullModelRequest& request, const FullModelAnalys
         {"plages", RangesJson(
                        analysis.lengths, analysis.ranges,
                        [&](std::size_t column) { return analysis.frequencies[column].name; },
-                       "marge_faible")},
+                       network ? "pertes_max_db" : "marge_faible")},
         {"recommandation",
          RecommendedJson(analysis.lengths, analysis.ranges, analysis.recommended)},
     };
     if (const std::optional<std::string> warning = LossWarningText(analysis)) {
         document["avertissement"] = *warning;
+    }
+    // A network's additions; the box's document stays as it was.
+    if (network) {
+        document["regle_recommandation"] = std::string(analysis.recommendationRule);
+        document["verification_recommandation"] =
+            analysis.recommended
+                ? VerificationJson(analysis,
+                                   analysis.lengths[analysis.ranges[*analysis.recommended].centre])
+                : ordered_json(nullptr);
+    }
+    if (request.cutLength) {
+        document["verification"] = VerificationJson(analysis, *request.cutLength);
     }
     return document.dump(2) + "\n";
 }

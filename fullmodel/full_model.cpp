@@ -2,7 +2,11 @@
 #include "fullmodel/full_model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <limits>
+#include <thread>
 
 #include "analysis/analysis.h"
 #include "antenna/nec_deck.h"
@@ -55,6 +59,12 @@ void CheckTuner(const TunerLimits& tuner) {
     }
 }
 
+void CheckNetwork(const TunerChoice& network) {
+    if (const std::optional<std::string> fault = NetworkFault(network)) {
+        throw ChoiceError(*fault);
+    }
+}
+
 void CheckAntenna(const FullModelRequest& request) {
     const double diameter = request.antenna.wireDiameterMm;
     if (!(diameter >= kThinnestWireDiameterMm && diameter <= kLargestWireDiameterMm)) {
@@ -96,13 +106,126 @@ std::vector<LineSweep> SweepsOf(const FullModelRequest& request,
     return sweeps;
 }
 
+// Samples computed at once: a multiple of 64.
+constexpr std::size_t kChunk = 4096;
+
+// A network's verdict at every length of one sweep, from its map; the lengths already
+// refused are not looked at again.
+void ClearUnmatched(const FullModelAnalysis& analysis, std::size_t sweep,
+                    std::span<unsigned char> suits) {
+    MatchMap& map = *analysis.maps[sweep % analysis.frequencies.size()];
+    const TunerLimits& limits = analysis.limits;
+    std::vector<Impedance> impedances(kChunk);
+    std::vector<double> lossFactors(kChunk);
+    for (std::size_t first = 0; first < analysis.lengths.size(); first += kChunk) {
+        const std::size_t count = std::min(kChunk, analysis.lengths.size() - first);
+        analysis.sweeps[sweep].ImpedancesAlong(std::span(analysis.lengths).subspan(first, count),
+                                               std::span(impedances).first(count),
+                                               std::span(lossFactors).first(count));
+        for (std::size_t k = 0; k < count; ++k) {
+            if (suits[first + k] == 0) {
+                continue;
+            }
+            const Impedance z = impedances[k];
+            if (!(std::isfinite(z.real()) && std::isfinite(z.imag()))) {
+                throw CalculationError(Fault::NotFinite);
+            }
+            const std::optional<double> loss = map.LossDb(z);
+            bool ok = loss.has_value();
+            if (ok && limits.swrMax) {
+                ok = StandingWaveRatio(z) <= *limits.swrMax;
+            }
+            if (ok && limits.lossMaxDb) {
+                ok = 10.0 * std::log10(lossFactors[k]) + *loss <= *limits.lossMaxDb;
+            }
+            if (!ok) {
+                suits[first + k] = 0;
+            }
+        }
+    }
+}
+
+// The threads a sweep may take: one in a WebAssembly build without threads, where starting
+// one would throw.
+std::size_t Processors() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
+    return std::max(1u, std::thread::hardware_concurrency());
+#endif
+}
+
+// Below this many loads in all, one thread judges them sooner than several start.
+constexpr std::size_t kFewestSharedLoads = 200000;
+
+// Clears the lengths that one frequency's sweeps (at every line factor) refuse, with that
+// frequency's map, which no other thread touches.
+void ClearFrequency(const FullModelAnalysis& analysis, std::size_t frequency,
+                    std::span<unsigned char> suits) {
+    for (std::size_t sweep = frequency; sweep < analysis.sweeps.size();
+         sweep += analysis.frequencies.size()) {
+        ClearUnmatched(analysis, sweep, suits);
+    }
+}
+
+// A network's verdicts: for many loads, each frequency on a thread of its own (as many at
+// once as there are processors) with its own copy of the verdicts, met at the end; otherwise
+// in turn, a length refused by one frequency not looked at again.
+std::vector<unsigned char> NetworkSuits(const FullModelAnalysis& analysis) {
+    const std::size_t count = analysis.frequencies.size();
+    const std::size_t lengths = analysis.lengths.size();
+    std::vector<unsigned char> suits(lengths, 1);
+    const std::size_t threads =
+        lengths * count < kFewestSharedLoads ? 1 : std::min<std::size_t>(count, Processors());
+    if (threads <= 1) {
+        for (std::size_t f = 0; f < count; ++f) {
+            ClearFrequency(analysis, f, suits);
+        }
+        return suits;
+    }
+    std::vector<std::vector<unsigned char>> own(count);
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t f = next++; f < count; f = next++) {
+            try {
+                own[f].assign(lengths, 1);
+                ClearFrequency(analysis, f, own[f]);
+            } catch (...) {
+                failures[f] = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers.emplace_back(work);
+        }
+        work();
+    }
+    for (std::size_t f = 0; f < count; ++f) {
+        if (failures[f]) {
+            std::rethrow_exception(failures[f]);
+        }
+        for (std::size_t i = 0; i < lengths; ++i) {
+            suits[i] &= own[f][i];
+        }
+    }
+    return suits;
+}
+
 // A point that is not a number at any length fails the whole calculation: it would be
 // written, drawn or judged as if it were one.
 std::vector<MatchRun> RunsOf(const FullModelAnalysis& analysis) {
-    std::vector<unsigned char> suits(analysis.lengths.size(), 1);
-    for (const LineSweep& sweep : analysis.sweeps) {
-        if (!sweep.ClearUnsuitable(analysis.lengths, analysis.limits, suits)) {
-            throw CalculationError(Fault::NotFinite);
+    std::vector<unsigned char> suits;
+    if (analysis.network.IsNetwork()) {
+        suits = NetworkSuits(analysis);
+    } else {
+        suits.assign(analysis.lengths.size(), 1);
+        for (const LineSweep& sweep : analysis.sweeps) {
+            if (!sweep.ClearUnsuitable(analysis.lengths, analysis.limits, suits)) {
+                throw CalculationError(Fault::NotFinite);
+            }
         }
     }
     std::vector<MatchRun> runs;
@@ -128,6 +251,79 @@ Weakest WeakestFrequency(const FullModelAnalysis& analysis, double length) {
         }
     }
     return weakest;
+}
+
+// A network's weakest frequency at a length: the greatest total loss at any line factor,
+// the first on a tie; its measure that loss.
+Weakest HighestLossFrequency(const FullModelAnalysis& analysis, double length) {
+    Weakest weakest;
+    const std::size_t count = analysis.frequencies.size();
+    for (std::size_t sweep = 0; sweep < analysis.sweeps.size(); ++sweep) {
+        const std::size_t frequency = sweep % count;
+        const TunerPoint point = analysis.sweeps[sweep].At(length);
+        const std::optional<double> tuner =
+            NetworkLossDb(analysis.network, analysis.frequencies[frequency].khz / 1000.0,
+                          {point.resistance, point.reactance});
+        const double total =
+            tuner ? point.lossDb + *tuner : std::numeric_limits<double>::infinity();
+        if (!weakest.column || total > weakest.measure ||
+            (total == weakest.measure && frequency < *weakest.column)) {
+            weakest.column = frequency;
+            weakest.measure = total;
+        }
+    }
+    return weakest;
+}
+
+// Among the ranges with the tolerance a ham cuts to, the least worst-frequency total loss,
+// the earliest on a tie; else the longest range, as the box's rule chooses it.
+void RecommendLeastLoss(FullModelAnalysis& analysis) {
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < analysis.ranges.size(); ++i) {
+        const LineRange& range = analysis.ranges[i];
+        if (range.tolerance + 1e-9 >= kLeastTolerance &&
+            (!best || range.weakestFactor < analysis.ranges[*best].weakestFactor)) {
+            best = i;
+        }
+    }
+    if (best) {
+        analysis.recommended = best;
+        analysis.recommendationRule = kLeastLossRule;
+    } else {
+        analysis.recommendationRule =
+            analysis.ranges.empty() ? kLeastLossRule : kLeastLossFallbackRule;
+    }
+}
+
+// Whether the network's parts fail every frequency at every length, at the nominal factor.
+bool NoFrequencyMatches(const FullModelAnalysis& analysis) {
+    for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
+        for (std::size_t first = 0; first < analysis.sampleCount; first += kChunk) {
+            const std::size_t count = std::min(kChunk, analysis.sampleCount - first);
+            const std::vector<TunerPoint> points = analysis.SamplePoints(f, first, count);
+            for (const TunerPoint& point : points) {
+                if (analysis.maps[f]->LossDb({point.resistance, point.reactance})) {
+                    return false;
+                }
+            }
+        }
+    }
+    return !analysis.frequencies.empty();
+}
+
+std::vector<std::shared_ptr<MatchMap>> MapsOf(const FullModelAnalysis& analysis) {
+    std::vector<std::shared_ptr<MatchMap>> maps;
+    if (!analysis.network.IsNetwork()) {
+        return maps;
+    }
+    for (const EvaluatedFrequency& frequency : analysis.frequencies) {
+        const double mhz = frequency.khz / 1000.0;
+        const float spread =
+            analysis.network.kind == TunerKind::L ? kRelayMapSpreadDb : kMapSpreadDb;
+        maps.push_back(
+            std::make_shared<MatchMap>(NetworkLossSolver(analysis.network, mhz), spread));
+    }
+    return maps;
 }
 
 void CheckFeedPoints(std::span<const FeedPoint> feedPoints) {
@@ -175,12 +371,50 @@ std::optional<LossWarning> RecommendedLossWarning(const FullModelAnalysis& analy
     std::optional<LossWarning> worst;
     const std::size_t count = analysis.frequencies.size();
     for (std::size_t sweep = 0; sweep < analysis.sweeps.size(); ++sweep) {
-        const double loss = analysis.sweeps[sweep].At(length).lossDb;
+        // With a network, what it loses too.
+        const TunerPoint point = analysis.sweeps[sweep].At(length);
+        const std::optional<double> tuner =
+            analysis.network.IsNetwork()
+                ? NetworkLossDb(analysis.network, analysis.frequencies[sweep % count].khz / 1000.0,
+                                {point.resistance, point.reactance})
+                : std::nullopt;
+        const double loss = point.lossDb + tuner.value_or(0.0);
         if (loss > kWarnedLossDb && (!worst || loss > worst->lossDb)) {
             worst = LossWarning{length, sweep % count, loss};
         }
     }
     return worst;
+}
+
+std::vector<double> FullModelAnalysis::SampleTunerLosses(std::size_t frequency,
+                                                         std::span<const TunerPoint> points) const {
+    std::vector<double> losses;
+    if (!network.IsNetwork()) {
+        return losses;
+    }
+    MatchMap& map = *maps[frequency];
+    for (const TunerPoint& point : points) {
+        const std::optional<double> loss = map.LossDb({point.resistance, point.reactance});
+        losses.push_back(loss ? *loss : std::numeric_limits<double>::quiet_NaN());
+    }
+    return losses;
+}
+
+TunerCheck FullModelAnalysis::CheckAt(std::size_t frequency, double length) const {
+    TunerCheck check;
+    check.point = PointAt(frequency, length);
+    if (!network.IsNetwork()) {
+        check.matched = Suits(check.point, limits);
+        return check;
+    }
+    const double mhz = frequencies[frequency].khz / 1000.0;
+    check.match = MatchNetwork(network, mhz, {check.point.resistance, check.point.reactance});
+    if (check.match) {
+        check.tunerLossDb = check.match->lossDb;
+        check.matched = (!limits.swrMax || check.point.swr <= *limits.swrMax) &&
+                        (!limits.lossMaxDb || check.TotalLossDb() <= *limits.lossMaxDb);
+    }
+    return check;
 }
 
 std::vector<EvaluatedFrequency> EvaluatedFrequencies(std::span<const Column> columns) {
@@ -210,6 +444,12 @@ void CheckFullModel(const FullModelRequest& request) {
     CheckUncertainty(request.inputs, {0.0, request.lineFactorUncertainty});
     CheckLine(request.line);
     CheckTuner(request.tuner);
+    CheckNetwork(request.network);
+    if (request.cutLength && !(IsFinite(*request.cutLength) && *request.cutLength >= 0.0 &&
+                               *request.cutLength <= kMaxAdmittedLineLength)) {
+        throw ChoiceError("la longueur de la ligne coupée doit être de 0 à 10000 m (" +
+                          NumberInText(*request.cutLength) + " m)");
+    }
     CheckAntenna(request);
     if (request.inputs.maxLineLength > kMaxAdmittedLineLength) {
         throw CalculationError(Fault::MaxLineLengthTooLarge);
@@ -258,13 +498,25 @@ FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
     analysis.lengths = ExaminedLengths(request.inputs.maxLineLength);
     analysis.sampleCount = SampleCount(request.inputs.maxLineLength, analysis.lengths.size());
     analysis.limits = request.tuner;
+    analysis.network = request.network;
     analysis.sweeps = SweepsOf(request, analysis.frequencies, feedPoints);
+    analysis.maps = MapsOf(analysis);
     analysis.runs = RunsOf(analysis);
     RangeChoice choice =
-        FormRanges(analysis.lengths, analysis.SampleRuns(),
-                   [&analysis](double length) { return WeakestFrequency(analysis, length); });
+        FormRanges(analysis.lengths, analysis.SampleRuns(), [&analysis](double length) {
+            return analysis.network.IsNetwork() ? HighestLossFrequency(analysis, length)
+                                                : WeakestFrequency(analysis, length);
+        });
     analysis.ranges = std::move(choice.ranges);
     analysis.recommended = choice.recommended;
+    if (analysis.network.IsNetwork()) {
+        if (analysis.runs.empty() && NoFrequencyMatches(analysis)) {
+            throw ChoiceError(
+                "le coupleur ne peut accorder aucune longueur de ligne à aucune fréquence avec "
+                "ces valeurs de condensateurs et de self");
+        }
+        RecommendLeastLoss(analysis);
+    }
     return analysis;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,8 @@
 #include "feedline/line_sweep.h"
 #include "feedline/tuner.h"
 #include "fullmodel/full_model_options.h"
+#include "tuner/match_map.h"
+#include "tuner/tuner_choice.h"
 
 namespace levy {
 
@@ -28,7 +31,27 @@ struct FullModelRequest {
     AntennaOptions antenna;
     LineOptions line;
     Balun balun = Balun::OneToOne;
+    // The box's range, and for every tuner the SWR limit; the loss limit is on the line's
+    // loss with the box, on the line's and the network's together with a network.
     TunerLimits tuner;
+    TunerChoice network;              // the box unless a network is chosen
+    std::optional<double> cutLength;  // m: a line already cut, to check
+};
+
+// The recommendation's rules, as the JSON names them.
+inline constexpr std::string_view kWidestRangeRule = "plage_la_plus_longue";
+inline constexpr std::string_view kLeastLossRule = "pertes_minimales_tolerance_0.3_m";
+inline constexpr std::string_view kLeastLossFallbackRule =
+    "plage_la_plus_longue_faute_de_tolerance_0.3_m";
+inline constexpr double kLeastTolerance = 0.3;  // m, either side of the recommended length
+
+// What one frequency's tuner makes of one length, exactly.
+struct TunerCheck {
+    TunerPoint point;                   // at the tuner, after the balun; the line's loss
+    std::optional<NetworkMatch> match;  // a network's setting
+    bool matched = false;               // within every limit
+    double tunerLossDb = 0.0;           // 0 for the box
+    double TotalLossDb() const { return point.lossDb + tunerLossDb; }
 };
 
 // One frequency the limits are held to.
@@ -80,6 +103,10 @@ struct FullModelAnalysis {
     std::vector<LineRange> ranges;
     std::optional<std::size_t> recommended;
     TunerLimits limits;
+    TunerChoice network;
+    std::string_view recommendationRule = kWidestRangeRule;
+    // A network's map per frequency, filled as lengths need it: one frequency at a time.
+    std::vector<std::shared_ptr<MatchMap>> maps;
     // One per frequency at the nominal line factor, then, with an uncertainty, one per
     // frequency at each end of its span.
     std::vector<LineSweep> sweeps;
@@ -91,6 +118,12 @@ struct FullModelAnalysis {
     std::vector<TunerPoint> SamplePoints(std::size_t frequency, std::size_t first,
                                          std::size_t count) const;
     std::vector<MatchRun> SampleRuns() const;
+    // The network's loss at the samples, from its map (NaN where it cannot match); empty
+    // for the box.
+    std::vector<double> SampleTunerLosses(std::size_t frequency,
+                                          std::span<const TunerPoint> points) const;
+    // At the nominal velocity factor, exactly.
+    TunerCheck CheckAt(std::size_t frequency, double length) const;
     bool SampleMatches(std::size_t sample) const;
 };
 

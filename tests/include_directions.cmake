@@ -19,7 +19,10 @@ set(known_exceptions
     "web/bindings.cpp -> cli/cli_request.h"
     "web/bindings.cpp -> cli/request_output.h"
     "web/bindings.cpp -> window/courbes/map_model.h"
-    "web/bindings.cpp -> window/courbes/model.h")
+    "web/bindings.cpp -> window/courbes/model.h"
+    "web/full_model_bindings.cpp -> window/courbes/impedance_model.h"
+    "web/full_model_bindings.cpp -> window/courbes/smith_model.h"
+    "web/full_model_bindings.h -> window/courbes/model.h")
 
 set(failures)
 macro(fail)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <optional>
@@ -18,11 +19,14 @@
 #include "analysis/option_values.h"
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
+#include "calc/decimal_text.h"
 #include "calc/report_text.h"
 #include "cli/cli_request.h"
 #include "cli/request_output.h"
 #include "fast/calculate.h"
 #include "formats/analysis_csv.h"
+#include "web/box_hint.h"
+#include "web/full_model_bindings.h"
 #include "window/courbes/map_model.h"
 #include "window/courbes/model.h"
 
@@ -32,6 +36,7 @@ namespace {
 using emscripten::val;
 
 constexpr const char* kOutOfMemory = "Mémoire insuffisante pour ce calcul.";
+constexpr const char* kNoBandChosen = "Aucune bande choisie : cochez au moins une bande.";
 
 std::string Text(const val& object, const char* key) {
     const val field = object[key];
@@ -293,13 +298,16 @@ val Courbes(const val& inputs, const val& options) {
     shown.set("longueurMax", result.maxLength);
     shown.set("colonnes", ColumnTitles(analysis));
     shown.set("lignes", RangeRowsOf(result.rows));
-    shown.set("conseil", result.recommendation);
+    // Without a column every length suits, and a "recommended" length would mean nothing.
+    const bool noBand = analysis.columns.empty();
+    shown.set("conseil", noBand ? std::string(kNoBandChosen) : result.recommendation);
+    shown.set("aucuneBande", noBand);
     std::vector<double> centres;
     for (const LineRange& range : analysis.ranges) {
         centres.push_back(analysis.lengths[range.centre]);
     }
     shown.set("centres", Doubles(centres));
-    if (analysis.recommended) {
+    if (analysis.recommended && !noBand) {
         const double centre = centres[*analysis.recommended];
         shown.set("conseillee", centre);
         shown.set("conseilleeTexte", "Conseillée : " + window::FrenchDecimal(centre, 1) + " m");
@@ -309,8 +317,8 @@ val Courbes(const val& inputs, const val& options) {
     return shown;
 }
 
-// The curves between two lengths for that many pixels: the samples each column's reduction
-// keeps, all columns read at each of them, so that the chart shares one length axis.
+// The curves between two lengths for that many pixels: for each column, the samples its
+// reduction keeps, which draw the same picture as every sample at that width.
 val Series(double fromLength, double toLength, double pixels) {
     val series = val::object();
     if (!shownAnalysis) {
@@ -318,29 +326,21 @@ val Series(double fromLength, double toLength, double pixels) {
     }
     const Analysis& analysis = *shownAnalysis;
     const auto buckets = static_cast<std::size_t>(std::clamp(pixels, 50.0, 4000.0));
-    std::vector<std::size_t> samples;
+    val columns = val::array();
     for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
+        std::vector<double> lengths;
+        std::vector<double> factors;
         for (const window::SeriesPoint& point :
              window::ReduceSeries(analysis, column, fromLength, toLength, buckets)) {
-            samples.push_back(window::NearestSample(analysis, point.length));
+            lengths.push_back(point.length);
+            factors.push_back(point.factor);
         }
+        val curve = val::object();
+        curve.set("longueurs", Doubles(lengths));
+        curve.set("coefficients", Doubles(factors));
+        columns.call<void>("push", curve);
     }
-    std::sort(samples.begin(), samples.end());
-    samples.erase(std::unique(samples.begin(), samples.end()), samples.end());
-    std::vector<double> lengths;
-    for (const std::size_t sample : samples) {
-        lengths.push_back(analysis.lengths[sample]);
-    }
-    val factors = val::array();
-    for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
-        std::vector<double> values;
-        for (const std::size_t sample : samples) {
-            values.push_back(analysis.Factor(sample, column));
-        }
-        factors.call<void>("push", Doubles(values));
-    }
-    series.set("longueurs", Doubles(lengths));
-    series.set("coefficients", factors);
+    series.set("colonnes", columns);
     // The shade of the ranges where every band suits, widened to a pixel at least.
     const double metresPerPixel = (toLength - fromLength) / static_cast<double>(buckets);
     std::vector<double> shade;
@@ -362,15 +362,53 @@ val Lecture(double length) {
     return reading;
 }
 
-val Verifier(double length) {
+val CheckAt(const Analysis& analysis, double length, double threshold) {
+    const std::size_t sample = window::NearestSample(analysis, length);
+    val check = val::object();
+    check.set("longueur", analysis.lengths[sample]);
+    check.set("texte", window::CheckLineText(analysis, sample, threshold));
+    return check;
+}
+
+val CheckMessage(const std::string& text) {
+    val check = val::object();
+    check.set("longueur", val::null());
+    check.set("texte", text);
+    return check;
+}
+
+// A line cut beyond the chart is judged on an analysis of its own that reaches past it, so
+// that the advice is for the length typed and never for the chart's last sample.
+val CheckBeyondChart(const val& inputs, const val& options, double length) {
+    if (length > kMaxAdmittedLineLength) {
+        return CheckMessage("Au-delà de " + window::FrenchDecimal(kMaxAdmittedLineLength, 0) +
+                            " m, une ligne n'est pas jugée.");
+    }
+    window::MainInputs main = MainInputsOf(inputs);
+    const double reach = std::min(length + std::max(length / 2.0, 10.0), kMaxAdmittedLineLength);
+    main.texts.maxLineLength = NumberInText(std::ceil(reach));
+    window::CourbesResult wider;
+    try {
+        wider = window::ComputeCourbes(main, OptionsOf(options), 1);
+    } catch (const std::bad_alloc&) {
+        return CheckMessage(kOutOfMemory);
+    }
+    if (!wider.analysis) {
+        return CheckMessage(wider.error);
+    }
+    return CheckAt(*wider.analysis, length, wider.threshold);
+}
+
+val Verifier(double length, const val& inputs, const val& options) {
     if (!shownAnalysis) {
         return val::null();
     }
-    const std::size_t sample = window::NearestSample(*shownAnalysis, length);
-    val check = val::object();
-    check.set("longueur", shownAnalysis->lengths[sample]);
-    check.set("texte", window::CheckLineText(*shownAnalysis, sample, shownThreshold));
-    return check;
+    const Analysis& analysis = *shownAnalysis;
+    const double last = analysis.lengths[analysis.sampleCount - 1];
+    if (length > last + 0.05 && !inputs.isUndefined()) {
+        return CheckBeyondChart(inputs, options, length);
+    }
+    return CheckAt(analysis, length, shownThreshold);
 }
 
 std::string CourbesCsv() {
@@ -440,11 +478,35 @@ val TextesInitiaux() {
     return texts;
 }
 
+// "160 m" beside 1840 kHz: the band of the Region's plan that holds each list item.
+val NomsBandes() {
+    std::vector<std::string> names;
+    for (const std::string_view text : kBandTexts) {
+        const std::optional<PlanBand> band =
+            FindPlanBand(BandPlan::Iaru1, ReadStrictNumber(text).value_or(0.0));
+        names.emplace_back(band ? band->name : std::string_view());
+    }
+    return Strings(names);
+}
+
+std::string IndiceCase(const std::string& text) {
+    return BoxReadingHint(text);
+}
+
 std::string Version() {
     return LEVYLINE_VERSION;
 }
 
 }  // namespace
+
+window::MainInputs MainInputsFromPage(const val& inputs) {
+    return MainInputsOf(inputs);
+}
+
+window::CourbesOptions CourbesOptionsFromPage(const val& options) {
+    return OptionsOf(options);
+}
+
 }  // namespace levy::web
 
 EMSCRIPTEN_BINDINGS(levyline) {
@@ -464,5 +526,7 @@ EMSCRIPTEN_BINDINGS(levyline) {
     emscripten::function("lectureCarte", &LectureCarte);
     emscripten::function("textesBandes", &TextesBandes);
     emscripten::function("textesInitiaux", &TextesInitiaux);
+    emscripten::function("nomsBandes", &NomsBandes);
+    emscripten::function("indiceCase", &IndiceCase);
     emscripten::function("version", &Version);
 }

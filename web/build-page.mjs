@@ -5,7 +5,7 @@
 //   node web/build-page.mjs CORE_DIR OUT_DIR
 import { build } from 'esbuild';
 import { copyFileSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
@@ -20,36 +20,54 @@ const bundleDir = join(outDir, 'bundle');
 rmSync(site, { recursive: true, force: true });
 mkdirSync(site, { recursive: true });
 
+const common = { bundle: true, format: 'iife', minify: !process.env.LEVYLINE_UNMINIFIED, target: ['es2020'], legalComments: 'none', logLevel: 'warning' };
+await build({ ...common, entryPoints: [join(here, 'page', 'worker.js')], outfile: join(bundleDir, 'levyline-worker.js') });
+// The NEC-2 engine's worker, with the engine's glue and wrapper that the web build made.
 await build({
-  entryPoints: [join(here, 'page', 'main.js')],
-  bundle: true,
-  format: 'iife',
-  minify: true,
-  target: ['es2020'],
-  outfile: join(bundleDir, 'levyline.js'),
-  legalComments: 'none',
-  logLevel: 'warning',
+  ...common,
+  entryPoints: [join(here, 'page', 'nec-worker.js')],
+  outfile: join(bundleDir, 'levyline-nec2c-worker.js'),
+  alias: { 'levyline-nec2c-engine': resolve(coreDir, 'engine', 'nec2c-engine.mjs') },
+  // The glue names node's modules on a path the browser never takes.
+  external: ['fs', 'path', 'crypto'],
 });
+await build({ ...common, entryPoints: [join(here, 'page', 'main.js')], outfile: join(bundleDir, 'levyline.js') });
 
 const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
+// Replaced by functions: a replacement string would read "$'" or "$&" in the code as patterns.
 const page = (styles, scripts) =>
-  template.replace('<!--levyline:styles-->', styles).replace('<!--levyline:scripts-->', scripts);
+  template.replace('<!--levyline:styles-->', () => styles).replace('<!--levyline:scripts-->', () => scripts);
 
 const bundle = readFileSync(join(bundleDir, 'levyline.js'), 'utf8');
+const workerBundle = readFileSync(join(bundleDir, 'levyline-worker.js'), 'utf8');
+const necWorkerBundle = readFileSync(join(bundleDir, 'levyline-nec2c-worker.js'), 'utf8');
 const styles = readFileSync(join(bundleDir, 'levyline.css'), 'utf8');
-for (const name of ['levyline.js', 'levyline.css']) copyFileSync(join(bundleDir, name), join(site, name));
+const SITE_FILES = ['index.html', 'levyline.js', 'levyline-worker.js', 'levyline-nec2c-worker.js', 'levyline.css',
+  'levyline-core.js', 'levyline-core.wasm', 'levyline-nec2c.wasm'];
+for (const name of ['levyline.js', 'levyline-worker.js', 'levyline-nec2c-worker.js', 'levyline.css']) {
+  copyFileSync(join(bundleDir, name), join(site, name));
+}
 for (const name of ['levyline-core.js', 'levyline-core.wasm']) copyFileSync(join(coreDir, name), join(site, name));
+copyFileSync(join(coreDir, 'engine', 'levyline-nec2c.wasm'), join(site, 'levyline-nec2c.wasm'));
 writeFileSync(join(site, 'index.html'), page(
   '<link rel="stylesheet" href="levyline.css">',
-  '<script src="levyline-core.js"></script>\n<script src="levyline.js"></script>'));
+  '<script src="levyline.js"></script>'));
 
 // Inside a <script> element, only "</script" can end it early.
 const inline = (code) => code.replace(/<\/(script)/gi, '<\\/$1');
-const singleCore = readFileSync(join(coreDir, 'levyline-core-single.js'), 'utf8');
+const coreGlue = readFileSync(join(coreDir, 'levyline-core.js'), 'utf8');
+// Each WebAssembly module gzipped, then in base64: a third smaller than base64 alone, and
+// the browser's DecompressionStream opens it.
+const packedModule = (path) => gzipSync(readFileSync(path), { level: 9 }).toString('base64');
 const single = join(outDir, 'levyline.html');
 writeFileSync(single, page(
   `<style>${styles.replace(/<\/(style)/gi, '<\\/$1')}</style>`,
-  `<script>${inline(singleCore)}</script>\n<script>${inline(bundle)}</script>`));
+  // The workers' code as text that the page turns into Blob URLs, and their modules.
+  `<script type="text/plain" id="sourceTravailleur">${inline(`${coreGlue}\n${workerBundle}`)}</script>\n` +
+  `<script type="text/plain" id="sourceMoteur">${inline(necWorkerBundle)}</script>\n` +
+  `<script type="text/plain" id="moduleCoeur">${packedModule(join(coreDir, 'levyline-core.wasm'))}</script>\n` +
+  `<script type="text/plain" id="moduleMoteur">${packedModule(join(coreDir, 'engine', 'levyline-nec2c.wasm'))}</script>\n` +
+  `<script>${inline(bundle)}</script>`));
 
 const size = (path) => {
   const bytes = statSync(path).size;
@@ -57,7 +75,7 @@ const size = (path) => {
   return `${(bytes / 1024).toFixed(0)} Kio (${(packed / 1024).toFixed(0)} Kio compressé)`;
 };
 console.log(`${site}/`);
-for (const name of ['index.html', 'levyline.js', 'levyline.css', 'levyline-core.js', 'levyline-core.wasm']) {
+for (const name of SITE_FILES) {
   console.log(`  ${name.padEnd(20)} ${size(join(site, name))}`);
 }
 console.log(`${single}  ${size(single)}`);

@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  r.line = {LineKind::TwinLead, 350.0, 0.0};
                                  r.balun = Balun::FourToOne;
                                  r.tuner = {0.0, 2000.5, 1000.0, 3.0, 0.0};
+                                 r.network.kind = TunerKind::Box;
                              }},
                     Accepted{{"--modele", "complet", "--ecart-coef-ligne", "0.02",
                               "--bande-entiere", "--hauteur", "10000", "--diametre-fil", "100"},

@@ -137,8 +137,8 @@ TEST(CliFullModel, MapsArmsInTheProxyMapsLayout) {
 }
 
 TEST(CliFullModel, CsvNamesFourQuantitiesPerEvaluatedFrequency) {
-    const ProcessResult result =
-        Cli(Full({"--bande", "7100", "--bande-entiere", "--format", "csv", "--max", "1"}));
+    const ProcessResult result = Cli(Full({"--bande", "7100", "--bande-entiere", "--format", "csv",
+                                           "--max", "1", "--coupleur", "10:1500:1500"}));
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<std::string> lines;
     std::stringstream text(result.out);
@@ -159,7 +159,10 @@ TEST(CliFullModel, CsvNamesFourQuantitiesPerEvaluatedFrequency) {
 // suits; the options of the model change the answer.
 TEST(CliFullModel, ReportAndOptionsOfTheModel) {
     const Args bands{"--bande", "3650", "--bande", "7100", "--bande", "14150", "--bras", "20"};
-    const ProcessResult report = Cli(Full(bands));
+    const Args box{"--coupleur", "10:1500:1500"};
+    Args boxed = Full(bands);
+    boxed.insert(boxed.end(), box.begin(), box.end());
+    const ProcessResult report = Cli(boxed);
     ASSERT_EQ(report.status, 0) << report.err;
     EXPECT_TRUE(report.out.starts_with("Longueurs de ligne possibles:\n\n")) << report.out;
     Args crlf = Full(bands);
@@ -173,7 +176,7 @@ TEST(CliFullModel, ReportAndOptionsOfTheModel) {
           Args{"--pertes-ligne", "10"}, Args{"--balun", "4"}, Args{"--coupleur", "20:800:600"},
           Args{"--ros-max", "10"}, Args{"--pertes-max", "0.5"},
           Args{"--ecart-coef-ligne", "0.03"}}) {
-        Args args = Full(bands);
+        Args args = options[0] == "--coupleur" ? Full(bands) : boxed;
         args.insert(args.end(), options.begin(), options.end());
         const ProcessResult result = Cli(args);
         EXPECT_EQ(result.status, 0) << options[0] << ": " << result.err;
@@ -292,7 +295,8 @@ TEST(CliFullModel, ALosslessLineLosesNothingAndEveryMarginIsAtLeastOne) {
     for (const Args& bands :
          {Args{"--bande", "7100"}, Args{"--bande", "14150", "--bande", "7100", "--balun", "4"}}) {
         Args args = Full(bands);
-        args.insert(args.end(), {"--pertes-ligne", "0", "--pertes-max", "1"});
+        args.insert(args.end(),
+                    {"--pertes-ligne", "0", "--pertes-max", "1", "--coupleur", "10:1500:1500"});
         Args csv = args;
         csv.insert(csv.end(), {"--format", "csv"});
         const ProcessResult table = Cli(csv);

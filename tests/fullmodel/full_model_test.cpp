@@ -318,3 +318,93 @@ TEST(FullModel, RefusesMoreThan150MillionCells) {
 
 }  // namespace
 }  // namespace levy::test
+
+namespace levy::test {
+namespace {
+
+// A T network on a lossy line: each range's ends match exactly, its weakest frequency's
+// measure is the worst total loss at its centre, and the recommendation is the least of
+// those among the ranges with ±0.3 m, or the longest range when none has it.
+TEST(FullModelNetwork, RecommendationCountsEveryDecibel) {
+    FullModelRequest request;
+    request.inputs = ReadLineInputs({"0.95", "20", "0.92", "40"});
+    request.columns = ColumnsOf({k3650, k7100});
+    request.network.kind = TunerKind::T;
+    const FullModelAnalysis analysis =
+        AnalyseAtTuner(request, Loads({Impedance(30.0, -250.0), Impedance(2400.0, 900.0)}));
+    ASSERT_FALSE(analysis.ranges.empty());
+    ASSERT_TRUE(analysis.recommended);
+    for (const LineRange& range : analysis.ranges) {
+        double worst = 0.0;
+        for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
+            EXPECT_TRUE(analysis.CheckAt(f, analysis.lengths[range.first]).matched);
+            EXPECT_TRUE(analysis.CheckAt(f, analysis.lengths[range.last]).matched);
+            worst =
+                std::max(worst, analysis.CheckAt(f, analysis.lengths[range.centre]).TotalLossDb());
+        }
+        EXPECT_DOUBLE_EQ(range.weakestFactor, worst);
+    }
+    const LineRange& chosen = analysis.ranges[*analysis.recommended];
+    if (analysis.recommendationRule == kLeastLossRule) {
+        EXPECT_GE(chosen.tolerance + 1e-9, kLeastTolerance);
+        for (const LineRange& range : analysis.ranges) {
+            if (range.tolerance + 1e-9 >= kLeastTolerance) {
+                EXPECT_LE(chosen.weakestFactor, range.weakestFactor);
+            }
+        }
+    } else {
+        EXPECT_EQ(analysis.recommendationRule, kLeastLossFallbackRule);
+    }
+    // The box keeps the longest range and says so.
+    request.network.kind = TunerKind::Box;
+    EXPECT_EQ(AnalyseAtTuner(request, Loads({Impedance(30.0, -250.0), Impedance(2400.0, 900.0)}))
+                  .recommendationRule,
+              kWidestRangeRule);
+}
+
+TEST(FullModelNetwork, BadPartsAreRefusedInFrench) {
+    struct Case {
+        const char* name;
+        std::function<void(TunerChoice&)> change;
+        const char* words;
+    };
+    const std::vector<Case> cases = {
+        {"min above max",
+         [](TunerChoice& c) {
+             c.t.c1Pf = {300.0, 250.0};
+         },
+         "dépasse le maximum"},
+        {"Q of 0", [](TunerChoice& c) { c.t.coilQ = 0.0; }, "Q de la self"},
+        {"negative C",
+         [](TunerChoice& c) {
+             c.t.c2Pf = {-5.0, 250.0};
+         },
+         "valeur positive"},
+        {"T from 0 pF",
+         [](TunerChoice& c) {
+             c.t.c2Pf = {0.0, 250.0};
+         },
+         "commencer à 0"},
+        {"L's negative coil",
+         [](TunerChoice& c) {
+             c.kind = TunerKind::L;
+             c.l.lMaxUh = -1.0;
+         },
+         "la self"},
+    };
+    for (const Case& c : cases) {
+        FullModelRequest request = LosslessRequest(ColumnsOf({k7100}));
+        request.network.kind = TunerKind::T;
+        c.change(request.network);
+        try {
+            CheckFullModel(request);
+            ADD_FAILURE() << c.name;
+        } catch (const ChoiceError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos)
+                << c.name << ": " << error.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace levy::test

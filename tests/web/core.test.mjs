@@ -189,3 +189,46 @@ test('the compiled core writes what levyline-cli writes, on random cases', () =>
     }
   }
 });
+
+// What the page says beside a main box, and that the report stays the command line's for it.
+test('a main box that is not wholly a number says what "Calculer" reads from it', () => {
+  const NOT_A_NUMBER = 'Ce texte n\'est pas un nombre : « Calculer » le lit 0.';
+  const cases = [
+    ['10', ''], ['10,5', ''], [' 1 0 ', ''], ['&HA', ''], ['&o17', ''], ['1e1', ''], ['', ''],
+    ['-0.5', ''], ['1e400', ''],
+    ['abc', NOT_A_NUMBER], ['NaN', NOT_A_NUMBER], ['١٠', NOT_A_NUMBER], ['m12', NOT_A_NUMBER],
+    ['10,5,3', 'Seul le début se lit : « Calculer » lit 10,5.'],
+    ['12m', 'Seul le début se lit : « Calculer » lit 12.'],
+    ['&H1G', 'Seul le début se lit : « Calculer » lit 1.'],
+  ];
+  for (const [text, hint] of cases) {
+    assert.equal(core.indiceCase(text), hint, JSON.stringify(text));
+    expectSameReport({ ...three, bras: text }, `bras ${JSON.stringify(text)}`);
+  }
+});
+
+test('the bands carry the names of the Region\'s plan', () => {
+  assert.deepEqual(Array.from(core.nomsBandes()), ['160 m', '80 m', '80 m', '80 m', '40 m', '30 m',
+    '20 m', '17 m', '15 m', '12 m', '10 m', '10 m', '10 m']);
+});
+
+test('a line is judged at the length given, beyond the chart too, and no band is no advice', () => {
+  const inputs = { ...base, bandes: [4] };
+  const options = { ecartFil: 0, ecartLigne: 0, frequences: [], bandeEntiere: false, plan: 'france' };
+  assert.equal(core.courbes({ ...base }, options).conseil, 'Aucune bande choisie : cochez au moins une bande.');
+  assert.equal(core.courbes({ ...base }, options).conseillee, null);
+  core.courbes(inputs, options);
+  const cases = [
+    [17.7, /^À 17,7 m, seuil 0,80 /],
+    [25, /^À 25,0 m, seuil 0,80 /],
+    [250, /^À 250,0 m, seuil 0,80 /],
+    [10001, /^Au-delà de 10000 m, une ligne n'est pas jugée\.$/],
+  ];
+  for (const [length, expected] of cases) {
+    assert.match(core.verifier(length, inputs, options).texte, expected, String(length));
+  }
+  // The wider analysis agrees with one whose chart reaches that far.
+  const far = core.verifier(25, inputs, options).texte;
+  core.courbes({ ...inputs, max: '40' }, options);
+  assert.equal(core.verifier(25, inputs, options).texte, far);
+});

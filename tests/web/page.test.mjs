@@ -10,7 +10,7 @@ import { accessSync, constants, mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { delimiter, extname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { ROOT, WEB_BUILD, nativeCli, requireFromWeb } from './support.mjs';
+import { BAND_TEXTS, ROOT, RandomSource, WEB_BUILD, nativeCli, requireFromWeb } from './support.mjs';
 
 const { chromium } = requireFromWeb('playwright-core');
 
@@ -52,8 +52,15 @@ after(async () => {
 
 // A fresh profile for each page, so that nothing stored by another run leaks in; every
 // request it makes is kept.
-async function openPage(url, viewport = { width: 1200, height: 900 }) {
-  const context = await browser.newContext({ viewport, acceptDownloads: true });
+// Every main-thread task over 50 ms is kept in window.longTasks, from the first.
+async function openPage(url, viewport = { width: 1200, height: 900 }, { javaScript = true, permissions = [] } = {}) {
+  const context = await browser.newContext({ viewport, acceptDownloads: true, javaScriptEnabled: javaScript, permissions });
+  await context.addInitScript(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.longTasks.push(Math.round(entry.duration));
+    }).observe({ type: 'longtask', buffered: true });
+  });
   const page = await context.newPage();
   const requests = [];
   const problems = [];
@@ -63,7 +70,7 @@ async function openPage(url, viewport = { width: 1200, height: 900 }) {
     if (message.type() === 'error') problems.push(message.text());
   });
   await page.goto(url);
-  await page.waitForSelector('body.pret');
+  if (javaScript) await page.waitForSelector('body.pret');
   return { context, page, requests, problems };
 }
 
@@ -114,6 +121,7 @@ test('the file opened from disk shows, after "Calculer", the window\'s report an
   const over = page.locator('#graphique .u-over');
   const box = await over.boundingBox();
   await over.click({ position: { x: box.width * 0.75, y: box.height / 2 } });
+  await page.waitForFunction(() => document.getElementById('verification').textContent.startsWith('À '));
   assert.match(await page.textContent('#verification'), /^À 15,\d m, seuil 0,60 /);
 
   await page.screenshot({ path: join(SCREENSHOTS, 'web-page.png'), fullPage: true });
@@ -174,8 +182,11 @@ test('a calculation that fails says why, in the report and in place of the chart
   const expected = native([...EXAMPLE_ARGS.slice(0, 5), '0', ...EXAMPLE_ARGS.slice(6)]);
   assert.equal(expected.status, 1);
   const message = expected.err.trimEnd();
+  // The report comes from its worker: wait for its answer rather than read before it.
+  await page.waitForFunction(() => document.getElementById('erreur').textContent !== '');
   assert.equal(await page.textContent('#erreur'), message);
   assert.ok((await page.textContent('#rapport')).endsWith(message));
+  await page.waitForFunction(() => document.getElementById('erreurCourbes').textContent !== '');
   assert.equal(await page.textContent('#erreurCourbes'), message);
   assert.ok(await page.isHidden('#resultatCourbes'));
   await context.close();
@@ -222,4 +233,419 @@ test('the folder served by a web host shows the same, and its map on a phone\'s 
   } finally {
     server.close();
   }
+});
+
+// --- The page's faults, each with the case that showed it -------------------------------------
+
+const PALETTE = await import(pathToFileURL(join(ROOT, 'web', 'page', 'palette.js')).href);
+
+// Waits until the views have caught up with the fields: no pause pending, nothing computing.
+async function settle(page) {
+  await page.waitForTimeout(400);
+  await page.waitForFunction(() => ['progresRapport', 'progresCourbes', 'progresCarte']
+    .every((id) => document.getElementById(id).hidden));
+  await page.waitForTimeout(100);
+}
+
+async function download(page, button) {
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+  return { name: file.suggestedFilename(), bytes: readFileSync(await file.path()) };
+}
+
+function pngSize(bytes) {
+  return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
+}
+
+test('a field refuses a text beyond its limit whole, and says what a main box reads', async () => {
+  const { context, page, problems } = await openPage(SINGLE_FILE);
+  const NOT_A_NUMBER = 'Ce texte n\'est pas un nombre : « Calculer » le lit 0.';
+  const tooLong = (limit) => `Une case prend au plus ${limit} caractères : ce texte n'a pas été pris.`;
+  const cases = [
+    // field, text, hint's element, hint, the field's value after
+    ['#autres', '7150 ; '.repeat(29) + '7150 2', '#indiceAutres', tooLong(200), ''],
+    ['#brasPas', '0,'.padEnd(21, '5'), '#indiceBrasPas', tooLong(20), '0,05'],
+    ['#bras', '1'.repeat(40001), '#indice-bras', tooLong(40000), '10'],
+    ['#bras', 'abc', '#indice-bras', NOT_A_NUMBER, 'abc'],
+    ['#bras', 'NaN', '#indice-bras', NOT_A_NUMBER, 'NaN'],
+    ['#bras', '١٠', '#indice-bras', NOT_A_NUMBER, '١٠'],
+    ['#max', '10,5,3', '#indice-max', 'Seul le début se lit : « Calculer » lit 10,5.', '10,5,3'],
+    ['#max', '20', '#indice-max', '', '20'],
+  ];
+  for (const [field, text, hint, expected, value] of cases) {
+    await page.click(field.startsWith('#brasPas') ? '#ongletCarte' : '#ongletCourbes');
+    await page.fill(field, text);
+    await page.waitForFunction(([id, words]) => document.querySelector(id).textContent === words, [hint, expected]);
+    assert.equal(await page.inputValue(field), value, `${field} ${text.slice(0, 20)}`);
+    if (field === '#bras') await page.fill('#bras', '10');
+  }
+  // The report stays the command line's, whatever the box holds.
+  await page.check('#bande7100');
+  await page.fill('#bras', '10,5,3');
+  await page.click('#calculer');
+  await settle(page);
+  assert.equal(await page.textContent('#rapport'),
+    native(['--bras', '10,5,3', '--bande', '7100']).out);
+  // The example of "Autres fréquences" is taken in every mode.
+  const example = await page.getAttribute('#autres', 'placeholder');
+  for (const whole of [false, true]) {
+    await page.setChecked('#bandeEntiere', whole);
+    await page.fill('#autres', example);
+    await settle(page);
+    assert.equal(await page.textContent('#indiceAutres'), '', `bande entière ${whole}`);
+    assert.ok(await page.isHidden('#erreurCourbes'), await page.textContent('#erreurCourbes'));
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a line already cut is judged at the length typed, and a text that is no length says so', async () => {
+  const { context, page } = await openPage(SINGLE_FILE);
+  await page.check('#bande7100');
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  const cases = [
+    ['17,7', /^À 17,7 m, seuil 0,80 atteint par 7100 kHz/],
+    ['25', /^À 25,0 m, seuil 0,80 /],
+    ['abc', /^« abc » n'est pas une longueur/],
+    ['-3', /^« -3 » n'est pas une longueur : une longueur n'est pas négative\.$/],
+    ['', /^Tapez la longueur de la ligne déjà coupée/],
+  ];
+  for (const [text, expected] of cases) {
+    await page.fill('#longueurVerifiee', '10');
+    await page.click('#verifier');
+    await page.waitForFunction(() => document.getElementById('verification').textContent.startsWith('À 10,0 m'));
+    await page.fill('#longueurVerifiee', text);
+    await page.press('#longueurVerifiee', 'Enter');
+    await page.waitForFunction(() => !document.getElementById('verification').textContent.startsWith('À 10,0 m'));
+    assert.match(await page.textContent('#verification'), expected, JSON.stringify(text));
+  }
+  await context.close();
+});
+
+test('the report, its file and the CSV follow the inputs on screen', async () => {
+  const { context, page } = await openPage(SINGLE_FILE);
+  await typeTheExample(page);
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  await page.fill('#bras', '12,5');
+  const csv = await download(page, '#exporterCsv');  // within the typing pause
+  const args = ['--bras', '12,5', ...EXAMPLE_ARGS.slice(2)];
+  assert.equal(csv.bytes.toString('utf8'), native([...args, '--format', 'csv']).out);
+  assert.equal(await page.textContent('#rapport'), native(args).out);
+  const report = await download(page, '#enregistrerRapport');
+  assert.equal(report.bytes.toString('utf8'), native(args).out);
+  await context.close();
+});
+
+test('before the page is ready, "Calculer" is disabled, says why, and never submits', async () => {
+  const { context, page } = await openPage(SINGLE_FILE, undefined, { javaScript: false });
+  assert.ok(await page.isDisabled('#calculer'));
+  assert.equal(await page.textContent('#etatPage'), 'Préparation du calcul…');
+  const address = page.url();
+  await page.press('#bras', 'Enter');
+  await page.waitForTimeout(300);
+  assert.equal(page.url(), address);
+  await context.close();
+});
+
+test('an address without inputs is ignored, and a link beyond the limits is refused, never computed', async () => {
+  for (const hash of ['#', '#x=1']) {
+    const { context, page, problems } = await openPage(`${SINGLE_FILE}${hash}`);
+    await page.evaluate(() => { location.hash = 'x=2'; });
+    await page.evaluate(() => { location.hash = ''; });
+    await page.waitForTimeout(200);
+    assert.deepEqual(problems, [], hash);
+    await context.close();
+  }
+  const many = Array.from({ length: 1400 }, (_, i) => String(5000 + i)).join(' ');
+  const { context, page, problems } = await openPage(`${SINGLE_FILE}#bras=12&bandes=7100&autres=${encodeURIComponent(many)}`);
+  assert.equal(await page.textContent('#erreur'),
+    'Ce lien n\'a pas été pris : la case « Autres fréquences (kHz) » prend au plus 200 caractères.');
+  assert.equal(await page.inputValue('#bras'), '10');
+  assert.equal(await page.inputValue('#autres'), '');
+  assert.ok(await page.isVisible('#attente'), 'nothing computed');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('no band ticked says so rather than recommend a length', async () => {
+  const { context, page } = await openPage(SINGLE_FILE);
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  assert.equal(await page.textContent('#conseil'), 'Aucune bande choisie : cochez au moins une bande.');
+  await context.close();
+});
+
+test('curves are told apart by more than colour, and the focus ring stands out', async () => {
+  for (const colour of PALETTE.COLUMN_COLOURS) {
+    assert.ok(PALETTE.contrast(colour, '#ffffff') >= 3, `${colour} on white`);
+  }
+  const { context, page } = await openPage(SINGLE_FILE);
+  await page.click('#toutesBandes');
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  const cues = await page.$$eval('#legende li svg line', (lines) => lines.map((line) =>
+    `${line.getAttribute('stroke')} ${line.getAttribute('stroke-dasharray')}`));
+  assert.equal(new Set(cues.slice(0, 13)).size, 13);
+  const dashes = cues.slice(0, 13).map((cue) => cue.split(' ').slice(1).join(' '));
+  for (let i = 1; i < dashes.length; ++i) assert.notEqual(dashes[i], dashes[i - 1], `curves ${i - 1} and ${i}`);
+  for (const target of ['#bras', '#calculer', '#graphique', '#ongletCourbes']) {
+    await page.focus(target);
+    await page.keyboard.press('Shift');  // a keyboard user's focus
+    const ring = await page.$eval(target, (element) => getComputedStyle(element).outlineColor);
+    const hex = `#${ring.match(/\d+/g).slice(0, 3).map((c) => Number(c).toString(16).padStart(2, '0')).join('')}`;
+    for (const background of ['#ffffff', '#f4f4f2']) {
+      assert.ok(PALETTE.contrast(hex, background) >= 3, `${target}: ${hex} on ${background}`);
+    }
+  }
+  await context.close();
+});
+
+test('the chart and the map work by keyboard and touch, their readout read aloud', async () => {
+  const { context, page } = await openPage(SINGLE_FILE, { width: 390, height: 844 });
+  await typeTheExample(page);
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  assert.equal(await page.getAttribute('#lecture', 'aria-hidden'), null);
+  assert.equal(await page.getAttribute('#lecture', 'aria-live'), 'polite');
+  await page.focus('#graphique');
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => document.getElementById('lecture').textContent.includes('kHz'));
+  assert.match(await page.getAttribute('#graphique', 'aria-valuetext'), /^\d+,\d m ; 3650 kHz : /);
+  const span = async () => Number(await page.getAttribute('#graphique', 'data-a')) - Number(await page.getAttribute('#graphique', 'data-de'));
+  assert.ok(Math.abs(await span() - 20) < 1e-9);
+  await page.keyboard.press('+');
+  await page.waitForFunction(() => Number(document.getElementById('graphique').dataset.a) < 20);
+  assert.ok(Math.abs(await span() - 10) < 1e-9);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => Number(document.getElementById('graphique').dataset.a) > 19.99);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('verification').textContent.startsWith('À '));
+
+  // Two fingers spread apart zoom in.
+  const over = await page.locator('#graphique .u-over').boundingBox();
+  const client = await context.newCDPSession(page);
+  const y = over.y + over.height / 2;
+  const fingers = (spread) => [{ x: over.x + over.width / 2 - spread, y, id: 1 }, { x: over.x + over.width / 2 + spread, y, id: 2 }];
+  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(20) });
+  for (const spread of [40, 60, 80]) await client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(spread) });
+  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForFunction(() => Number(document.getElementById('graphique').dataset.a) - Number(document.getElementById('graphique').dataset.de) < 10);
+
+  await page.click('#ongletCarte');
+  await page.waitForSelector('#resultatCarte:not([hidden])');
+  await page.focus('#carte');
+  await page.keyboard.press('ArrowUp');
+  await page.waitForFunction(() => document.getElementById('lectureCarte').textContent !== '');
+  assert.equal(await page.getAttribute('#lectureCarte', 'aria-live'), 'polite');
+  await context.close();
+});
+
+test('saved images are drawn at twice the density, with their legend and the inputs, on a phone too', async () => {
+  for (const viewport of [{ width: 1200, height: 900 }, { width: 390, height: 844 }]) {
+    const { context, page } = await openPage(SINGLE_FILE, viewport);
+    await typeTheExample(page);
+    await page.click('#calculer');
+    await page.waitForSelector('#graphique canvas');
+    const shown = await page.$eval('#graphique canvas', (canvas) => ({ width: canvas.clientWidth, height: canvas.clientHeight }));
+    const chart = pngSize((await download(page, '#enregistrerImage')).bytes);
+    assert.equal(chart.width, 2 * shown.width, `${viewport.width}`);
+    // Title, legend rows and the caption below the chart itself.
+    assert.ok(chart.height >= 2 * (shown.height + 20 + 20 + 16), `${viewport.width}: ${chart.height}`);
+    await page.click('#ongletCarte');
+    await page.waitForSelector('#resultatCarte:not([hidden])');
+    const mapShown = await page.$eval('#carte', (canvas) => ({ width: canvas.clientWidth, height: canvas.clientHeight }));
+    const mapImage = pngSize((await download(page, '#enregistrerCarte')).bytes);
+    assert.equal(mapImage.width, 2 * mapShown.width);
+    assert.ok(mapImage.height >= 2 * (mapShown.height + 3 * 20), `${viewport.width}: ${mapImage.height}`);
+    await context.close();
+  }
+});
+
+test('the small things: band names, the link copied, the report\'s convention, tabs by Home and End, the font', async () => {
+  const { context, page } = await openPage(SINGLE_FILE, undefined, { permissions: ['clipboard-read', 'clipboard-write'] });
+  const labels = await page.$$eval('#bandes label', (items) => items.map((label) => label.textContent.trim()));
+  assert.deepEqual([labels[0], labels[4], labels[12]], ['1840 160 m', '7100 40 m', '29200 10 m']);
+  await page.check('#bande7100');
+  await page.click('#copierLien');
+  await page.waitForFunction(() => document.getElementById('lienCopie').textContent === 'Lien copié.');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), page.url());
+  assert.match(await page.textContent('.rapport .aide'), /première\s+qui ne convient plus : la fin imprimée est exclue/);
+  await page.focus('#ongletCourbes');
+  await page.keyboard.press('End');
+  assert.equal(await page.getAttribute('#ongletImpedance', 'aria-selected'), 'true');
+  await page.keyboard.press('Home');
+  assert.equal(await page.getAttribute('#ongletCourbes', 'aria-selected'), 'true');
+  assert.ok(await page.evaluate(() => document.activeElement.id === 'ongletCourbes'));
+  // The face the text is drawn in, as Chromium resolves it on this machine.
+  const client = await context.newCDPSession(page);
+  await client.send('DOM.enable');
+  await client.send('CSS.enable');
+  const { root } = await client.send('DOM.getDocument');
+  for (const selector of ['h1', '.entete p', 'label[for="bras"]']) {
+    const { nodeId } = await client.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+    const { fonts } = await client.send('CSS.getPlatformFontsForNode', { nodeId });
+    for (const font of fonts) assert.doesNotMatch(font.familyName, /Mono/, selector);
+  }
+  await context.close();
+});
+
+test('inputs restored from storage show their result, as a link does', async () => {
+  const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
+  const page = await context.newPage();
+  await page.goto(SINGLE_FILE);
+  await page.waitForSelector('body.pret');
+  await typeTheExample(page);
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  const again = await context.newPage();
+  await again.goto(SINGLE_FILE);
+  await again.waitForSelector('body.affiche');
+  assert.equal(await again.textContent('#rapport'), native(EXAMPLE_ARGS).out);
+  assert.ok(await again.isVisible('#graphique canvas'));
+  await context.close();
+});
+
+// The largest request the fields admit: every band, 10 000 m of line and of arm, the longest
+// list of other frequencies, both uncertainties, then the map.
+test('no main-thread task over 50 ms at the largest admitted request, typing, drawing and changing tabs', async () => {
+  const { context, page, requests } = await openPage(SINGLE_FILE);
+  const loaded = requests.filter((url) => !url.startsWith('blob:')).length;
+  await page.click('#toutesBandes');
+  await page.fill('#max', '10000');
+  await page.fill('#bras', '10000');
+  await page.fill('#ecartFil', '0,02');
+  await page.fill('#ecartLigne', '0,02');
+  await page.fill('#autres', Array.from({ length: 33 }, (_, i) => String(5000 + 100 * i)).join(' ').slice(0, 200));
+  await page.evaluate(() => { window.longTasks = []; });
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  await settle(page);
+  for (const key of ['Backspace', '5', 'Backspace', '0']) await page.press('#max', key);
+  await settle(page);
+  await page.click('#ongletCarte');
+  await page.waitForSelector('#resultatCarte:not([hidden]), #erreurCarte:not([hidden])');
+  await page.type('#bras', '1', { delay: 30 });
+  await settle(page);
+  await page.keyboard.press('Home');
+  await page.click('#ongletCourbes');
+  await page.focus('#graphique');
+  for (let i = 0; i < 10; ++i) await page.keyboard.press('ArrowRight');
+  await settle(page);
+  assert.deepEqual(await page.evaluate(() => window.longTasks), []);
+  assert.deepEqual(requests.filter((url) => !url.startsWith('blob:')).slice(loaded), [], 'no request after loading');
+  await context.close();
+});
+
+// The sizes docs/dev/web.md gives, measured on this build.
+test('the one-file page stays under 400 KiB compressed, and the notes give the build\'s sizes', async () => {
+  const { gzipSync } = await import('node:zlib');
+  const notes = readFileSync(join(ROOT, 'docs', 'dev', 'web.md'), 'utf8');
+  const files = ['index.html', 'levyline.js', 'levyline-worker.js', 'levyline-nec2c-worker.js', 'levyline.css',
+    'levyline-core.js', 'levyline-core.wasm', 'levyline-nec2c.wasm']
+    .map((name) => [name, join(SITE, name)]).concat([['levyline.html', join(WEB_BUILD, 'levyline.html')]]);
+  for (const [name, path] of files) {
+    const bytes = readFileSync(path);
+    const packed = gzipSync(bytes, { level: 9 }).length;
+    if (name === 'levyline.html') assert.ok(packed < 400 * 1024, `${packed} bytes compressed`);
+    const row = `| ${name} | ${Math.round(bytes.length / 1024)} KiB | ${Math.round(packed / 1024)} KiB |`;
+    assert.ok(notes.includes(row), `docs/dev/web.md should hold « ${row} »`);
+  }
+});
+
+// --- The full model ---------------------------------------------------------------------------
+
+const FULL_ENGINE = resolve(ROOT, process.env.LEVYLINE_NEC2C || 'build/default/lib/levyline/levyline-nec2c');
+
+function nativeFull(args) {
+  const run = spawnSync(nativeCli(), ['--modele', 'complet', ...args], {
+    encoding: 'utf8', maxBuffer: 64 << 20, env: { ...process.env, LEVYLINE_NEC2C: FULL_ENGINE },
+  });
+  return { status: run.status, out: run.stdout, err: run.stderr };
+}
+
+const comma = (value, decimals) => value.toFixed(decimals).replace('.', ',');
+
+// Typed as a person types it, then the tab's answer once it has come.
+async function typeFullModel(page, c) {
+  for (const [field, text] of [['#bras', c.bras], ['#coefLigne', c.coefLigne], ['#max', c.max]]) await page.fill(field, text);
+  for (const khz of c.bandes) await page.check(`#bande${khz}`);
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  await page.click('#ongletImpedance');
+  for (const [field, text] of Object.entries(c.champs ?? {})) {
+    await page.fill(`#${field}`, '');
+    await page.type(`#${field}`, text);
+  }
+  for (const [choice, value] of Object.entries(c.choix ?? {})) await page.selectOption(`#${choice}`, value);
+  await page.waitForTimeout(400);
+  await page.waitForFunction(() => ['affiche', 'erreur'].includes(document.getElementById('panneauImpedance').dataset.etat));
+}
+
+function fullArgs(c) {
+  const args = [`--bras=${c.bras}`, `--coef-ligne=${c.coefLigne}`, `--max=${c.max}`, ...c.bandes.map((khz) => `--bande=${khz}`)];
+  const f = c.champs ?? {};
+  const options = { diametre: '--diametre-fil', hauteur: '--hauteur', z0: '--impedance-ligne', pertesLigne: '--pertes-ligne', rosMax: '--ros-max', pertesMax: '--pertes-max' };
+  for (const [field, option] of Object.entries(options)) if (f[field]) args.push(`${option}=${f[field]}`);
+  if (f.rMin || f.rMax || f.xMax) args.push(`--coupleur=${f.rMin ?? '10'}:${f.rMax ?? '1500'}:${f.xMax ?? '1500'}`);
+  const choices = c.choix ?? {};
+  if (choices.sol) args.push(`--sol=${choices.sol}`);
+  if (choices.typeLigne) args.push(`--ligne=${choices.typeLigne}`);
+  if (choices.balun) args.push(`--balun=${choices.balun}`);
+  return args;
+}
+
+test('the full model in the file from disk gives levyline-cli --modele complet\'s ranges, advice and CSV', async () => {
+  const random = new RandomSource(Number(process.env.LEVYLINE_SEED ?? 26));
+  const cases = [
+    { bras: '20', coefLigne: '0,92', max: '20', bandes: ['7100', '14150'] },
+    { bras: '13,5', coefLigne: '0,9', max: '25', bandes: ['3650', '7100'], champs: { hauteur: '12,5', diametre: '1,5' }, choix: { sol: 'bon', typeLigne: 'twin' } },
+    { bras: '41', coefLigne: '0,95', max: '30', bandes: ['1840', '3650'], champs: { rosMax: '10', pertesLigne: '0,5' }, choix: { balun: '4' } },
+  ];
+  for (let i = 0; i < 2; ++i) {
+    cases.push({
+      bras: random.pick(['8', '10,5', '15,2', '27']), coefLigne: random.pick(['0,8', '0,88', '0,97']),
+      max: random.pick(['15', '20', '32,5']), bandes: [random.pick(BAND_TEXTS)],
+      champs: { hauteur: random.pick(['6', '10', '14,5']) },
+      choix: { sol: random.pick(['libre', 'parfait', 'pauvre', 'mer']), typeLigne: random.pick(['echelle', 'ouverte']) },
+    });
+  }
+  for (const c of cases) {
+    const { context, page, problems } = await openPage(SINGLE_FILE);
+    const what = `levyline-cli --modele complet ${fullArgs(c).join(' ')}`;
+    await typeFullModel(page, c);
+    const expected = nativeFull([...fullArgs(c), '--format', 'json']);
+    assert.equal(expected.status, 0, `${what}: ${expected.err}`);
+    const json = JSON.parse(expected.out);
+    const rows = await page.$$eval('#plagesImpedance tbody tr', (trs) => trs.map((tr) => Array.from(tr.cells, (td) => td.textContent)));
+    assert.deepEqual(rows, json.plages.map((range) => [comma(range.debut, 1), comma(range.fin, 1), comma(range.centre, 1),
+      comma(range.tolerance, 1), `${range.bande_faible} kHz`, comma(range.marge_faible, 2)]), what);
+    if (json.recommandation !== null) {
+      assert.match(await page.textContent('#conseilImpedance'), new RegExp(`^Longueur conseillée : ${comma(json.recommandation, 1)} m`), what);
+    }
+    assert.match(await page.textContent('#progresImpedanceTexte'), /^Calcul de l'antenne… (\d+)\/\1$/);
+    const csv = await download(page, '#exporterCsvImpedance');
+    assert.equal(csv.bytes.toString('utf8'), nativeFull([...fullArgs(c), '--format', 'csv']).out, what);
+    assert.deepEqual(problems, [], what);
+    await context.close();
+  }
+});
+
+test('the full model keeps each answer for the page\'s life, and a newer input drops an older calculation', async () => {
+  const { context, page, requests } = await openPage(SINGLE_FILE);
+  const loaded = requests.filter((url) => !url.startsWith('blob:')).length;
+  await typeFullModel(page, { bras: '20', coefLigne: '0,92', max: '20', bandes: ['7100', '14150'] });
+  assert.equal(await page.textContent('#progresImpedanceTexte'), 'Calcul de l\'antenne… 2/2');
+  // Typing on: only the last height is shown, and going back asks the engine nothing.
+  for (const height of ['11', '12', '10']) await page.fill('#hauteur', height);
+  await page.waitForTimeout(400);
+  await page.waitForFunction(() => document.getElementById('panneauImpedance').dataset.etat === 'affiche');
+  assert.equal(await page.textContent('#progresImpedanceTexte'), 'Calcul de l\'antenne… 0/0');
+  const expected = JSON.parse(nativeFull(['--bras=20', '--bande=7100', '--bande=14150', '--format=json']).out);
+  assert.match(await page.textContent('#conseilImpedance'), new RegExp(`^Longueur conseillée : ${comma(expected.recommandation, 1)} m`));
+  // A text the tab cannot read says so, as the desktop's hint does.
+  await page.fill('#hauteur', 'abc');
+  await page.waitForFunction(() => document.getElementById('indicesComplet').textContent.startsWith('Hauteur : '));
+  assert.deepEqual(requests.filter((url) => !url.startsWith('blob:')).slice(loaded), []);
+  await context.close();
 });

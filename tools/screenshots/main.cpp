@@ -80,6 +80,19 @@ void SaveSmallAndWholeBand(levy::window::Form1& form, levy::window::CourbesWindo
     WaitForResult(courbes);
 }
 
+// Only to look at: the L network and the R/X box, then the T again.
+void SaveOtherTuners(levy::window::CourbesWindow& courbes, const QDir& folder) {
+    auto* kind = courbes.findChild<QComboBox*>(QStringLiteral("tunerKind"));
+    kind->setCurrentIndex(1);
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-impedance-l.png");
+    kind->setCurrentIndex(2);
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-impedance-box.png");
+    kind->setCurrentIndex(0);
+    WaitForResult(courbes);
+}
+
 // Only to look at: the full model's map of 81 arms over the bands chosen, then the simple
 // model again.
 void SaveFullMap(levy::window::CourbesWindow& courbes, const QDir& folder) {
@@ -124,6 +137,7 @@ bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
     saved = Save(*courbes, folder, "courbes-impedance-three-bands.png") && saved;
     if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_ALL")) {
         SaveSmallAndWholeBand(form, *courbes, folder);
+        SaveOtherTuners(*courbes, folder);
     }
     // Only to look at: the tab from a measurement file taken at the shack end of 20 m.
     if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_MEASURED")) {
@@ -167,9 +181,14 @@ bool SaveManualPictures(levy::window::Form1& form, const QDir& folder) {
     courbes->Tabs().setCurrentIndex(0);
     WaitForResult(*courbes);
     saved = Save(*courbes, manual, "courbes-2x20.png") && saved;
+    // The manual's worked example judges by the R/X box, whose margins it discusses.
     courbes->Tabs().setCurrentIndex(2);
+    auto* kind = courbes->findChild<QComboBox*>(QStringLiteral("tunerKind"));
+    kind->setCurrentIndex(2);
     WaitForResult(*courbes);
     saved = Save(*courbes, manual, "impedance-2x20.png") && saved;
+    kind->setCurrentIndex(0);
+    WaitForResult(*courbes);
     SetBox(form, "Text4", "13,5");
     form.findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
     courbes->Tabs().setCurrentIndex(1);

@@ -7,8 +7,33 @@ const KEYS = {
   bras: 'bras', coefFil: 'fil', coefLigne: 'ligne', max: 'max',
   ecartFil: 'ecart-fil', ecartLigne: 'ecart-ligne', autres: 'autres',
   brasDe: 'carte-de', brasA: 'carte-a', brasPas: 'carte-pas',
+  diametre: 'diametre-fil', hauteur: 'hauteur', z0: 'impedance-ligne', pertesLigne: 'pertes-ligne',
+  rMin: 'r-min', rMax: 'r-max', xMax: 'x-max', rosMax: 'ros-max', pertesMax: 'pertes-max',
 };
+// The full model's choices, by element id, with their name in the address.
+const CHOICE_KEYS = { sol: 'sol', typeLigne: 'ligne-type', balun: 'balun' };
 export const FIELDS = Object.keys(KEYS);
+
+// The longest text each field takes: the desktop's boxes and option fields, the map's fields.
+export const FIELD_LIMITS = {
+  bras: 40000, coefFil: 40000, coefLigne: 40000, max: 40000,
+  ecartFil: 200, ecartLigne: 200, autres: 200,
+  brasDe: 20, brasA: 20, brasPas: 20, longueurVerifiee: 20, longueurVerifieeImpedance: 20,
+  diametre: 20, hauteur: 20, z0: 20, pertesLigne: 20, rMin: 20, rMax: 20, xMax: 20, rosMax: 20, pertesMax: 20,
+};
+
+const LABELS = {
+  bras: 'Longueur du bras (m)', coefFil: 'Coef vélocité fil antenne', coefLigne: 'Coef vélocité ligne',
+  max: 'Longueur ligne max (m)', ecartFil: 'Écart du coefficient du fil (±)',
+  ecartLigne: 'Écart du coefficient de la ligne (±)', autres: 'Autres fréquences (kHz)',
+  brasDe: 'Bras de (m)', brasA: 'Bras à (m)', brasPas: 'Pas des bras (m)',
+  diametre: 'Diamètre du fil (mm)', hauteur: 'Hauteur (m)', z0: 'Z0 (Ω)', pertesLigne: 'Pertes à 10 MHz (dB/100 m)',
+  rMin: 'Coupleur : R de', rMax: 'R maximale du coupleur (Ω)', xMax: '|X| jusqu\'à', rosMax: 'ROS max',
+  pertesMax: 'Pertes max (dB)',
+};
+
+// Beyond every field's limit together, an address is not even read.
+const LONGEST_HASH = 4 * Object.values(FIELD_LIMITS).reduce((sum, limit) => sum + limit, 0);
 
 export function readState(document, bandBoxes, tab) {
   const state = {};
@@ -17,6 +42,7 @@ export function readState(document, bandBoxes, tab) {
   state.impedance = document.getElementById('moyenne').checked ? 'moyenne' : 'basse';
   state.bandeEntiere = document.getElementById('bandeEntiere').checked;
   state.plan = document.getElementById('plan').value;
+  for (const choice of Object.keys(CHOICE_KEYS)) state[choice] = document.getElementById(choice).value;
   state.onglet = tab;
   return state;
 }
@@ -28,12 +54,14 @@ export function stateToHash(state) {
   params.set('impedance', state.impedance);
   if (state.bandeEntiere) params.set('bande-entiere', '1');
   params.set('plan', state.plan);
-  if (state.onglet === 'carte') params.set('vue', 'carte');
+  for (const [choice, key] of Object.entries(CHOICE_KEYS)) params.set(key, state[choice]);
+  if (state.onglet !== 'courbes') params.set('vue', state.onglet);
   return params.toString();
 }
 
 // Null for an address that holds no input of the page.
 export function hashToState(hash) {
+  if (hash.length > LONGEST_HASH) return { tropLong: true };
   const params = new URLSearchParams(hash);
   const state = {};
   let found = false;
@@ -49,7 +77,23 @@ export function hashToState(hash) {
   }
   if (params.has('impedance')) state.impedance = params.get('impedance');
   if (params.has('plan')) state.plan = params.get('plan');
+  for (const [choice, key] of Object.entries(CHOICE_KEYS)) {
+    if (params.has(key)) state[choice] = params.get(key);
+  }
   state.bandeEntiere = params.get('bande-entiere') === '1';
-  state.onglet = params.get('vue') === 'carte' ? 'carte' : 'courbes';
+  state.onglet = ['carte', 'impedance'].includes(params.get('vue')) ? params.get('vue') : 'courbes';
   return found || params.has('impedance') ? state : null;
+}
+
+// Why inputs from a link or from storage are refused, in the words the fields use; null when
+// every text fits its field.
+export function linkFault(state) {
+  if (state.tropLong) return 'Ce lien n\'a pas été pris : il est plus long que toutes les cases réunies.';
+  for (const field of FIELDS) {
+    const text = state[field];
+    if (typeof text === 'string' && text.length > FIELD_LIMITS[field]) {
+      return `Ce lien n'a pas été pris : la case « ${LABELS[field]} » prend au plus ${FIELD_LIMITS[field]} caractères.`;
+    }
+  }
+  return null;
 }

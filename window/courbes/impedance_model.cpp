@@ -235,7 +235,168 @@ std::string Verdict(const std::vector<TunerPoint>& points, const TunerLimits& li
     return {};
 }
 
+struct NetworkRule {
+    const char* example;
+    double low;
+    bool lowIncluded;
+    const char* rangeHint;
+};
+
+constexpr std::array<NetworkRule, kNetworkFieldCount> kNetworkRules = {{
+    {"20", 0.0, false, "C min est plus grande que 0 pF dans un T."},
+    {"250", 0.0, true, "C max est positive ou nulle."},
+    {"0,2", 0.0, true, "L min est positive ou nulle."},
+    {"25", 0.0, true, "L max est positive ou nulle."},
+    {"100", 0.0, false, "Le Q de la self est plus grand que 0."},
+    {"1000", 0.0, false, "Le Q des condensateurs est plus grand que 0."},
+}};
+
+FieldValue ReadNetworkField(NetworkField field, std::string_view text) {
+    const NetworkRule& rule = kNetworkRules[IndexOf(field)];
+    text = Trimmed(text);
+    if (text.empty()) {
+        return {std::nullopt, std::string("Écrivez une valeur, par exemple ") + rule.example + "."};
+    }
+    const std::optional<double> value = ReadStrictNumber(text);
+    if (!value) {
+        return {std::nullopt,
+                std::string("Nombre illisible : écrivez par exemple ") + rule.example + "."};
+    }
+    const bool aboveLow = rule.lowIncluded ? *value >= rule.low : *value > rule.low;
+    if (!aboveLow) {
+        return {std::nullopt, rule.rangeHint};
+    }
+    return {value, {}};
+}
+
+std::string Setting(const NetworkMatch& match) {
+    if (match.kind == TunerKind::T) {
+        return "C1 " + ShortNumber(match.t.c1Pf) + " pF · L " + ShortNumber(match.t.lUh) +
+               " µH · C2 " + ShortNumber(match.t.c2Pf) + " pF · " +
+               FrenchDecimal(match.c2PeakVolts, 0) + " V";
+    }
+    return "L " + ShortNumber(match.l.lUh) + " µH · C " + ShortNumber(match.l.cPf) + " pF côté " +
+           (match.l.setting.side == CapacitorSide::Transmitter ? "émetteur" : "ligne");
+}
+
+// What a network falls short of at one factor's point: empty when it matches.
+std::string NetworkShortfall(const TunerCheck& check, const TunerLimits& limits) {
+    if (!check.match) {
+        return "le réseau ne l'accorde pas";
+    }
+    if (limits.swrMax && check.point.swr > *limits.swrMax) {
+        return "ROS " + SwrText(check.point.swr) + " au-dessus de " + ShortNumber(*limits.swrMax);
+    }
+    if (limits.lossMaxDb && check.TotalLossDb() > *limits.lossMaxDb) {
+        return "pertes " + FrenchDecimal(check.TotalLossDb(), 2) + " dB au-dessus de " +
+               ShortNumber(*limits.lossMaxDb) + " dB";
+    }
+    return {};
+}
+
+// The network's check at every line factor examined, nominal first: the first shortfall.
+std::string NetworkVerdict(const FullModelAnalysis& analysis, std::size_t frequency,
+                           double length) {
+    const std::size_t count = analysis.frequencies.size();
+    const double mhz = analysis.frequencies[frequency].khz / 1000.0;
+    for (std::size_t sweep = frequency; sweep < analysis.sweeps.size(); sweep += count) {
+        TunerCheck check;
+        check.point = analysis.sweeps[sweep].At(length);
+        check.match =
+            MatchNetwork(analysis.network, mhz, {check.point.resistance, check.point.reactance});
+        check.tunerLossDb = check.match ? check.match->lossDb : 0.0;
+        const std::string shortfall = NetworkShortfall(check, analysis.limits);
+        if (!shortfall.empty()) {
+            return sweep == frequency
+                       ? shortfall
+                       : shortfall + " à un bout de l'écart du coefficient de la ligne";
+        }
+    }
+    return {};
+}
+
 }  // namespace
+
+NetworkTexts NetworkPresetTexts(TunerKind kind) {
+    if (kind == TunerKind::L) {
+        return {"0", "1300", "0", "8,5", "100", "1000"};
+    }
+    return {"20", "250", "0,2", "25", "100", "1000"};
+}
+
+NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network) {
+    std::array<FieldValue, kNetworkFieldCount> values;
+    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+        values[i] = ReadNetworkField(static_cast<NetworkField>(i), texts[i]);
+    }
+    const auto value = [&values](NetworkField field) { return values[IndexOf(field)].value; };
+    const bool isL = network.kind == TunerKind::L;
+    if (isL) {
+        values[IndexOf(NetworkField::CMin)] = {};
+        values[IndexOf(NetworkField::LMin)] = {};
+    }
+    // Each range as a pair, so that one end read without the other cannot invert it.
+    const auto pair = [&](NetworkField low, NetworkField high, PartRange& range, const char* hint) {
+        const double from = isL ? 0.0 : value(low).value_or(range.min);
+        const double to = value(high).value_or(range.max);
+        FieldValue& highValue = values[IndexOf(high)];
+        if (highValue.hint.empty() && values[IndexOf(low)].hint.empty() && from > to) {
+            highValue.hint = hint;
+        }
+        if (highValue.hint.empty() && values[IndexOf(low)].hint.empty()) {
+            range = {from, to};
+        }
+    };
+    if (isL) {
+        PartRange c{0.0, network.l.cMaxPf};
+        PartRange l{0.0, network.l.lMaxUh};
+        pair(NetworkField::CMin, NetworkField::CMax, c, "");
+        pair(NetworkField::LMin, NetworkField::LMax, l, "");
+        network.l.cMaxPf = c.max;
+        network.l.lMaxUh = l.max;
+    } else {
+        pair(NetworkField::CMin, NetworkField::CMax, network.t.c1Pf, "C max doit atteindre C min.");
+        network.t.c2Pf = network.t.c1Pf;
+        pair(NetworkField::LMin, NetworkField::LMax, network.t.lUh, "L max doit atteindre L min.");
+    }
+    double& coilQ = isL ? network.l.coilQ : network.t.coilQ;
+    double& capacitorQ = isL ? network.l.capacitorQ : network.t.capacitorQ;
+    coilQ = value(NetworkField::CoilQ).value_or(coilQ);
+    capacitorQ = value(NetworkField::CapacitorQ).value_or(capacitorQ);
+    NetworkHints hints;
+    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+        hints[i] = values[i].hint;
+    }
+    return hints;
+}
+
+std::vector<double> NetworkRegionCells(const TunerChoice& network, double mhz,
+                                       const TunerLimits& limits, std::size_t size) {
+    std::vector<double> cells(size * size, 0.0);
+    const LossSolver solve = NetworkLossSolver(network, mhz);
+    for (std::size_t row = 0; row < size; ++row) {
+        for (std::size_t column = 0; column < size; ++column) {
+            const double x = -1.0 + (2.0 * double(column) + 1.0) / double(size);
+            const double y = -1.0 + (2.0 * double(row) + 1.0) / double(size);
+            const std::complex<double> reflection(x, y);
+            if (std::norm(reflection) >= 1.0) {
+                continue;
+            }
+            const Impedance load = kSmithReference * (1.0 + reflection) / (1.0 - reflection);
+            if (limits.swrMax && StandingWaveRatio(load) > *limits.swrMax) {
+                continue;
+            }
+            const std::optional<double> loss = solve(load);
+            cells[row * size + column] =
+                loss && (!limits.lossMaxDb || *loss <= *limits.lossMaxDb) ? 1.0 : 0.0;
+        }
+    }
+    return cells;
+}
+
+std::size_t NetworkRegionSize(const TunerChoice& network) {
+    return network.kind == TunerKind::L ? 40 : 80;
+}
 
 ImpedanceTexts DefaultImpedanceTexts() {
     return {"2", "10", "", "", "10", "1500", "1500", "", ""};
@@ -310,6 +471,7 @@ ImpedanceRequestOrError ImpedanceRequest(const MainInputs& inputs, const Courbes
         request.line = own.line;
         request.balun = own.balun;
         request.tuner = own.tuner;
+        request.network = own.network;
         made.request = std::move(request);
     } catch (const std::exception& error) {
         made.error = ImpedanceErrorText(error);
@@ -520,7 +682,16 @@ std::string ImpedanceRecommendationText(const FullModelAnalysis& analysis) {
     }
     const LineRange& range = analysis.ranges[*analysis.recommended];
     std::string text = RecommendedLengthText(analysis.lengths, range);
-    if (range.weakestColumn) {
+    if (range.weakestColumn && analysis.network.IsNetwork()) {
+        text += " — plus fortes pertes : ";
+        text += FrequencyTitle(analysis.frequencies[*range.weakestColumn]);
+        text += " (";
+        text += FrenchDecimal(range.weakestFactor, 2);
+        text += " dB)";
+        if (analysis.recommendationRule == kLeastLossFallbackRule) {
+            text += " ; aucune plage n'a ± 0,3 m, la plus longue est conseillée";
+        }
+    } else if (range.weakestColumn) {
         text += " — fréquence la plus juste : ";
         text += FrequencyTitle(analysis.frequencies[*range.weakestColumn]);
         text += " (marge ";
@@ -551,7 +722,15 @@ std::vector<PointRow> PointRows(const FullModelAnalysis& analysis, std::size_t s
         row.impedance = ImpedanceText(nominal.resistance, nominal.reactance);
         row.swr = SwrText(nominal.swr);
         row.loss = FrenchDecimal(nominal.lossDb, 2);
-        row.shortfall = Verdict(points, analysis.limits);
+        if (analysis.network.IsNetwork()) {
+            const TunerCheck check = analysis.CheckAt(f, length);
+            row.tunerLoss = check.match ? FrenchDecimal(check.tunerLossDb, 2) : "—";
+            row.totalLoss = check.match ? FrenchDecimal(check.TotalLossDb(), 2) : "—";
+            row.setting = check.match ? Setting(*check.match) : "";
+            row.shortfall = NetworkVerdict(analysis, f, length);
+        } else {
+            row.shortfall = Verdict(points, analysis.limits);
+        }
         row.verdict = row.shortfall.empty() ? "oui" : "non : " + row.shortfall;
         row.smith = SmithPointOf({nominal.resistance, nominal.reactance});
         rows.push_back(std::move(row));

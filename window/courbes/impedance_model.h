@@ -45,12 +45,40 @@ inline std::size_t IndexOf(ImpedanceField field) {
 // The texts the fields hold until the user types others: the command line's defaults.
 ImpedanceTexts DefaultImpedanceTexts();
 
+// The tuner network's fields, beside the R/X box's: the same six for a T and an L, whose
+// minima stand at 0.
+enum class NetworkField : std::size_t {
+    CMin,        // pF, both capacitors of a T
+    CMax,        // pF
+    LMin,        // µH
+    LMax,        // µH
+    CoilQ,       //
+    CapacitorQ,  //
+};
+inline constexpr std::size_t kNetworkFieldCount = 6;
+
+using NetworkTexts = std::array<std::string, kNetworkFieldCount>;
+using NetworkHints = std::array<std::string, kNetworkFieldCount>;
+
+inline std::size_t IndexOf(NetworkField field) {
+    return static_cast<std::size_t>(field);
+}
+
+// The presets with their parts written out: "T manuel : 20–250 pF, 0,2–25 µH, Q 100" and
+// "boîte automatique en L : 0–8,5 µH, 0–1300 pF"; the box has no such fields.
+NetworkTexts NetworkPresetTexts(TunerKind kind);
+
+// Reads the texts into the chosen network as ReadImpedanceTexts does, a text that does not
+// read keeping the value before; for an L, the minima are not read.
+NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network);
+
 // The tab's own options, as read from its fields and choices.
 struct ImpedanceOptions {
     AntennaOptions antenna;
     LineOptions line;
     Balun balun = Balun::OneToOne;
     TunerLimits tuner;
+    TunerChoice network;  // the box unless the tab's selector says otherwise
 
     friend bool operator==(const ImpedanceOptions&, const ImpedanceOptions&) = default;
 };
@@ -191,6 +219,11 @@ struct PointRow {
     std::string impedance;  // "245,3 + j120,5"
     std::string swr;        // "5,21"
     std::string loss;       // "0,31"
+    // With a network: its loss and the total ("0,12", "0,43", "—" where it cannot match),
+    // and its setting, "C1 250 pF · L 1,25 µH · C2 88,1 pF · 546 V"; empty for the box.
+    std::string tunerLoss;
+    std::string totalLoss;
+    std::string setting;
     std::string verdict;    // "oui", or what falls short: "non : R 4,2 Ω sous 10 Ω"
     std::string shortfall;  // "R 4,2 Ω sous 10 Ω", empty when the frequency suits
     PlanePoint smith;       // the point on the Smith chart
@@ -201,6 +234,15 @@ std::vector<PointRow> PointRows(const FullModelAnalysis& analysis, std::size_t s
 // Whether the tuner matches every frequency there, which do not and why, and the nearest
 // lengths that suit every frequency on either side.
 std::string ImpedanceCheckText(const FullModelAnalysis& analysis, std::size_t sample);
+
+// What the network can match at one frequency, as the Smith chart shades it: size × size
+// cells as SmithRegionCells lays them, 1 where the network matches the cell's centre within
+// its parts, the SWR limit and, when given, a loss limit on the network's own loss.
+std::vector<double> NetworkRegionCells(const TunerChoice& network, double mhz,
+                                       const TunerLimits& limits, std::size_t size);
+
+// The cells of a network's region: fine for a T, coarser for an L whose exact solve costs more.
+std::size_t NetworkRegionSize(const TunerChoice& network);
 
 // The first limit the point does not meet, "R 4,2 Ω sous 10 Ω"; empty when it suits.
 std::string Shortfall(const TunerPoint& point, const TunerLimits& limits);

@@ -12,12 +12,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 #include "formats/full_model_csv.h"
 #include "formats/measured_model_json.h"
@@ -65,6 +67,22 @@ const QString kReflectionUncertaintyKey = QStringLiteral("courbes/ecart_mesure")
 const QString kLineImpedanceUncertaintyKey = QStringLiteral("courbes/ecart_impedance_ligne");
 const FileFormats kTouchstoneFormats = {
     {QStringLiteral("Mesure Touchstone"), {QStringLiteral("s1p"), QStringLiteral("s2p")}}};
+const QString kTunerKindKey = QStringLiteral("courbes/coupleur");
+const std::array<QString, kNetworkFieldCount> kNetworkKeys = {
+    QStringLiteral("courbes/reseau_c_min"), QStringLiteral("courbes/reseau_c_max"),
+    QStringLiteral("courbes/reseau_l_min"), QStringLiteral("courbes/reseau_l_max"),
+    QStringLiteral("courbes/q_self"),       QStringLiteral("courbes/q_condensateurs"),
+};
+const std::array<const char*, kNetworkFieldCount> kNetworkNames = {
+    "C min", "C max", "L min", "L max", "Q de la self", "Q des condensateurs",
+};
+const std::array<const char*, kNetworkFieldCount> kNetworkObjectNames = {
+    "networkCMin", "networkCMax", "networkLMin", "networkLMax", "coilQ", "capacitorQ",
+};
+// The selector's order, and the keys the settings keep them by.
+constexpr std::array<TunerKind, 3> kTunerKinds = {TunerKind::T, TunerKind::L, TunerKind::Box};
+const std::array<QString, 3> kTunerKindKeys = {QStringLiteral("t"), QStringLiteral("l"),
+                                               QStringLiteral("rx")};
 const std::array<QString, kImpedanceFieldCount> kFieldKeys = {
     QStringLiteral("courbes/diametre_fil"),    QStringLiteral("courbes/hauteur"),
     QStringLiteral("courbes/impedance_ligne"), QStringLiteral("courbes/pertes_ligne"),
@@ -252,6 +270,11 @@ void CourbesImpedanceTab::Build() {
         connect(fields_[i], &QLineEdit::textChanged, this,
                 [this, antenna] { OptionChanged(antenna, true); });
     }
+    for (QLineEdit* field : networkFields_) {
+        connect(field, &QLineEdit::textChanged, this, [this] { OptionChanged(false, true); });
+    }
+    connect(tunerKind_, &QComboBox::currentIndexChanged, this,
+            &CourbesImpedanceTab::TunerKindChosen);
     connect(ground_, &QComboBox::currentIndexChanged, this, [this] { OptionChanged(true, false); });
     connect(line_, &QComboBox::currentIndexChanged, this, [this] {
         OptionChanged(false, false);
@@ -315,8 +338,16 @@ QWidget* CourbesImpedanceTab::CreateFields() {
     balun_->addItems({QStringLiteral("1:1"), QStringLiteral("4:1")});
 
     auto* tuner = new FlowLayout;
+    tunerKind_ = AddChoice(*tuner, "T&ype de coupleur", "Type de coupleur", "tunerKind");
+    tunerKind_->addItems({QString::fromUtf8("Réseau en T"), QString::fromUtf8("Boîte en L"),
+                          QString::fromUtf8("Plage R/X")});
+    tunerKind_->setToolTip(QString::fromUtf8(
+        "T manuel : 20–250 pF, 0,2–25 µH, Q 100 ; boîte automatique en L : 0–8,5 µH, 0–1300 pF "
+        "par relais, ROS 1,5 au plus ; plage R/X : ce que vous savez de votre coupleur, sans "
+        "ses pertes."));
     AddField(*tuner, ImpedanceField::RMin, "Co&upleur : R de", "R minimale du coupleur (Ω)");
     AddField(*tuner, ImpedanceField::XMax, "|X| &jusqu'à", "|X| maximale du coupleur (Ω)");
+    AddNetworkParts(*tuner);
     AddField(*tuner, ImpedanceField::SwrMax, "ROS &max", "ROS maximal");
     AddField(*tuner, ImpedanceField::LossMax, "Per&tes max (dB)", "Pertes maximales (dB)");
     fields_[IndexOf(ImpedanceField::SwrMax)]->setPlaceholderText(QStringLiteral("aucun"));
@@ -529,7 +560,96 @@ void CourbesImpedanceTab::AddField(FlowLayout& row, ImpedanceField field, const 
     } else if (field == ImpedanceField::XMax) {
         layout->addWidget(new QLabel(QString::fromUtf8("Ω")));
     }
+    if (field == ImpedanceField::RMin || field == ImpedanceField::XMax) {
+        boxWidgets_.push_back(group);
+    }
     row.addWidget(group);
+}
+
+QLineEdit* CourbesImpedanceTab::NetworkNumberField(NetworkField field, const char* accessibleName) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(kNetworkObjectNames[IndexOf(field)]));
+    edit->setAccessibleName(QString::fromUtf8(accessibleName));
+    RefuseTextsLongerThan(*edit, kLongestNumberText);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6);
+    networkFields_[IndexOf(field)] = edit;
+    return edit;
+}
+
+// "Réseau : C de … à … pF", "L de … à … µH", "Q self … condensateurs …": the parts in three
+// groups that a narrow window wraps, the first reached by the box's letter (hidden meanwhile);
+// an L's minima stand at 0.
+void CourbesImpedanceTab::AddNetworkParts(FlowLayout& row) {
+    const auto group = [this, &row](
+                           const char* caption, bool buddied,
+                           std::initializer_list<std::pair<NetworkField, const char*>> fields,
+                           std::initializer_list<const char*> between) {
+        auto* box = new QWidget;
+        auto* layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(QString::fromUtf8(caption));
+        layout->addWidget(label);
+        auto word = between.begin();
+        for (const auto& [field, name] : fields) {
+            QLineEdit* edit = NetworkNumberField(field, name);
+            if (buddied && label->buddy() == nullptr) {
+                label->setBuddy(edit);
+            }
+            layout->addWidget(edit);
+            if (word != between.end()) {
+                layout->addWidget(new QLabel(QString::fromUtf8(*word++)));
+            }
+        }
+        row.addWidget(box);
+        networkWidgets_.push_back(box);
+    };
+    group("Résea&u : C de", true,
+          {{NetworkField::CMin, "C minimale du réseau (pF)"},
+           {NetworkField::CMax, "C maximale du réseau (pF)"}},
+          {"à", "pF"});
+    group("L de", false,
+          {{NetworkField::LMin, "L minimale du réseau (µH)"},
+           {NetworkField::LMax, "L maximale du réseau (µH)"}},
+          {"à", "µH"});
+    group(
+        "&Q self", true,
+        {{NetworkField::CoilQ, "Q de la self"}, {NetworkField::CapacitorQ, "Q des condensateurs"}},
+        {"cond."});
+}
+
+// The box's fields for the box, the network's for a network; an L's minima stand at 0.
+void CourbesImpedanceTab::ShowTunerFields() {
+    const bool network = options_.network.IsNetwork();
+    for (QWidget* widget : boxWidgets_) {
+        widget->setVisible(!network);
+    }
+    for (QWidget* widget : networkWidgets_) {
+        widget->setVisible(network);
+    }
+    const bool isL = options_.network.kind == TunerKind::L;
+    networkFields_[IndexOf(NetworkField::CMin)]->setEnabled(!isL);
+    networkFields_[IndexOf(NetworkField::LMin)]->setEnabled(!isL);
+    fields_[IndexOf(ImpedanceField::LossMax)]->setToolTip(QString::fromUtf8(
+        network ? "Les pertes de la ligne et du réseau ensemble, admises sur chaque fréquence. "
+                  "Vide : aucune limite."
+                : "Les pertes de la ligne admises sur chaque fréquence. Vide : aucune limite."));
+}
+
+// Another tuner: its preset's parts written out in the fields, then a redraw.
+void CourbesImpedanceTab::TunerKindChosen() {
+    const TunerKind kind = kTunerKinds[std::size_t(std::max(tunerKind_->currentIndex(), 0))];
+    options_.network.kind = kind;
+    if (kind != TunerKind::Box) {
+        const NetworkTexts preset = NetworkPresetTexts(kind);
+        options_.network.t = {};
+        options_.network.l = {};
+        for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+            const QSignalBlocker quiet(networkFields_[i]);
+            networkFields_[i]->setText(Utf8(preset[i]));
+        }
+    }
+    ShowTunerFields();
+    OptionChanged(false, false);
 }
 
 QComboBox* CourbesImpedanceTab::AddChoice(FlowLayout& row, const char* caption,
@@ -566,6 +686,10 @@ QWidget* CourbesImpedanceTab::CreateHints() {
     measurementState_->setVisible(false);
     layout->addWidget(measurementHint_);
     layout->addWidget(measurementState_);
+    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+        networkHints_[i] = HintLabel((std::string(kNetworkObjectNames[i]) + "Hint").c_str());
+        layout->addWidget(networkHints_[i]);
+    }
     return box;
 }
 
@@ -911,6 +1035,20 @@ void CourbesImpedanceTab::LoadOptions() {
             .toString());
     source_->setCurrentIndex(settings.value(kSourceKey).toString() == QStringLiteral("mesure") ? 1
                                                                                                : 0);
+    // The T when nothing was saved: the box is a guess about a T.
+    const QString tunerKey = settings.value(kTunerKindKey, kTunerKindKeys[0]).toString();
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < kTunerKindKeys.size(); ++i) {
+        chosen = kTunerKindKeys[i] == tunerKey ? i : chosen;
+    }
+    tunerKind_->setCurrentIndex(int(chosen));
+    options_.network.kind = kTunerKinds[chosen];
+    const NetworkTexts parts =
+        NetworkPresetTexts(options_.network.kind == TunerKind::L ? TunerKind::L : TunerKind::T);
+    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+        networkFields_[i]->setText(settings.value(kNetworkKeys[i], Utf8(parts[i])).toString());
+    }
+    ShowTunerFields();
 }
 
 // Nothing until the tab is first shown: the file keeps what it held.
@@ -936,6 +1074,11 @@ SavedValues CourbesImpedanceTab::SavedFields() const {
     values.emplace_back(kThroughKey, measuredThrough_->text());
     values.emplace_back(kReflectionUncertaintyKey, reflectionUncertainty_->text());
     values.emplace_back(kLineImpedanceUncertaintyKey, lineImpedanceUncertainty_->text());
+    values.emplace_back(kTunerKindKey,
+                        kTunerKindKeys[std::size_t(std::max(tunerKind_->currentIndex(), 0))]);
+    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+        values.emplace_back(kNetworkKeys[i], networkFields_[i]->text());
+    }
     return values;
 }
 
@@ -956,6 +1099,26 @@ void CourbesImpedanceTab::ReadFields() {
         GroundChoices()[std::size_t(std::max(ground_->currentIndex(), 0))].preset;
     options_.line.kind = LinePresets()[std::size_t(std::max(line_->currentIndex(), 0))].kind;
     options_.balun = balun_->currentIndex() == 1 ? Balun::FourToOne : Balun::OneToOne;
+    if (tunerKind_ == nullptr || !options_.network.IsNetwork()) {
+        for (QLabel* hint : networkHints_) {
+            if (hint != nullptr) {
+                hint->setVisible(false);
+            }
+        }
+        return;
+    }
+    NetworkTexts networkTexts;
+    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+        networkTexts[i] = networkFields_[i]->text().toStdString();
+    }
+    const NetworkHints networkHints = ReadNetworkTexts(networkTexts, options_.network);
+    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+        networkHints_[i]->setText(networkHints[i].empty()
+                                      ? QString()
+                                      : QString::fromUtf8(kNetworkNames[i]) +
+                                            QStringLiteral(" : ") + Utf8(networkHints[i]));
+        networkHints_[i]->setVisible(!networkHints[i].empty());
+    }
 }
 
 // An empty field stands for the preset's value, which it shows greyed.
@@ -1042,6 +1205,7 @@ void CourbesImpedanceTab::Recalculate() {
 
 void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
     result_ = result;
+    regionCells_.clear();
     if (!result_.analysis) {
         ShowError(Utf8(result_.error));
         emit resultShown();
@@ -1049,6 +1213,11 @@ void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
     }
     plotOrMessage_->setCurrentWidget(plot_);
     recommendation_->setText(Utf8(result_.recommendation));
+    // A network's weakest frequency is the one that loses most.
+    const bool network = result_.analysis->network.IsNetwork();
+    rangeRows_->SetHeaders({QString(), QString(), QString(), QString::fromUtf8("± (m)"),
+                            QString::fromUtf8(network ? "Pire" : "Plus juste"),
+                            QString::fromUtf8(network ? "Pertes (dB)" : "Marge")});
     ShowRangeRows(*rangeRows_, *ranges_, result_.rows);
     saveImage_->setEnabled(true);
     exportCsv_->setEnabled(true);
@@ -1186,6 +1355,13 @@ void CourbesImpedanceTab::DrawTunerRange() {
         bottom = 1.0;
         top = std::max({double(result_.drawing->swrSpan[1]), limits.swrMax.value_or(1.0), 10.0});
         top = std::min(top * 1.3, 1e5);
+    } else if (result_.analysis->network.IsNetwork()) {
+        // What a network matches depends on the phase as much as on |Z|: the Smith chart shows it.
+        plot_->yAxis->setLabel(MagnitudeAxisTitle());
+        rangeLow_->setVisible(false);
+        rangeHigh_->setVisible(false);
+        bottom = std::clamp(double(result_.drawing->magnitudeSpan[0]) / 1.5, 0.1, 1e5);
+        top = std::clamp(double(result_.drawing->magnitudeSpan[1]) * 1.5, bottom * 10.0, 1e7);
     } else {
         plot_->yAxis->setLabel(MagnitudeAxisTitle());
         const double highest = std::hypot(limits.rMax, limits.xMax);
@@ -1206,21 +1382,63 @@ void CourbesImpedanceTab::DrawTunerRange() {
     plot_->yAxis->setRange(bottom, top);
 }
 
+// The box's region, or the network's at the frequency the pointer is nearest, made once per
+// frequency and result.
 void CourbesImpedanceTab::DrawSmithRegion() {
-    const TunerLimits& limits = result_.analysis->limits;
-    const SmithRegionLimits region{limits.rMin, limits.rMax, limits.xMax, limits.swrMax};
-    const std::vector<double> cells = SmithRegionCells(region, kSmithRegionCells);
-    const int size = int(kSmithRegionCells);
-    const double half = 1.0 / double(kSmithRegionCells);
+    const FullModelAnalysis& analysis = *result_.analysis;
+    const TunerLimits& limits = analysis.limits;
+    std::size_t cellsAcross = kSmithRegionCells;
+    const std::vector<double>* cells = nullptr;
+    std::vector<double> boxCells;
+    if (analysis.network.IsNetwork() && !analysis.frequencies.empty()) {
+        regionCells_.resize(analysis.frequencies.size());
+        regionFrequency_ = std::min(regionFrequency_, analysis.frequencies.size() - 1);
+        cellsAcross = NetworkRegionSize(analysis.network);
+        std::vector<double>& made = regionCells_[regionFrequency_];
+        if (made.empty()) {
+            made = NetworkRegionCells(analysis.network,
+                                      analysis.frequencies[regionFrequency_].khz / 1000.0, limits,
+                                      cellsAcross);
+        }
+        cells = &made;
+        smithRegion_->setName(QString::fromUtf8("Ce que le réseau accorde à ") +
+                              Utf8(result_.titles[regionFrequency_]));
+    } else {
+        const SmithRegionLimits region{limits.rMin, limits.rMax, limits.xMax, limits.swrMax};
+        boxCells = SmithRegionCells(region, kSmithRegionCells);
+        cells = &boxCells;
+        smithRegion_->setName(QString::fromUtf8("Ce que le coupleur accorde"));
+    }
+    const int size = int(cellsAcross);
+    const double half = 1.0 / double(cellsAcross);
     auto* data = new QCPColorMapData(size, size, QCPRange(-1.0 + half, 1.0 - half),
                                      QCPRange(-1.0 + half, 1.0 - half));
     for (int row = 0; row < size; ++row) {
         for (int column = 0; column < size; ++column) {
             data->setCell(column, row,
-                          cells[std::size_t(row) * kSmithRegionCells + std::size_t(column)]);
+                          (*cells)[std::size_t(row) * cellsAcross + std::size_t(column)]);
         }
     }
     smithRegion_->setData(data, false);
+}
+
+// The frequency whose curve passes nearest the pointer's height at the sample, on the
+// chart's logarithmic axis.
+std::size_t CourbesImpedanceTab::FrequencyNearPointer(std::size_t sample, double y) const {
+    const bool swr = quantity_->currentIndex() == 1;
+    const auto& values = swr ? result_.drawing->swrs : result_.drawing->magnitudes;
+    std::size_t nearest = 0;
+    double closest = std::numeric_limits<double>::infinity();
+    for (std::size_t f = 0; f < values.size(); ++f) {
+        if (sample < values[f].size() && y > 0.0) {
+            const double distance = std::fabs(std::log(double(values[f][sample]) / y));
+            if (distance < closest) {
+                closest = distance;
+                nearest = f;
+            }
+        }
+    }
+    return nearest;
 }
 
 void CourbesImpedanceTab::ShowWholeLine() {
@@ -1362,6 +1580,15 @@ void CourbesImpedanceTab::ShowReadout(QMouseEvent* event) {
     const FullModelAnalysis& analysis = *result_.analysis;
     const std::size_t sample = NearestImpedanceSample(analysis, plot_->xAxis->pixelToCoord(at.x()));
     PlaceVertical(*pointerLine_, analysis.lengths[sample]);
+    if (analysis.network.IsNetwork()) {
+        const std::size_t frequency =
+            FrequencyNearPointer(sample, plot_->yAxis->pixelToCoord(at.y()));
+        if (frequency != regionFrequency_) {
+            regionFrequency_ = frequency;
+            DrawSmithRegion();
+            plot_->replot();
+        }
+    }
     ShowPointAt(sample, PointKind::Pointer);
 }
 
@@ -1391,13 +1618,16 @@ void CourbesImpedanceTab::FitLayout() {
     FitLegend();
 }
 
-// The long title where the curves are tall enough for it, the short one where it would be
+// The long title where the curves are tall enough for it, a shorter one where it would be
 // clipped (many bands' legend below a small window's chart).
 QString CourbesImpedanceTab::MagnitudeAxisTitle() const {
-    const QString title = QString::fromUtf8("|Z| au coupleur (Ω)");
     const QFontMetrics metrics(plot_->yAxis->labelFont());
-    return metrics.horizontalAdvance(title) <= lineRect_->height() ? title
-                                                                   : QString::fromUtf8("|Z| (Ω)");
+    for (const char* title : {"|Z| au coupleur (Ω)", "|Z| (Ω)"}) {
+        if (metrics.horizontalAdvance(QString::fromUtf8(title)) <= lineRect_->height()) {
+            return QString::fromUtf8(title);
+        }
+    }
+    return QStringLiteral("|Z|");  // the ticks are ohms
 }
 
 // Once the chart is laid out, when its height calls for the other title.

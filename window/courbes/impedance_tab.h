@@ -101,6 +101,11 @@ private:
     QLineEdit* NumberField(ImpedanceField field, const char* accessibleName);
     void AddField(FlowLayout& row, ImpedanceField field, const char* caption,
                   const char* accessibleName);
+    void AddNetworkParts(FlowLayout& row);
+    QLineEdit* NetworkNumberField(NetworkField field, const char* accessibleName);
+    void ShowTunerFields();
+    void TunerKindChosen();
+    std::size_t FrequencyNearPointer(std::size_t sample, double y) const;
     QComboBox* AddChoice(FlowLayout& row, const char* caption, const char* accessibleName,
                          const char* name);
     QWidget* CreateHints();
@@ -155,6 +160,15 @@ private:
 
     std::array<QLineEdit*, kImpedanceFieldCount> fields_{};
     std::array<QLabel*, kImpedanceFieldCount> hints_{};
+    QComboBox* tunerKind_ = nullptr;
+    std::array<QLineEdit*, kNetworkFieldCount> networkFields_{};
+    std::array<QLabel*, kNetworkFieldCount> networkHints_{};
+    std::vector<QWidget*> boxWidgets_;      // the R/X box's fields, shown for the box alone
+    std::vector<QWidget*> networkWidgets_;  // the network's parts
+    // The frequency whose region the Smith chart shades with a network, and the regions
+    // already made for this result.
+    std::size_t regionFrequency_ = 0;
+    std::vector<std::vector<double>> regionCells_;
     QComboBox* ground_ = nullptr;
     QComboBox* line_ = nullptr;
     QComboBox* balun_ = nullptr;

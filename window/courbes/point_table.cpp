@@ -12,6 +12,37 @@ constexpr std::array<const char*, 5> kHeaders = {
     "Fréquence", "R + jX (Ω)", "ROS", "Pertes (dB)", "Accordable",
 };
 
+// With a network, its loss, the total and its setting before the verdict.
+constexpr std::array<const char*, 8> kNetworkHeaders = {
+    "Fréquence",   "R + jX (Ω)", "ROS",     "Ligne (dB)",
+    "Réseau (dB)", "Total (dB)", "Réglage", "Accordable",
+};
+
+const std::string& NetworkCell(const PointRow& row, int column) {
+    switch (column) {
+        case 4:
+            return row.tunerLoss;
+        case 5:
+            return row.totalLoss;
+        case 6:
+            return row.setting;
+        case 7:
+            return row.verdict;
+        default:
+            break;
+    }
+    switch (column) {
+        case 0:
+            return row.frequency;
+        case 1:
+            return row.impedance;
+        case 2:
+            return row.swr;
+        default:
+            return row.loss;
+    }
+}
+
 const std::string& Cell(const PointRow& row, int column) {
     switch (column) {
         case 0:
@@ -32,13 +63,15 @@ const std::string& Cell(const PointRow& row, int column) {
 void PointTableModel::SetRows(std::vector<PointRow> rows) {
     // Row by row when only the values change, which the pointer does at every move: the
     // view keeps its scroll position and lays nothing out again.
-    if (rows.size() == rows_.size() && !rows.empty()) {
+    const bool network = !rows.empty() && !rows.front().tunerLoss.empty();
+    if (rows.size() == rows_.size() && !rows.empty() && network == network_) {
         rows_ = std::move(rows);
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         return;
     }
     beginResetModel();
     rows_ = std::move(rows);
+    network_ = network;
     endResetModel();
 }
 
@@ -47,7 +80,10 @@ int PointTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int PointTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(kHeaders.size());
+    if (parent.isValid()) {
+        return 0;
+    }
+    return static_cast<int>(network_ ? kNetworkHeaders.size() : kHeaders.size());
 }
 
 QVariant PointTableModel::data(const QModelIndex& index, int role) const {
@@ -57,11 +93,15 @@ QVariant PointTableModel::data(const QModelIndex& index, int role) const {
     const PointRow& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-            return QString::fromStdString(Cell(row, index.column()));
-        case Qt::TextAlignmentRole:
-            return index.column() == 0 || index.column() == 4
-                       ? int(Qt::AlignLeft | Qt::AlignVCenter)
-                       : int(Qt::AlignRight | Qt::AlignVCenter);
+            return QString::fromStdString(network_ ? NetworkCell(row, index.column())
+                                                   : Cell(row, index.column()));
+        case Qt::TextAlignmentRole: {
+            const int last = columnCount() - 1;
+            const bool left = index.column() == 0 || index.column() == last ||
+                              (network_ && index.column() == last - 1);
+            return left ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                        : int(Qt::AlignRight | Qt::AlignVCenter);
+        }
         case Qt::ForegroundRole:
             return row.shortfall.empty() ? QVariant() : QVariant(QBrush(QColor(0xa0, 0, 0)));
         default:
@@ -74,7 +114,8 @@ QVariant PointTableModel::headerData(int section, Qt::Orientation orientation, i
         section >= columnCount()) {
         return {};
     }
-    return QString::fromUtf8(kHeaders[static_cast<std::size_t>(section)]);
+    const auto at = static_cast<std::size_t>(section);
+    return QString::fromUtf8(network_ ? kNetworkHeaders[at] : kHeaders[at]);
 }
 
 }  // namespace levy::window

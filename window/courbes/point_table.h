@@ -25,6 +25,7 @@ public:
 
 private:
     std::vector<PointRow> rows_;
+    bool network_ = false;  // the columns of a network's readout
 };
 
 }  // namespace levy::window

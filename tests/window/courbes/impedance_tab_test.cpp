@@ -489,10 +489,16 @@ void ImpedanceTabTest::hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks(
         Rows rows;
         for (const levy::window::PointRow& row : levy::window::PointRows(
                  expected, levy::window::NearestImpedanceSample(expected, length))) {
-            rows << QStringList{QString::fromStdString(row.frequency),
-                                QString::fromStdString(row.impedance),
-                                QString::fromStdString(row.swr), QString::fromStdString(row.loss),
-                                QString::fromStdString(row.verdict)};
+            QStringList cells{QString::fromStdString(row.frequency),
+                              QString::fromStdString(row.impedance),
+                              QString::fromStdString(row.swr), QString::fromStdString(row.loss)};
+            if (!row.tunerLoss.empty()) {  // a network's loss, the total and its setting
+                cells << QString::fromStdString(row.tunerLoss)
+                      << QString::fromStdString(row.totalLoss)
+                      << QString::fromStdString(row.setting);
+            }
+            cells << QString::fromStdString(row.verdict);
+            rows << cells;
         }
         return rows;
     };
@@ -609,7 +615,8 @@ void ImpedanceTabTest::everyControlIsNamedAndNoMnemonicShownTwice() {
     QStringList distinct = shown;
     distinct.removeDuplicates();
     QCOMPARE(shown.size(), distinct.size());
-    QCOMPARE(shown.size(), 24);
+    // The T by default: its parts and Q for the box's R and |X|; and the antenna's source.
+    QCOMPARE(shown.size(), 25);
 }
 
 // A file measured at the shack end of 20 m: no run of nec2c, the measured model's ranges, the

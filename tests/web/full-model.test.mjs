@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's full model under node: the decks the core makes, run on the WebAssembly NEC-2
+// engine, read back and analysed at the tuner, against `levyline-cli --modele complet`: the
+// same JSON (feed points to the printed digit, ranges, recommendation) and the same CSV, on a
+// table of cases and random ones; and the refusals in the same words.
+//   node --test tests/web/full-model.test.mjs
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { ROOT, WEB_BUILD, BAND_TEXTS, RandomSource, loadCore, nativeCli } from './support.mjs';
+
+const core = await loadCore();
+const cli = nativeCli();
+const ENGINE_FOLDER = join(WEB_BUILD, 'core', 'engine');
+const { createNec2cEngine } = await import(pathToFileURL(join(ENGINE_FOLDER, 'nec2c-engine.mjs')).href);
+const engine = await createNec2cEngine({ wasmBinary: readFileSync(join(ENGINE_FOLDER, 'levyline-nec2c.wasm')) });
+const NATIVE_ENGINE = resolve(ROOT, process.env.LEVYLINE_NEC2C || 'build/default/lib/levyline/levyline-nec2c');
+if (!existsSync(NATIVE_ENGINE)) throw new Error(`${NATIVE_ENGINE} manque : construisez levyline-nec2c`);
+
+// The tab's fields in the core's order, their defaults, and the command line's options.
+const DEFAULTS = { diametre: '2', hauteur: '10', z0: '', pertes: '', rMin: '10', rMax: '1500', xMax: '1500', rosMax: '', pertesMax: '' };
+const FIELD_ORDER = ['diametre', 'hauteur', 'z0', 'pertes', 'rMin', 'rMax', 'xMax', 'rosMax', 'pertesMax'];
+
+function argumentsOf(c, format) {
+  const args = ['--modele', 'complet', `--bras=${c.bras}`, `--coef-ligne=${c.coefLigne}`, `--max=${c.max}`, `--format=${format}`];
+  for (const band of c.bandes) args.push(`--bande=${BAND_TEXTS[band]}`);
+  for (const khz of c.frequences ?? []) args.push(`--frequence=${khz}`);
+  if (c.bandeEntiere) args.push('--bande-entiere', `--plan=${c.plan}`);
+  if (c.ecartLigne) args.push(`--ecart-coef-ligne=${c.ecartLigne}`);
+  const f = { ...DEFAULTS, ...c.champs };
+  args.push(`--diametre-fil=${f.diametre}`, `--hauteur=${f.hauteur}`, `--sol=${c.sol ?? 'moyen'}`, `--ligne=${c.ligne ?? 'echelle'}`);
+  if (f.z0) args.push(`--impedance-ligne=${f.z0}`);
+  if (f.pertes) args.push(`--pertes-ligne=${f.pertes}`);
+  args.push(`--balun=${c.balun ?? '1'}`, `--coupleur=${f.rMin}:${f.rMax}:${f.xMax}`);
+  if (f.rosMax) args.push(`--ros-max=${f.rosMax}`);
+  if (f.pertesMax) args.push(`--pertes-max=${f.pertesMax}`);
+  return args;
+}
+
+function runNative(args) {
+  const run = spawnSync(cli, args, { encoding: 'utf8', maxBuffer: 64 << 20, env: { ...process.env, LEVYLINE_NEC2C: NATIVE_ENGINE } });
+  return { status: run.status, out: run.stdout, err: run.stderr };
+}
+
+// As the page does it: the core's decks, each on the engine, then the core's analysis.
+async function pageResult(c) {
+  const inputs = { bras: c.bras, coefFil: '0.95', coefLigne: c.coefLigne, max: c.max, bandes: c.bandes, moyenne: false };
+  const options = {
+    ecartFil: 0, ecartLigne: c.ecartLigne ? Number(c.ecartLigne.replace(',', '.')) : 0,
+    frequences: (c.frequences ?? []).map(Number), bandeEntiere: Boolean(c.bandeEntiere), plan: c.plan ?? 'france',
+  };
+  const f = { ...DEFAULTS, ...c.champs };
+  const demand = core.completDemande(inputs, options, FIELD_ORDER.map((name) => f[name]),
+    { sol: c.sol ?? 'moyen', ligne: c.ligne ?? 'echelle', balun: c.balun ?? '1' });
+  if (demand.erreur !== null) return { erreur: demand.erreur };
+  const runs = [];
+  for (const deck of demand.cartes) {
+    const { status, output, stderr } = await engine.run(deck.carte);
+    runs.push({ statut: status, sortie: output, erreurs: stderr });
+  }
+  const view = core.completAnalyse(runs, 1000, 400);
+  if (view.erreur !== null) return { erreur: view.erreur };
+  return { view, json: core.completJson(options), csv: core.completCsv() };
+}
+
+async function expectSame(c, label) {
+  const native = runNative(argumentsOf(c, 'json'));
+  const page = await pageResult(c);
+  const what = `${label}: levyline-cli ${argumentsOf(c, 'json').join(' ')}`;
+  if (native.status !== 0) {
+    assert.notEqual(page.erreur, undefined, `${what}: the page computed what the command line refused`);
+    return;
+  }
+  assert.equal(page.erreur, undefined, `${what}: ${page.erreur}`);
+  assert.equal(page.json, native.out, what);
+  const expected = JSON.parse(native.out);
+  assert.deepEqual(page.view.antenne.map((z) => [z.r.toFixed(1), z.x.toFixed(1)]),
+    expected.antenne.map((z) => [z.r_ohm.toFixed(1), z.x_ohm.toFixed(1)]), what);
+  return page;
+}
+
+const base = { bras: '20', coefLigne: '0.92', max: '20', bandes: [4] };
+
+const TABLE = [
+  ['une bande', base],
+  ['deux bandes, virgules', { ...base, bras: '13,5', coefLigne: '0,9', bandes: [4, 6] }],
+  ['bande entière', { ...base, bandes: [4], bandeEntiere: true, plan: 'iaru1' }],
+  ['autre fréquence et écart', { ...base, frequences: ['5360'], ecartLigne: '0,02' }],
+  ['sol parfait, twin, balun 4:1', { ...base, bandes: [1, 4], sol: 'parfait', ligne: 'twin', balun: '4' }],
+  ['espace libre, ligne sans pertes', { ...base, sol: 'libre', champs: { pertes: '0', z0: '600' } }],
+  ['coupleur automatique', { ...base, bandes: [4, 6, 8], champs: { rosMax: '10', pertesMax: '1,5' } }],
+  ['mer, fil épais, bas', { ...base, sol: 'mer', champs: { diametre: '4', hauteur: '6' } }],
+];
+
+test('the page\'s full model writes what levyline-cli --modele complet writes, on the table', async () => {
+  for (const [label, c] of TABLE) await expectSame(c, label);
+  // The CSV too, byte for byte.
+  const page = await pageResult(TABLE[1][1]);
+  assert.equal(page.csv, runNative(argumentsOf(TABLE[1][1], 'csv')).out);
+});
+
+test('the page\'s full model refuses what the command line refuses, in the tab\'s words', async () => {
+  const cases = [
+    ['arm of 0', { ...base, bras: '0' }, /bras/i],
+    ['line factor above 1', { ...base, coefLigne: '1.5' }, /coefficient/i],
+    ['max above 10000 m', { ...base, max: '10001' }, /10000/],
+    ['no band', { ...base, bandes: [] }, /./],
+  ];
+  for (const [label, c, words] of cases) {
+    const native = runNative(argumentsOf(c, 'json'));
+    const page = await pageResult(c);
+    if (native.status === 0) {
+      assert.equal(page.erreur, undefined, label);
+    } else {
+      assert.match(page.erreur ?? '', words, `${label}: ${page.erreur}`);
+    }
+  }
+});
+
+test('the page\'s full model writes what levyline-cli writes, on random cases', async () => {
+  const seed = Number(process.env.LEVYLINE_SEED ?? 26);
+  const random = new RandomSource(seed);
+  const count = Number(process.env.LEVYLINE_RANDOM_FULL_CASES ?? 12);
+  for (let i = 0; i < count; ++i) {
+    const c = {
+      bras: random.pick(['8', '10', '13,5', '15.2', '20', '27', '41']),
+      coefLigne: random.pick(['0.8', '0,88', '0.92', '0.97']),
+      max: random.pick(['10', '20', '30,5', '45']),
+      bandes: BAND_TEXTS.map((_, index) => index).filter(() => random.chance(0.15)).slice(0, 3),
+      sol: random.pick(['libre', 'parfait', 'pauvre', 'moyen', 'bon', 'mer']),
+      ligne: random.pick(['echelle', 'twin', 'ouverte']),
+      balun: random.pick(['1', '4']),
+      champs: {
+        hauteur: random.pick(['5', '10', '12,5']),
+        diametre: random.pick(['1', '2', '2,5']),
+        rosMax: random.pick(['', '', '3', '10']),
+      },
+    };
+    if (c.bandes.length === 0) c.bandes = [random.integer(0, 12)];
+    if (random.chance(0.2)) c.ecartLigne = '0.01';
+    await expectSame(c, `cas ${i} (graine ${seed})`);
+  }
+});
+
+test('a line already cut is judged at the length typed, beyond the chart too, from the same feed points', async () => {
+  const page = await pageResult(base);
+  assert.equal(page.erreur, undefined);
+  const cases = [
+    [5.6, /^À 5,6 m, le coupleur accorde 7100 kHz\.\n5,6 m convient à toutes les fréquences/],
+    [25, /^À 25,0 m, le coupleur accorde 7100 kHz\.\n25,0 m convient à toutes les fréquences \(plage de 20,9 m/],
+    [10001, /^Au-delà de 10000 m, une ligne n'est pas jugée\.$/],
+  ];
+  for (const [length, expected] of cases) assert.match(core.completVerifier(length).texte, expected, String(length));
+  // Beyond the chart, the same verdict as a chart that reaches that far.
+  const wider = await pageResult({ ...base, max: '40' });
+  assert.equal(wider.erreur, undefined);
+  const far = core.completVerifier(25).texte;
+  await pageResult(base);
+  assert.equal(core.completVerifier(25).texte, far);
+});

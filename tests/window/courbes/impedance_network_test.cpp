@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The impedance tab's tuner network without a display: its fields read into the network,
+// its readout of a length, and the Smith chart's region it shades.
+#include <gtest/gtest.h>
+
+#include "window/courbes/impedance_model.h"
+
+namespace levy::window {
+namespace {
+
+TEST(NetworkFields, TextsReadIntoTheChosenNetworkOrKeepTheValueBefore) {
+    struct Case {
+        const char* name;
+        TunerKind kind;
+        NetworkTexts texts;
+        const char* hint;  // a part of the first hint; empty when everything reads
+        TunerChoice expected;
+    };
+    TunerChoice t;
+    t.kind = TunerKind::T;
+    TunerChoice wider = t;
+    wider.t.c1Pf = wider.t.c2Pf = {10.0, 500.0};
+    wider.t.lUh = {0.0, 40.0};
+    wider.t.coilQ = 250.0;
+    TunerChoice l;
+    l.kind = TunerKind::L;
+    TunerChoice smallerL = l;
+    smallerL.l.cMaxPf = 1000.0;
+    smallerL.l.lMaxUh = 4.0;
+    const std::vector<Case> cases = {
+        {"the T preset", TunerKind::T, NetworkPresetTexts(TunerKind::T), "", t},
+        {"a wider T", TunerKind::T, {"10", "500", "0", "40", "250", "1000"}, "", wider},
+        {"the L preset", TunerKind::L, NetworkPresetTexts(TunerKind::L), "", l},
+        {"a smaller L, its minima ignored",
+         TunerKind::L,
+         {"7", "1000", "3", "4", "100", "1000"},
+         "",
+         smallerL},
+        {"C max under C min",
+         TunerKind::T,
+         {"300", "250", "0,2", "25", "100", "1000"},
+         "C max doit atteindre C min.",
+         t},
+        {"a T from 0 pF",
+         TunerKind::T,
+         {"0", "250", "0,2", "25", "100", "1000"},
+         "plus grande que 0 pF",
+         t},
+        {"a Q of 0", TunerKind::T, {"20", "250", "0,2", "25", "0", "1000"}, "plus grand que 0", t},
+        {"unreadable",
+         TunerKind::T,
+         {"20", "deux cents", "0,2", "25", "100", "1000"},
+         "Nombre illisible",
+         t},
+    };
+    for (const Case& c : cases) {
+        TunerChoice network;
+        network.kind = c.kind;
+        const NetworkHints hints = ReadNetworkTexts(c.texts, network);
+        std::string first;
+        for (const std::string& hint : hints) {
+            first = first.empty() ? hint : first;
+        }
+        if (std::string(c.hint).empty()) {
+            EXPECT_EQ(first, "") << c.name;
+        } else {
+            EXPECT_NE(first.find(c.hint), std::string::npos) << c.name << ": " << first;
+        }
+        EXPECT_EQ(network, c.expected) << c.name;
+    }
+}
+
+// A lossless line whose load the T matches at every length: the readout gives every
+// frequency's setting, and the setting is the one the network itself reports.
+TEST(NetworkReadout, EachFrequencyShowsItsLossesAndItsSetting) {
+    FullModelRequest request;
+    request.inputs = ReadLineInputs({"0.95", "10", "0.92", "5"});
+    ColumnChoice choice;
+    choice.listItems.set(4);
+    request.columns = ChooseColumns(choice);
+    request.line = {LineKind::Ladder, 400.0, 0.0};
+    request.network.kind = TunerKind::T;
+    const std::vector<FeedPoint> loads = {{Impedance(300.0, 100.0), 21}};
+    const ImpedanceResult result = ComputeImpedance(request, loads);
+    ASSERT_TRUE(result.analysis) << result.error;
+    const std::vector<PointRow> rows = PointRows(*result.analysis, 0);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].verdict, "oui");
+    EXPECT_EQ(rows[0].loss, "0,00");
+    const std::optional<TMatch> match = MatchT(TNetwork{}, 7.1, Impedance(300.0, 100.0));
+    ASSERT_TRUE(match);
+    EXPECT_EQ(rows[0].tunerLoss, FrenchDecimal(match->lossDb, 2));
+    EXPECT_EQ(rows[0].totalLoss, FrenchDecimal(match->lossDb, 2));
+    EXPECT_EQ(rows[0].setting.rfind("C1 ", 0), 0u) << rows[0].setting;
+    EXPECT_NE(result.recommendation.find("plus fortes pertes : 7100 kHz"), std::string::npos)
+        << result.recommendation;
+}
+
+// The region holds the loads the network matches and none that it does not; a loss limit on
+// the network's own loss only narrows it.
+TEST(NetworkRegion, CellsAreWhereTheNetworkMatches) {
+    TunerChoice t;
+    t.kind = TunerKind::T;
+    constexpr std::size_t kSize = 24;
+    const std::vector<double> cells = NetworkRegionCells(t, 7.1, {}, kSize);
+    TunerLimits limited;
+    limited.lossMaxDb = 0.2;
+    const std::vector<double> narrower = NetworkRegionCells(t, 7.1, limited, kSize);
+    std::size_t inside = 0;
+    for (std::size_t row = 0; row < kSize; ++row) {
+        for (std::size_t column = 0; column < kSize; ++column) {
+            const std::complex<double> g(-1.0 + (2.0 * double(column) + 1.0) / kSize,
+                                         -1.0 + (2.0 * double(row) + 1.0) / kSize);
+            const std::size_t at = row * kSize + column;
+            EXPECT_LE(narrower[at], cells[at]);
+            if (std::norm(g) >= 1.0) {
+                EXPECT_EQ(cells[at], 0.0);
+                continue;
+            }
+            const Impedance load = 50.0 * (1.0 + g) / (1.0 - g);
+            EXPECT_EQ(cells[at] == 1.0, MatchT(t.t, 7.1, load).has_value()) << load;
+            inside += cells[at] == 1.0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 100u);
+}
+
+}  // namespace
+}  // namespace levy::window

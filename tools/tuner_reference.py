@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The T network's least loss for a few loads, found by brute force on the network itself.
+
+For each C2 of a fine logarithmic grid, every coil value where the input's resistance crosses
+50 ohms (C1 cancelling the reactance) is bracketed on a grid of L and halved; the least loss
+among those within the ranges is then refined by a finer grid of C2 around the best. No
+closed form is used: this is the reference that tests/tuner's worked loads come from.
+Run: python3 tools/tuner_reference.py
+"""
+import cmath
+import math
+
+C_RANGE = (20e-12, 250e-12)
+L_RANGE = (0.2e-6, 25e-6)
+Q_COIL = 100.0
+Q_CAP = 1000.0
+
+
+def capacitor(c, omega):
+    x = 1.0 / (omega * c)
+    return complex(x / Q_CAP, -x)
+
+
+def coil(l, omega):
+    x = omega * l
+    return complex(x / Q_COIL, x)
+
+
+def node_and_branch(load, c2, l, omega):
+    branch = load + capacitor(c2, omega)
+    node = 1.0 / (1.0 / branch + 1.0 / coil(l, omega))
+    return node, branch
+
+
+def excess(load, c2, l, omega):
+    """Re(Z_in) - 50 with C1 cancelling the node's reactance, and that C1."""
+    node, _ = node_and_branch(load, c2, l, omega)
+    if node.imag <= 0.0:
+        return None, None
+    c1 = 1.0 / (omega * node.imag)
+    return (node + capacitor(c1, omega)).real - 50.0, c1
+
+
+def loss_db(load, c1, c2, l, omega):
+    node, branch = node_and_branch(load, c2, l, omega)
+    z_in = node + capacitor(c1, omega)
+    return 10.0 * math.log10(z_in.real / (abs(node / branch) ** 2 * load.real))
+
+
+def best_at_c2(load, c2, omega, steps=400):
+    best = None
+    lo, hi = math.log(L_RANGE[0]), math.log(L_RANGE[1])
+    prev_l = L_RANGE[0]
+    prev, _ = excess(load, c2, prev_l, omega)
+    for i in range(1, steps + 1):
+        l = math.exp(lo + (hi - lo) * i / steps)
+        value, _ = excess(load, c2, l, omega)
+        if prev is not None and value is not None and (prev < 0) != (value < 0):
+            a, b = prev_l, l
+            for _ in range(60):
+                m = 0.5 * (a + b)
+                v, _ = excess(load, c2, m, omega)
+                if v is not None and (v < 0) == (prev < 0):
+                    a = m
+                else:
+                    b = m
+            _, c1 = excess(load, c2, a, omega)
+            if c1 is not None and C_RANGE[0] <= c1 <= C_RANGE[1]:
+                loss = loss_db(load, c1, c2, a, omega)
+                if best is None or loss < best[0]:
+                    best = (loss, c1, a, c2)
+        prev, prev_l = value, l
+    return best
+
+
+def least_loss(load, mhz, steps=1000):
+    omega = 2.0 * math.pi * mhz * 1e6
+    lo, hi = math.log(C_RANGE[0]), math.log(C_RANGE[1])
+    step = (hi - lo) / steps
+    best, best_i = None, None
+    for i in range(steps + 1):
+        found = best_at_c2(load, math.exp(lo + step * i), omega)
+        if found and (best is None or found[0] < best[0]):
+            best, best_i = found, i
+    if best_i is not None:
+        for k in range(-100, 101):
+            logc = min(max(lo + step * (best_i + k / 100.0), lo), hi)
+            found = best_at_c2(load, math.exp(logc), omega)
+            if found and found[0] < best[0]:
+                best = found
+    return best
+
+
+LOADS = [
+    (3.65, complex(697.2, 1105.5)),
+    (7.1, complex(84.2, 451.3)),
+    (14.15, complex(55.8, 5.6)),
+    (1.85, complex(12.0, -150.0)),
+    (28.5, complex(1500.0, -900.0)),
+    (7.1, complex(5.0, 30.0)),
+]
+
+if __name__ == "__main__":
+    for mhz, load in LOADS:
+        best = least_loss(load, mhz)
+        if best is None:
+            print(f"{mhz} MHz {load}: no match")
+        else:
+            loss, c1, l, c2 = best
+            print(f"{mhz} MHz {load}: {loss:.4f} dB, C1 {c1*1e12:.2f} pF, "
+                  f"L {l*1e6:.4f} uH, C2 {c2*1e12:.2f} pF")

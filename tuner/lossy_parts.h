@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A tuner's parts as they are built: a capacitor or a coil whose reactance comes with the
+// series resistance of its Q, and the power that a network of them lets through.
+#pragma once
+
+#include <limits>
+
+#include "feedline/line_model.h"
+
+namespace levy {
+
+inline constexpr double kUnlimitedQ = std::numeric_limits<double>::infinity();
+
+// A range of a part's value, both ends included.
+struct PartRange {
+    double min = 0.0;
+    double max = 0.0;
+
+    bool Holds(double value) const { return value >= min && value <= max; }
+
+    friend bool operator==(const PartRange&, const PartRange&) = default;
+};
+
+double AngularFrequency(double mhz);  // rad/s
+
+// X/Q − jX with X = 1/(ωC); pf > 0.
+Impedance CapacitorImpedance(double pf, double mhz, double q);
+
+// X/Q + jX with X = ωL.
+Impedance CoilImpedance(double uh, double mhz, double q);
+
+// 10·log10(input power / load power) from the two as any one current or voltage gives
+// them; infinite when the load takes nothing.
+double PowerRatioDb(double inputPower, double loadPower);
+
+}  // namespace levy

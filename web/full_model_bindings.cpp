@@ -1,0 +1,446 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "web/full_model_bindings.h"
+
+#include <emscripten/bind.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "antenna/antenna_error.h"
+#include "antenna/doublet.h"
+#include "antenna/nec_deck.h"
+#include "antenna/nec_output.h"
+#include "calc/calculation_error.h"
+#include "calc/decimal_text.h"
+#include "formats/full_model_csv.h"
+#include "formats/full_model_json.h"
+#include "fullmodel/full_model.h"
+#include "window/courbes/impedance_model.h"
+#include "window/courbes/smith_model.h"
+
+namespace levy::web {
+namespace {
+
+using emscripten::val;
+
+// As the command line bounds one calculation: every frequency times its segments.
+constexpr std::size_t kMostEngineSegments = 100'000;
+constexpr const char* kOutOfMemory =
+    "Mémoire insuffisante pour ce calcul : choisissez une ligne plus courte ou moins de "
+    "fréquences.";
+
+val Doubles(const std::vector<double>& values) {
+    val array = val::global("Float64Array").new_(values.size());
+    array.call<void>("set", val(emscripten::typed_memory_view(values.size(), values.data())));
+    return array;
+}
+
+std::string Text(const val& object, const char* key) {
+    const val field = object[key];
+    return field.isString() ? field.as<std::string>() : std::string();
+}
+
+// What this worker holds between the page's calls: the tab's options as last read (a field
+// that does not read keeps its value), the request the decks were made for, the feed points
+// read for it, and the result shown.
+window::ImpedanceOptions own;
+std::optional<FullModelRequest> asked;
+std::vector<EvaluatedFrequency> askedFrequencies;
+std::vector<FeedPoint> feedPoints;
+window::ImpedanceResult shown;
+
+val Failure(const std::string& message) {
+    val result = val::object();
+    result.set("erreur", message);
+    return result;
+}
+
+// --- Choices and defaults ---------------------------------------------------------------
+
+val Choix() {
+    val choices = val::object();
+    val defaults = val::array();
+    for (const std::string& text : window::DefaultImpedanceTexts()) {
+        defaults.call<void>("push", text);
+    }
+    choices.set("defauts", defaults);
+    val grounds = val::array();
+    for (const GroundChoice& choice : GroundChoices()) {
+        val item = val::object();
+        item.set("cle", std::string(choice.key));
+        item.set("titre", std::string(choice.title));
+        grounds.call<void>("push", item);
+    }
+    choices.set("sols", grounds);
+    val lines = val::array();
+    for (const LinePreset& preset : LinePresets()) {
+        val item = val::object();
+        item.set("cle", std::string(preset.key));
+        item.set("titre", std::string(preset.title));
+        // The placeholders of Z0 and of the loss: the preset's own values.
+        item.set("z0", window::ShortNumber(preset.impedance));
+        item.set("pertes", window::ShortNumber(preset.loss.TotalDb(kCustomLossMhz)));
+        lines.call<void>("push", item);
+    }
+    choices.set("lignes", lines);
+    return choices;
+}
+
+// --- The decks ------------------------------------------------------------------------
+
+void ReadChoices(const val& chosen) {
+    if (const auto ground = GroundPresetOfKey(Text(chosen, "sol"))) {
+        own.antenna.ground = *ground;
+    }
+    if (const auto kind = LineKindOfKey(Text(chosen, "ligne"))) {
+        own.line.kind = *kind;
+    }
+    own.balun = Text(chosen, "balun") == "4" ? Balun::FourToOne : Balun::OneToOne;
+}
+
+window::ImpedanceTexts TextsOf(const val& texts) {
+    window::ImpedanceTexts read;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const val text = texts[i];
+        read[i] = text.isString() ? text.as<std::string>() : std::string();
+    }
+    return read;
+}
+
+void CheckEngineSize(const FullModelRequest& request) {
+    std::vector<double> khz;
+    for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
+        khz.push_back(frequency.khz);
+    }
+    const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
+    if (segments > kMostEngineSegments) {
+        throw ChoiceError("calcul NEC-2 trop grand : " + std::to_string(segments) +
+                          " segments en tout (chaque fréquence fois ses segments), " +
+                          std::to_string(kMostEngineSegments) + " au plus");
+    }
+}
+
+// One deck per evaluated frequency, the wire cut for that frequency alone, as the native
+// solver makes them: the same deck gives the same feed point, which the page keeps.
+val DecksOf(const FullModelRequest& request) {
+    const Doublet doublet = DoubletOf(request);
+    val decks = val::array();
+    for (const EvaluatedFrequency& frequency : askedFrequencies) {
+        const int segments = SegmentCount(doublet, frequency.khz);
+        const double khz = frequency.khz;
+        val deck = val::object();
+        deck.set("khz", khz);
+        deck.set("segments", segments);
+        deck.set("sujet", window::FrequencyTitle(frequency));
+        deck.set("carte", NecDeck(doublet, segments, std::span(&khz, 1)));
+        decks.call<void>("push", deck);
+    }
+    return decks;
+}
+
+val Demande(const val& inputs, const val& options, const val& texts, const val& chosen) {
+    ReadChoices(chosen);
+    const window::ImpedanceHints hints = window::ReadImpedanceTexts(TextsOf(texts), own);
+    val result = val::object();
+    val hintList = val::array();
+    for (const std::string& hint : hints) {
+        hintList.call<void>("push", hint);
+    }
+    result.set("indices", hintList);
+    asked.reset();
+    feedPoints.clear();
+    shown = window::ImpedanceFailure({});
+    const window::ImpedanceRequestOrError made =
+        window::ImpedanceRequest(MainInputsFromPage(inputs), CourbesOptionsFromPage(options), own);
+    if (!made.request) {
+        result.set("erreur", made.error);
+        return result;
+    }
+    try {
+        CheckFullModel(*made.request);
+        CheckEngineSize(*made.request);
+        asked = made.request;
+        askedFrequencies = EvaluatedFrequencies(asked->columns);
+        result.set("cartes", DecksOf(*asked));
+        result.set("erreur", val::null());
+    } catch (const std::bad_alloc&) {
+        result.set("erreur", std::string(kOutOfMemory));
+    } catch (const std::exception& error) {
+        asked.reset();
+        result.set("erreur", window::ImpedanceErrorText(error));
+    }
+    return result;
+}
+
+// --- Reading the engine's runs ----------------------------------------------------------
+
+// The last line that says something, for a failure's message.
+std::string LastWords(const std::string& text) {
+    std::size_t end = text.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos) {
+        return {};
+    }
+    const std::size_t start = text.find_last_of('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+FeedPoint FeedPointOf(const val& run, const EvaluatedFrequency& frequency, int segments) {
+    const int status = run["statut"].as<int>();
+    const std::string output = Text(run, "sortie");
+    const std::string subject = window::FrequencyTitle(frequency);
+    if (status != 0) {
+        std::string reason = LastWords(Text(run, "erreurs"));
+        if (reason.empty()) {
+            reason = LastWords(output);
+        }
+        throw NecFailure("nec2c a échoué pour " + subject + " (code " + std::to_string(status) +
+                         ")" + (reason.empty() ? "" : " : " + reason));
+    }
+    const double khz = frequency.khz;
+    return {ReadFeedImpedances(output, std::span(&khz, 1)).front(), segments};
+}
+
+val Polylines(const std::vector<window::Polyline>& traces) {
+    val list = val::array();
+    for (const window::Polyline& trace : traces) {
+        std::vector<double> xy;
+        xy.reserve(2 * trace.size());
+        for (const window::PlanePoint& point : trace) {
+            xy.push_back(point.x);
+            xy.push_back(point.y);
+        }
+        list.call<void>("push", Doubles(xy));
+    }
+    return list;
+}
+
+val Curves(const std::vector<std::vector<window::SeriesPoint>>& curves) {
+    val list = val::array();
+    for (const std::vector<window::SeriesPoint>& curve : curves) {
+        std::vector<double> lengths;
+        std::vector<double> values;
+        for (const window::SeriesPoint& point : curve) {
+            lengths.push_back(point.length);
+            values.push_back(point.factor);
+        }
+        val item = val::object();
+        item.set("longueurs", Doubles(lengths));
+        item.set("valeurs", Doubles(values));
+        list.call<void>("push", item);
+    }
+    return list;
+}
+
+val RowsOf(const std::vector<window::RangeRow>& rows) {
+    val list = val::array();
+    for (const window::RangeRow& row : rows) {
+        val item = val::object();
+        item.set("debut", row.start);
+        item.set("fin", row.end);
+        item.set("centre", row.centre);
+        item.set("tolerance", row.tolerance);
+        item.set("plusJuste", row.weakestBand);
+        item.set("marge", row.weakestFactor);
+        item.set("conseillee", row.recommended);
+        list.call<void>("push", item);
+    }
+    return list;
+}
+
+val Limits(const TunerLimits& limits) {
+    val tuner = val::object();
+    tuner.set("rMin", limits.rMin);
+    tuner.set("rMax", limits.rMax);
+    tuner.set("xMax", limits.xMax);
+    tuner.set("rosMax", limits.swrMax ? val(*limits.swrMax) : val::null());
+    return tuner;
+}
+
+val Shown(const window::ImpedanceResult& result, double smithCells) {
+    const FullModelAnalysis& analysis = *result.analysis;
+    const window::ImpedanceDrawing& drawing = *result.drawing;
+    val view = val::object();
+    view.set("erreur", val::null());
+    val titles = val::array();
+    for (const std::string& title : result.titles) {
+        titles.call<void>("push", title);
+    }
+    view.set("titres", titles);
+    val roles = val::array();
+    for (const window::FrequencyRole role : result.roles) {
+        roles.call<void>("push", static_cast<int>(role));
+    }
+    view.set("roles", roles);
+    view.set("lignes", RowsOf(result.rows));
+    view.set("conseil", result.recommendation);
+    view.set("longueurMax", result.maxLength);
+    if (analysis.recommended) {
+        const double centre = analysis.lengths[analysis.ranges[*analysis.recommended].centre];
+        view.set("conseillee", centre);
+        view.set("conseilleeTexte", "Conseillée : " + window::FrenchDecimal(centre, 1) + " m");
+    } else {
+        view.set("conseillee", val::null());
+    }
+    std::vector<double> centres;
+    for (const LineRange& range : analysis.ranges) {
+        centres.push_back(analysis.lengths[range.centre]);
+    }
+    view.set("centres", Doubles(centres));
+    view.set("modules", Curves(drawing.wholeMagnitudes));
+    view.set("ros", Curves(drawing.wholeSwrs));
+    view.set("moduleEtendue",
+             Doubles({double(drawing.magnitudeSpan[0]), double(drawing.magnitudeSpan[1])}));
+    view.set("rosEtendue", Doubles({double(drawing.swrSpan[0]), double(drawing.swrSpan[1])}));
+    std::vector<double> shade;
+    for (const window::SeriesPoint& step :
+         window::RunShade(analysis.lengths, analysis.SampleRuns(), 1.0,
+                          result.maxLength / static_cast<double>(std::max<std::size_t>(1, 1000)))) {
+        shade.push_back(step.length);
+    }
+    view.set("plages", Doubles(shade));
+    view.set("smith", Polylines(drawing.smithTraces));
+    const TunerLimits& limits = analysis.limits;
+    view.set("coupleur", Limits(limits));
+    const auto cells = static_cast<std::size_t>(std::clamp(smithCells, 20.0, 400.0));
+    view.set("regionCote", static_cast<double>(cells));
+    view.set("region", Doubles(window::SmithRegionCells(
+                           {limits.rMin, limits.rMax, limits.xMax, limits.swrMax}, cells)));
+    val antenna = val::array();
+    for (const FeedPoint& point : analysis.feedPoints) {
+        val z = val::object();
+        z.set("r", point.impedance.real());
+        z.set("x", point.impedance.imag());
+        z.set("segments", point.segments);
+        antenna.call<void>("push", z);
+    }
+    view.set("antenne", antenna);
+    return view;
+}
+
+// The runs in the order of the decks: { statut, sortie, erreurs } each.
+val Analyse(const val& runs, double buckets, double smithPixels) {
+    if (!asked) {
+        return Failure("Aucune demande en cours.");
+    }
+    try {
+        const Doublet doublet = DoubletOf(*asked);
+        feedPoints.clear();
+        for (std::size_t i = 0; i < askedFrequencies.size(); ++i) {
+            const EvaluatedFrequency& frequency = askedFrequencies[i];
+            feedPoints.push_back(FeedPointOf(runs[static_cast<unsigned>(i)], frequency,
+                                             SegmentCount(doublet, frequency.khz)));
+        }
+    } catch (const std::bad_alloc&) {
+        return Failure(kOutOfMemory);
+    } catch (const std::exception& error) {
+        feedPoints.clear();
+        return Failure(window::ImpedanceErrorText(error));
+    }
+    window::ImpedanceResolution resolution;
+    resolution.buckets = static_cast<std::size_t>(std::clamp(buckets, 50.0, 4000.0));
+    resolution.smithPixels = static_cast<std::size_t>(std::clamp(smithPixels, 100.0, 2000.0));
+    try {
+        shown = window::ComputeImpedance(*asked, feedPoints, resolution);
+    } catch (const std::bad_alloc&) {
+        shown = window::ImpedanceFailure(kOutOfMemory);
+    }
+    if (!shown.analysis) {
+        return Failure(shown.error);
+    }
+    return Shown(shown, std::min(smithPixels / 2.0, 200.0));
+}
+
+// --- What is read from the result -------------------------------------------------------
+
+val Lecture(double length) {
+    if (!shown.analysis) {
+        return val::null();
+    }
+    const std::size_t sample = window::NearestImpedanceSample(*shown.analysis, length);
+    val reading = val::object();
+    reading.set("longueur", shown.analysis->lengths[sample]);
+    reading.set("longueurTexte", window::FrenchDecimal(shown.analysis->lengths[sample], 1));
+    val rows = val::array();
+    for (const window::PointRow& row : window::PointRows(*shown.analysis, sample)) {
+        val item = val::object();
+        item.set("frequence", row.frequency);
+        item.set("impedance", row.impedance);
+        item.set("ros", row.swr);
+        item.set("pertes", row.loss);
+        item.set("accordable", row.verdict);
+        item.set("x", row.smith.x);
+        item.set("y", row.smith.y);
+        rows.call<void>("push", item);
+    }
+    reading.set("lignes", rows);
+    return reading;
+}
+
+// A line cut beyond the chart is judged on an analysis at the tuner that reaches past it,
+// from the same feed points: the antenna does not hang on the line.
+val Verifier(double length) {
+    if (!shown.analysis || !asked) {
+        return val::null();
+    }
+    val check = val::object();
+    const FullModelAnalysis& analysis = *shown.analysis;
+    if (length <= analysis.lengths[analysis.sampleCount - 1] + 0.05) {
+        const std::size_t sample = window::NearestImpedanceSample(analysis, length);
+        check.set("longueur", analysis.lengths[sample]);
+        check.set("texte", window::ImpedanceCheckText(analysis, sample));
+        return check;
+    }
+    check.set("longueur", val::null());
+    if (length > kMaxAdmittedLineLength) {
+        check.set("texte", "Au-delà de " + window::FrenchDecimal(kMaxAdmittedLineLength, 0) +
+                               " m, une ligne n'est pas jugée.");
+        return check;
+    }
+    try {
+        FullModelRequest wider = *asked;
+        wider.inputs.maxLineLength =
+            std::min(std::ceil(length + std::max(length / 2.0, 10.0)), kMaxAdmittedLineLength);
+        const FullModelAnalysis far = AnalyseAtTuner(wider, feedPoints);
+        const std::size_t sample = window::NearestImpedanceSample(far, length);
+        check.set("texte", window::ImpedanceCheckText(far, sample));
+    } catch (const std::bad_alloc&) {
+        check.set("texte", std::string(kOutOfMemory));
+    } catch (const std::exception& error) {
+        check.set("texte", window::ImpedanceErrorText(error));
+    }
+    return check;
+}
+
+std::string Csv() {
+    return shown.analysis ? FullModelCsv(*shown.analysis) : std::string();
+}
+
+std::string Json(const val& options) {
+    if (!shown.analysis || !shown.request) {
+        return {};
+    }
+    const window::CourbesOptions courbes = CourbesOptionsFromPage(options);
+    return FullModelJson(*shown.request, *shown.analysis,
+                         courbes.wholeBand ? std::optional(courbes.plan) : std::nullopt);
+}
+
+}  // namespace
+}  // namespace levy::web
+
+EMSCRIPTEN_BINDINGS(levyline_complet) {
+    using namespace levy::web;
+    emscripten::function("completChoix", &Choix);
+    emscripten::function("completDemande", &Demande);
+    emscripten::function("completAnalyse", &Analyse);
+    emscripten::function("completLecture", &Lecture);
+    emscripten::function("completVerifier", &Verifier);
+    emscripten::function("completCsv", &Csv);
+    emscripten::function("completJson", &Json);
+}

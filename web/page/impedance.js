@@ -1,0 +1,620 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Impédance au coupleur" tab: the desktop tab's fields and views, the full model computed
+// by the core's worker from the feed points the NEC-2 engine's workers give.
+import { FONT_STACK } from './export.js';
+import { frenchNumber, niceTicks } from './drawing.js';
+import { columnStyle } from './palette.js';
+import { Overtaken } from './engine.js';
+
+const $ = (id) => document.getElementById(id);
+
+function nextTask() {
+  return new Promise((resolve) => { setTimeout(resolve, 0); });
+}
+
+// The tab's number fields in the core's order (window/courbes/impedance_model.h).
+export const IMPEDANCE_FIELDS = ['diametre', 'hauteur', 'z0', 'pertesLigne', 'rMin', 'rMax', 'xMax', 'rosMax', 'pertesMax'];
+const FIELD_NAMES = ['Diamètre du fil', 'Hauteur', 'Z0', 'Pertes de la ligne', 'R min', 'R max', '|X| max', 'ROS max', 'Pertes max'];
+export const IMPEDANCE_CHOICES = ['sol', 'typeLigne', 'balun'];
+
+const MARGIN = { left: 58, right: 12, top: 12, bottom: 44 };
+const SHADE = 'rgba(60, 180, 75, 0.27)';
+const RECOMMENDED = 'rgb(178, 72, 0)';
+const CURSOR = 'rgb(0, 0, 160)';
+// A whole band's edges as the desktop draws them: dashed below, dotted above its centre.
+const ROLE_DASH = [null, [7, 4], null, [2, 3]];
+
+export function createImpedancePart({ channels, pool, mainInputs, courbesOptions, onFault }) {
+  let choices = null;
+  let view = null;
+  let cursorLength = null;
+  let turn = 0;
+
+  async function prepare() {
+    choices = await channels.complet.call('completChoix');
+    IMPEDANCE_FIELDS.forEach((field, index) => {
+      if ($(field).value === '') $(field).value = choices.defauts[index];
+    });
+    for (const ground of choices.sols) $('sol').append(new Option(ground.titre, ground.cle, ground.cle === 'moyen', ground.cle === 'moyen'));
+    for (const line of choices.lignes) $('typeLigne').append(new Option(line.titre, line.cle));
+    showPresetPlaceholders();
+  }
+
+  function showPresetPlaceholders() {
+    const line = choices.lignes.find((item) => item.cle === $('typeLigne').value) ?? choices.lignes[0];
+    $('z0').placeholder = line.z0;
+    $('pertesLigne').placeholder = line.pertes;
+  }
+
+  function texts() {
+    return IMPEDANCE_FIELDS.map((field) => $(field).value);
+  }
+
+  function chosen() {
+    return { sol: $('sol').value, ligne: $('typeLigne').value, balun: $('balun').value };
+  }
+
+  function showHints(hints) {
+    $('indicesComplet').textContent = hints
+      .map((hint, index) => (hint ? `${FIELD_NAMES[index]} : ${hint}` : ''))
+      .filter((text) => text !== '').join(' ');
+  }
+
+  function showFault(message) {
+    setState('erreur');
+    $('attenteImpedance').hidden = true;
+    $('resultatImpedance').hidden = true;
+    $('erreurImpedance').hidden = false;
+    $('erreurImpedance').textContent = message;
+    view = null;
+  }
+
+  function showProgress(done, total) {
+    $('progresImpedance').hidden = total === 0 || done >= total;
+    $('progresImpedanceTexte').textContent = `Calcul de l'antenne… ${done}/${total}`;
+  }
+
+  // A newer input drops an overtaken calculation: its engines end, its answers are not shown.
+  // The panel's state for what reads the page (its tests): calculating, shown, or failed.
+  function setState(state) {
+    $('panneauImpedance').dataset.etat = state;
+  }
+
+  async function show() {
+    const mine = ++turn;
+    pool.cancel();
+    setState('calcul');
+    const options = courbesOptions();
+    $('noteEcartFil').hidden = !options.ecartFil;
+    try {
+      const demand = await channels.complet.call('completDemande', [mainInputs(), options, texts(), chosen()], { group: 'complet' });
+      if (mine !== turn) return;
+      showHints(demand.indices);
+      if (demand.erreur !== null) {
+        showFault(demand.erreur);
+        return;
+      }
+      const runs = await pool.run(demand.cartes, showProgress);
+      if (mine !== turn) return;
+      $('progresImpedance').hidden = true;
+      const width = chartWidth();
+      const result = await channels.complet.call('completAnalyse', [runs, width - MARGIN.left - MARGIN.right, smithSize()], { group: 'complet' });
+      if (mine !== turn) return;
+      if (result.erreur !== null) {
+        showFault(result.erreur);
+        return;
+      }
+      view = result;
+      ++viewNumber;
+      await draw();
+      if (mine !== turn) return;
+      await nextTask();
+      await readAt(cursorLength ?? view.conseillee ?? view.longueurMax / 2);
+      if (mine === turn) setState('affiche');
+    } catch (error) {
+      if (error instanceof Overtaken || mine !== turn) return;
+      $('progresImpedance').hidden = true;
+      showFault(`Le calcul s'est arrêté : ${error.message}`);
+      onFault?.(error);
+    }
+  }
+
+  function chartWidth() {
+    return Math.max(Math.min($('panneauImpedance').clientWidth, 1100) - (wide() ? 330 : 0), 280);
+  }
+
+  function wide() {
+    return $('panneauImpedance').clientWidth >= 760;
+  }
+
+  function smithSize() {
+    return wide() ? 310 : Math.max(Math.min($('panneauImpedance').clientWidth, 420), 260);
+  }
+
+  // The tables, the chart and the Smith chart each in a task of its own, each short.
+  async function draw() {
+    $('attenteImpedance').hidden = true;
+    $('erreurImpedance').hidden = true;
+    $('resultatImpedance').hidden = false;
+    $('conseilImpedance').textContent = view.conseil;
+    fillRanges();
+    fillLegend();
+    await nextTask();
+    if (view) await drawChart();
+    await nextTask();
+    if (view) await drawSmith();
+  }
+
+  function fillRanges() {
+    const body = $('plagesImpedance').tBodies[0];
+    body.replaceChildren();
+    view.lignes.forEach((row, index) => {
+      const tr = document.createElement('tr');
+      if (row.conseillee) {
+        tr.className = 'conseillee';
+        tr.setAttribute('aria-current', 'true');
+      }
+      [row.debut, row.fin, row.centre, row.tolerance, row.plusJuste, row.marge].forEach((text, column) => {
+        const td = document.createElement('td');
+        if (column === 0) {
+          const button = document.createElement('button');
+          button.type = 'button';
+          button.className = 'ligne';
+          button.textContent = text;
+          button.setAttribute('aria-label', `Lire le centre de la plage ${row.debut} à ${row.fin} m`);
+          button.addEventListener('click', () => readAt(view.centres[index]));
+          td.append(button);
+        } else {
+          td.textContent = text;
+        }
+        if (column !== 4) td.className = 'nombre';
+        tr.append(td);
+      });
+      body.append(tr);
+    });
+  }
+
+  function styleOf(index) {
+    const column = view.titres.indexOf(view.titres[index]) === index ? index : index;
+    const { colour, dash } = columnStyle(column);
+    return { colour, dash: ROLE_DASH[view.roles[index]] ?? dash };
+  }
+
+  function fillLegend() {
+    const legend = $('legendeImpedance');
+    legend.replaceChildren();
+    view.titres.forEach((title, index) => {
+      const { colour, dash } = styleOf(index);
+      const item = document.createElement('li');
+      const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+      svg.setAttribute('width', '28');
+      svg.setAttribute('height', '8');
+      svg.setAttribute('aria-hidden', 'true');
+      const line = document.createElementNS('http://www.w3.org/2000/svg', 'line');
+      for (const [name, value] of [['x1', 0], ['y1', 4], ['x2', 28], ['y2', 4], ['stroke', colour],
+        ['stroke-width', 2], ['stroke-dasharray', dash.join(' ')]]) line.setAttribute(name, value);
+      svg.append(line);
+      item.append(svg, title);
+      legend.append(item);
+    });
+    const shade = document.createElement('li');
+    const swatch = document.createElement('span');
+    swatch.className = 'echantillon aplat';
+    swatch.style.setProperty('--couleur', SHADE);
+    shade.append(swatch, 'Toutes accordées');
+    legend.append(shade);
+  }
+
+  function prepareCanvas(canvas, width, height) {
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.round(width * ratio);
+    canvas.height = Math.round(height * ratio);
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+    const ctx = canvas.getContext('2d');
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(0, 0, width, height);
+    return ctx;
+  }
+
+  function chartGeometry() {
+    const width = chartWidth();
+    const height = Math.round(Math.min(Math.max(width * 0.55, 240), 380));
+    const quantity = $('axeImpedance').value;
+    const span = quantity === 'ros' ? view.rosEtendue : view.moduleEtendue;
+    const limits = view.coupleur;
+    let low = span[0];
+    let high = span[1];
+    if (quantity === 'ros') {
+      low = 1;
+      if (limits.rosMax !== null) high = Math.max(high, limits.rosMax);
+    } else {
+      low = Math.min(low, limits.rMin);
+      high = Math.max(high, Math.hypot(limits.rMax, limits.xMax));
+    }
+    const logLow = Math.floor(Math.log10(Math.max(low, 1e-3)));
+    const logHigh = Math.max(Math.ceil(Math.log10(Math.max(high, 1e-3))), logLow + 1);
+    const plot = { left: MARGIN.left, top: MARGIN.top, width: width - MARGIN.left - MARGIN.right, height: height - MARGIN.top - MARGIN.bottom };
+    const end = Math.max(view.longueurMax, 0.1);
+    return {
+      width, height, plot, quantity, end,
+      x: (length) => plot.left + (length / end) * plot.width,
+      y: (value) => plot.top + plot.height - ((Math.log10(Math.max(value, 1e-3)) - logLow) / (logHigh - logLow)) * plot.height,
+      lengthAt: (px) => ((px - plot.left) / plot.width) * end,
+      logLow, logHigh,
+    };
+  }
+
+  // What changes with the result, drawn once into a layer of its own; the cursor and the
+  // Smith chart's points only blit it again, so that reading a length stays quick.
+  let viewNumber = 0;
+
+  function layerCanvas(width, height) {
+    const ratio = window.devicePixelRatio || 1;
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.round(width * ratio);
+    canvas.height = Math.round(height * ratio);
+    const ctx = canvas.getContext('2d', { willReadFrequently: true });
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(0, 0, width, height);
+    return { canvas, ctx };
+  }
+
+  // Steps painted in turn, a new task whenever one has run 20 ms: each step's painting is
+  // forced at once (a one-pixel read), so that it falls in its own task.
+  async function paintInTasks(ctx, steps) {
+    let start = performance.now();
+    for (const step of steps) {
+      step();
+      ctx.getImageData(0, 0, 1, 1);
+      if (performance.now() - start > 20) {
+        await nextTask();
+        start = performance.now();
+      }
+    }
+  }
+
+  async function layerFor(cache, key, size, stepsOf) {
+    if (cache.current && cache.current.key === key) return cache.current;
+    if (cache.pending && cache.pending.key === key) return cache.pending.promise;
+    const promise = (async () => {
+      const layer = layerCanvas(size.width, size.height);
+      await paintInTasks(layer.ctx, stepsOf(layer.ctx));
+      return { ...layer, key };
+    })();
+    cache.pending = { key, promise };
+    const layer = await promise;
+    if (cache.pending?.key === key) {
+      cache.current = layer;
+      cache.pending = null;
+    }
+    return layer;
+  }
+
+  const chartLayers = {};
+  const smithLayers = {};
+
+  async function drawChart() {
+    const g = chartGeometry();
+    const shownView = view;
+    const layer = await layerFor(chartLayers, `${viewNumber}:${g.quantity}:${g.width}`, g,
+      (ctx) => chartLayerSteps(ctx, g));
+    if (view !== shownView) return;
+    const ctx = prepareCanvas($('graphiqueImpedance'), g.width, g.height);
+    ctx.drawImage(layer.canvas, 0, 0, g.width, g.height);
+    if (cursorLength !== null) {
+      const { plot } = g;
+      ctx.strokeStyle = CURSOR;
+      ctx.lineWidth = 1.5;
+      ctx.beginPath();
+      ctx.moveTo(g.x(cursorLength), plot.top);
+      ctx.lineTo(g.x(cursorLength), plot.top + plot.height);
+      ctx.stroke();
+    }
+  }
+
+  function drawChartBackground(ctx, g) {
+    const { plot } = g;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(plot.left, plot.top, plot.width, plot.height);
+    ctx.clip();
+    ctx.fillStyle = SHADE;
+    for (let i = 0; i + 1 < view.plages.length; i += 2) {
+      const left = g.x(view.plages[i]);
+      ctx.fillRect(left, plot.top, Math.max(g.x(view.plages[i + 1]) - left, 1), plot.height);
+    }
+    // The tuner's range: between its bounds on |Z|, below its SWR limit.
+    const limits = view.coupleur;
+    const bounds = g.quantity === 'ros'
+      ? (limits.rosMax !== null ? [limits.rosMax] : [])
+      : [limits.rMin, Math.hypot(limits.rMax, limits.xMax)];
+    ctx.strokeStyle = '#555';
+    ctx.setLineDash([4, 3]);
+    ctx.lineWidth = 1.2;
+    for (const bound of bounds) {
+      ctx.beginPath();
+      ctx.moveTo(plot.left, g.y(bound));
+      ctx.lineTo(plot.left + plot.width, g.y(bound));
+      ctx.stroke();
+    }
+    ctx.restore();
+  }
+
+  function chartLayerSteps(ctx, g) {
+    const { plot } = g;
+    const curves = g.quantity === 'ros' ? view.ros : view.modules;
+    const clipped = (paint) => () => {
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(plot.left, plot.top, plot.width, plot.height);
+      ctx.clip();
+      paint();
+      ctx.restore();
+    };
+    return [
+      () => drawChartBackground(ctx, g),
+      ...curves.map((curve, index) => clipped(() => drawCurve(ctx, g, curve, index))),
+      clipped(() => drawRecommended(ctx, g)),
+      () => drawChartAxes(ctx, g),
+    ];
+  }
+
+  function drawCurve(ctx, g, curve, index) {
+    const { colour, dash } = styleOf(index);
+    ctx.strokeStyle = colour;
+    ctx.setLineDash(dash);
+    ctx.lineWidth = 1.6;
+    ctx.beginPath();
+    for (let i = 0; i < curve.longueurs.length; ++i) {
+      const x = g.x(curve.longueurs[i]);
+      const y = g.y(curve.valeurs[i]);
+      if (i === 0) ctx.moveTo(x, y);
+      else ctx.lineTo(x, y);
+    }
+    ctx.stroke();
+  }
+
+  function drawRecommended(ctx, g) {
+    const { plot } = g;
+    ctx.setLineDash([6, 4]);
+    if (view.conseillee !== null) {
+      ctx.strokeStyle = RECOMMENDED;
+      ctx.lineWidth = 2;
+      ctx.beginPath();
+      ctx.moveTo(g.x(view.conseillee), plot.top);
+      ctx.lineTo(g.x(view.conseillee), plot.top + plot.height);
+      ctx.stroke();
+    }
+  }
+
+  function drawChartAxes(ctx, g) {
+    const { plot } = g;
+    ctx.strokeStyle = '#444';
+    ctx.lineWidth = 1;
+    ctx.setLineDash([]);
+    ctx.strokeRect(plot.left + 0.5, plot.top + 0.5, plot.width, plot.height);
+    ctx.fillStyle = '#222';
+    ctx.font = `12px ${FONT_STACK}`;
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'top';
+    for (const tick of niceTicks(0, g.end, Math.max(2, Math.floor(plot.width / 70)))) {
+      ctx.fillText(frenchNumber(tick.value, tick.decimals), g.x(tick.value), plot.top + plot.height + 4);
+    }
+    ctx.fillText('Longueur de ligne (m)', plot.left + plot.width / 2, g.height - 16);
+    ctx.textAlign = 'right';
+    ctx.textBaseline = 'middle';
+    for (let power = g.logLow; power <= g.logHigh; ++power) {
+      const value = 10 ** power;
+      ctx.fillText(value >= 1 ? String(value) : frenchNumber(value, -power), plot.left - 6, g.y(value));
+    }
+    ctx.save();
+    ctx.translate(12, plot.top + plot.height / 2);
+    ctx.rotate(-Math.PI / 2);
+    ctx.textAlign = 'center';
+    ctx.fillText(g.quantity === 'ros' ? 'ROS (50 Ω)' : '|Z| au coupleur (Ω)', 0, 0);
+    ctx.restore();
+    if (view.conseillee !== null) {
+      ctx.fillStyle = RECOMMENDED;
+      ctx.textAlign = 'left';
+      ctx.textBaseline = 'top';
+      const x = Math.min(g.x(view.conseillee) + 4, plot.left + plot.width - ctx.measureText(view.conseilleeTexte).width - 2);
+      ctx.fillText(view.conseilleeTexte, x, plot.top + 2);
+    }
+  }
+
+  function smithGeometry() {
+    const size = smithSize();
+    const radius = size / 2 - 8;
+    const cx = size / 2;
+    const cy = size / 2 + 20;
+    return { size, radius, cx, cy, toX: (x) => cx + x * radius, toY: (y) => cy - y * radius };
+  }
+
+  async function drawSmith(points = []) {
+    const s = smithGeometry();
+    const shownView = view;
+    const layer = await layerFor(smithLayers, `${viewNumber}:${s.size}`, { width: s.size, height: s.size + 24 },
+      (ctx) => smithLayerSteps(ctx, s));
+    if (view !== shownView) return;
+    const ctx = prepareCanvas($('abaque'), s.size, s.size + 24);
+    ctx.drawImage(layer.canvas, 0, 0, s.size, s.size + 24);
+    points.forEach((point, index) => {
+      ctx.fillStyle = styleOf(index).colour;
+      ctx.strokeStyle = '#000';
+      ctx.beginPath();
+      ctx.arc(s.toX(point.x), s.toY(point.y), 4, 0, 2 * Math.PI);
+      ctx.fill();
+      ctx.stroke();
+    });
+  }
+
+  // The Smith chart's layer as steps: its grid, then its traces a few at a time.
+  function smithLayerSteps(ctx, { radius, cx, cy, toX, toY }) {
+    const clipped = (paint) => () => {
+      ctx.save();
+      ctx.beginPath();
+      ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
+      ctx.clip();
+      paint();
+      ctx.restore();
+    };
+    const grid = () => {
+      ctx.fillStyle = '#222';
+      ctx.font = `bold 13px ${FONT_STACK}`;
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'top';
+      ctx.fillText('Abaque de Smith (50 Ω)', cx, 2);
+      // What the tuner matches, cell by cell, put as one image.
+      const cells = view.regionCote;
+      const region = document.createElement('canvas');
+      region.width = cells;
+      region.height = cells;
+      const image = region.getContext('2d').createImageData(cells, cells);
+      // Its rows go up from Γ = −j; the image's go down.
+      for (let row = 0; row < cells; ++row) {
+        for (let column = 0; column < cells; ++column) {
+          if (view.region[row * cells + column] > 0) image.data.set([60, 180, 75, 56], ((cells - 1 - row) * cells + column) * 4);
+        }
+      }
+      region.getContext('2d').putImageData(image, 0, 0);
+      ctx.drawImage(region, cx - radius, cy - radius, 2 * radius, 2 * radius);
+      ctx.strokeStyle = '#bbb';
+      ctx.lineWidth = 1;
+      for (const r of [0.2, 0.5, 1, 2, 5]) {
+        // Constant resistance: centre r/(r+1), radius 1/(r+1).
+        ctx.beginPath();
+        ctx.arc(toX(r / (r + 1)), cy, radius / (r + 1), 0, 2 * Math.PI);
+        ctx.stroke();
+      }
+    };
+    const arcs = clipped(() => {
+      ctx.strokeStyle = '#bbb';
+      ctx.lineWidth = 1;
+      for (const x of [0.2, 0.5, 1, 2, 5]) {
+        for (const sign of [1, -1]) {
+          ctx.beginPath();
+          ctx.arc(toX(1), toY(sign / x), radius / x, 0, 2 * Math.PI);
+          ctx.stroke();
+        }
+      }
+      ctx.beginPath();
+      ctx.moveTo(cx - radius, cy);
+      ctx.lineTo(cx + radius, cy);
+      ctx.stroke();
+    });
+    const traces = view.smith.map((trace, index) => clipped(() => {
+      const { colour, dash } = styleOf(index);
+      ctx.strokeStyle = colour;
+      ctx.setLineDash(dash);
+      ctx.lineWidth = 1.3;
+      ctx.beginPath();
+      for (let i = 0; i + 1 < trace.length; i += 2) {
+        if (i === 0) ctx.moveTo(toX(trace[i]), toY(trace[i + 1]));
+        else ctx.lineTo(toX(trace[i]), toY(trace[i + 1]));
+      }
+      ctx.stroke();
+    }));
+    const rim = () => {
+      ctx.setLineDash([]);
+      ctx.strokeStyle = '#444';
+      ctx.beginPath();
+      ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
+      ctx.stroke();
+    };
+    return [grid, arcs, ...traces, rim];
+  }
+
+
+  // Every frequency at that length: the table, the Smith chart's points, the cursor.
+  async function readAt(length) {
+    if (!view) return;
+    const reading = await channels.complet.call('completLecture', [length], { group: 'lecture', restart: false }).catch(() => null);
+    if (!reading || !view) return;
+    cursorLength = reading.longueur;
+    $('longueurLue').textContent = reading.longueurTexte;
+    const body = $('pointsImpedance').tBodies[0];
+    body.replaceChildren();
+    for (const row of reading.lignes) {
+      const tr = document.createElement('tr');
+      [row.frequence, row.impedance, row.ros, row.pertes, row.accordable].forEach((text, column) => {
+        const td = document.createElement('td');
+        td.textContent = text;
+        if (column > 0 && column < 4) td.className = 'nombre';
+        tr.append(td);
+      });
+      body.append(tr);
+    }
+    await drawChart();
+    await nextTask();
+    if (view) await drawSmith(reading.lignes);
+  }
+
+  async function check() {
+    const text = $('longueurVerifieeImpedance').value.trim();
+    const length = Number(text.replace(',', '.'));
+    if (text === '' || !/^[0-9]*[.,]?[0-9]+$|^[0-9]+[.,]$/.test(text) || !Number.isFinite(length)) {
+      $('verificationImpedance').textContent = text === ''
+        ? 'Tapez la longueur de la ligne déjà coupée, en mètres.'
+        : `« ${text} » n'est pas une longueur : tapez un nombre de mètres, 12,5 par exemple.`;
+      return;
+    }
+    const result = await channels.complet.call('completVerifier', [length], { group: 'verifier', restart: false }).catch(() => null);
+    if (!result) return;
+    $('verificationImpedance').textContent = result.texte;
+    if (result.longueur !== null) await readAt(result.longueur);
+  }
+
+  function pointerLength(event) {
+    const g = chartGeometry();
+    return Math.min(Math.max(g.lengthAt(event.offsetX), 0), g.end);
+  }
+
+  function connect(onChange) {
+    for (const field of IMPEDANCE_FIELDS) $(field).addEventListener('input', () => onChange(true));
+    for (const choice of IMPEDANCE_CHOICES) {
+      $(choice).addEventListener('change', () => {
+        if (choice === 'typeLigne') showPresetPlaceholders();
+        onChange(false);
+      });
+    }
+    $('axeImpedance').addEventListener('change', () => { if (view) drawChart(); });
+    $('graphiqueImpedance').addEventListener('click', (event) => { if (view) readAt(pointerLength(event)); });
+    $('graphiqueImpedance').addEventListener('pointermove', (event) => {
+      if (view && (event.pointerType === 'touch' || event.buttons === 1)) readAt(pointerLength(event));
+    });
+    $('graphiqueImpedance').addEventListener('keydown', (event) => {
+      if (!view) return;
+      const step = (event.shiftKey ? 1 : 0.1) * (event.key === 'ArrowLeft' || event.key === 'ArrowDown' ? -1 : 1);
+      if (!['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'].includes(event.key)) return;
+      event.preventDefault();
+      readAt(Math.min(Math.max((cursorLength ?? 0) + step, 0), view.longueurMax));
+    });
+    $('verifierImpedance').addEventListener('click', check);
+    $('longueurVerifieeImpedance').addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') {
+        event.preventDefault();
+        check();
+      }
+    });
+    $('exporterCsvImpedance').addEventListener('click', async () => {
+      const csv = await channels.complet.call('completCsv').catch(() => null);
+      if (csv) download('impedance-coupleur.csv', new Blob([csv], { type: 'text/csv;charset=utf-8' }));
+    });
+  }
+
+  function download(name, blob) {
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+
+  return { prepare, show, connect, redraw: () => { if (view) draw(); }, hasView: () => view !== null };
+}
