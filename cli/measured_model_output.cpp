@@ -24,6 +24,8 @@ FullModelRequest RequestOf(const CliRequest& request) {
     full.line = request.line;
     full.balun = request.balun;
     full.tuner = request.tuner;
+    full.network = request.network;
+    full.cutLength = request.cutLength;
     return full;
 }
 
@@ -132,9 +134,12 @@ FullModelAnswer MeasuredModelOutput(const CliRequest& request) {
         case OutputFormat::Report:
             break;
     }
-    const std::string report = FullModelReport(result.model, full.inputs.maxLineLength) +
-                               WithCrLf(FeedPointLines(result, source) + UncertainLines(result) +
-                                        RecommendationLine(result, source));
+    std::string report = FullModelReport(result.model, full.inputs.maxLineLength);
+    if (full.cutLength) {
+        report += CutLineText(result.model, *full.cutLength);
+    }
+    report += WithCrLf(FeedPointLines(result, source) + UncertainLines(result) +
+                       RecommendationLine(result, source));
     return {RequestAnswer(AsPrinted(report, request.crlf)), ""};
 }
 

@@ -7,6 +7,7 @@
 #include "formats/full_model_csv.h"
 #include "formats/full_model_report.h"
 #include "formats/range_json.h"
+#include "formats/tuner_json.h"
 
 namespace levy {
 namespace {
@@ -43,10 +44,7 @@ ordered_json InputsJson(const FullModelRequest& request, const MeasuredSource& s
         {"impedance_ligne_ohm", line.impedance},
         {"pertes_ligne_db", RoundedToDecimals(line.loss.TotalDb(kCustomLossMhz), 3)},
         {"balun", request.balun == Balun::FourToOne ? 4 : 1},
-        {"coupleur",
-         {{"r_min_ohm", request.tuner.rMin},
-          {"r_max_ohm", request.tuner.rMax},
-          {"x_max_ohm", request.tuner.xMax}}},
+        {"coupleur", TunerJson(request)},
         {"ros_max", Optional(request.tuner.swrMax)},
         {"pertes_max_db", Optional(request.tuner.lossMaxDb)},
         {"mesure", MeasurementJson(source, fileName)},
@@ -92,7 +90,8 @@ std::string MeasuredModelJson(const FullModelRequest& request, const MeasuredSou
     const FullModelAnalysis& model = analysis.model;
     ordered_json ranges = RangesJson(
         model.lengths, model.ranges,
-        [&](std::size_t column) { return model.frequencies[column].name; }, "marge_faible");
+        [&](std::size_t column) { return model.frequencies[column].name; },
+        request.network.IsNetwork() ? "pertes_max_db" : "marge_faible");
     for (std::size_t i = 0; i < model.ranges.size(); ++i) {
         ranges[i]["centre_incertain"] = analysis.SampleUncertain(model.ranges[i].centre);
     }
@@ -109,6 +108,16 @@ std::string MeasuredModelJson(const FullModelRequest& request, const MeasuredSou
     };
     if (const std::optional<std::string> warning = LossWarningText(model)) {
         document["avertissement"] = *warning;
+    }
+    if (request.network.IsNetwork()) {
+        document["regle_recommandation"] = std::string(model.recommendationRule);
+        document["verification_recommandation"] =
+            model.recommended
+                ? VerificationJson(model, model.lengths[model.ranges[*model.recommended].centre])
+                : ordered_json(nullptr);
+    }
+    if (request.cutLength) {
+        document["verification"] = VerificationJson(model, *request.cutLength);
     }
     // A file's name need not be UTF-8: its stray bytes are replaced rather than refused.
     return document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";

@@ -206,6 +206,68 @@ Spread SpreadOf(const FullModelRequest& request, const MeasuredSource& source,
     return spread;
 }
 
+// With a network, each combination is judged by the full model itself, one frequency at a
+// time (the frequencies are perturbed independently); one that the network cannot match at
+// all, or whose numbers fail, suits nowhere.
+Spread NetworkSpreadOf(const FullModelRequest& request, const MeasuredSource& source,
+                       const FrequencyReflection& at, const EvaluatedFrequency& frequency,
+                       const FullModelAnalysis& analysis, Impedance nominal) {
+    const std::size_t samples = analysis.sampleCount;
+    Spread spread{std::vector<unsigned char>(samples, 1),
+                  std::vector<unsigned char>(samples, 0),
+                  {nominal, nominal, nominal}};
+    FullModelRequest single = WithoutAntenna(request);
+    single.columns = ChooseColumns({{}, {frequency.khz}, std::nullopt});
+    single.lineFactorUncertainty = 0.0;
+    single.cutLength.reset();
+    const LineConstants constants = NominalConstants(request);
+    std::vector<unsigned char> suits(samples);
+    for (const double impedance :
+         LineImpedancesAround(constants.impedance, source.lineImpedanceUncertainty)) {
+        single.line.impedance = impedance;
+        LineConstants shifted = constants;
+        shifted.impedance = impedance;
+        for (const std::complex<double> s11 :
+             ReflectionsAround(at.s11, source.reflectionUncertainty)) {
+            std::fill(suits.begin(), suits.end(), 1);
+            for (const double factor : LineFactors(request)) {
+                single.inputs.lineVelocityFactor = factor;
+                std::optional<Impedance> feed =
+                    FeedPointBehind(s11, source.measurement.referenceOhms,
+                                    LineAt(shifted, factor, at.mhz), source.measuredThrough);
+                if (feed && feed->real() < 0.0) {
+                    feed = Impedance(0.0, feed->imag());
+                }
+                if (!IsUsable(feed)) {
+                    spread.recovered.lowest.reset();
+                    std::fill(suits.begin(), suits.end(), 0);
+                    break;
+                }
+                if (spread.recovered.lowest) {
+                    Widen(spread.recovered, *feed);
+                }
+                try {
+                    const FeedPoint point{*feed, 0};
+                    const FullModelAnalysis one = AnalyseAtTuner(single, std::span(&point, 1));
+                    for (std::size_t k = 0; k < samples; ++k) {
+                        suits[k] &= one.SampleMatches(k) ? 1 : 0;
+                    }
+                } catch (const std::exception&) {
+                    std::fill(suits.begin(), suits.end(), 0);
+                }
+            }
+            for (std::size_t k = 0; k < samples; ++k) {
+                spread.allSuit[k] &= suits[k];
+                spread.anySuit[k] |= suits[k];
+            }
+        }
+    }
+    if (!spread.recovered.lowest) {
+        spread.recovered.highest.reset();
+    }
+    return spread;
+}
+
 double DistanceToRange(const FullModelAnalysis& analysis, const LineRange& range, double length) {
     const double first = analysis.lengths[range.first];
     const double last = analysis.lengths[range.last];
@@ -276,15 +338,18 @@ MeasuredModelAnalysis AnalyseMeasuredModel(const FullModelRequest& request,
     }
     MeasuredModelAnalysis result;
     result.model = AnalyseAtTuner(free, feedPoints);
-    if (request.lineFactorUncertainty > 0.0 && source.measuredThrough > 0.0) {
+    const bool network = request.network.IsNetwork();
+    if (!network && request.lineFactorUncertainty > 0.0 && source.measuredThrough > 0.0) {
         SweepEachFactorBothWays(request, source, reflections, result.model);
     }
     const std::size_t samples = result.model.sampleCount;
     std::vector<unsigned char> sure(samples, 1);
     std::vector<unsigned char> could(samples, 1);
     for (std::size_t i = 0; i < reflections.size(); ++i) {
-        Spread spread =
-            SpreadOf(request, source, reflections[i], result.model, feedPoints[i].impedance);
+        Spread spread = network ? NetworkSpreadOf(request, source, reflections[i], frequencies[i],
+                                                  result.model, feedPoints[i].impedance)
+                                : SpreadOf(request, source, reflections[i], result.model,
+                                           feedPoints[i].impedance);
         for (std::size_t k = 0; k < samples; ++k) {
             sure[k] &= spread.allSuit[k];
             could[k] &= spread.anySuit[k];
@@ -297,6 +362,7 @@ MeasuredModelAnalysis AnalyseMeasuredModel(const FullModelRequest& request,
     }
     if (source.measuredThrough > 0.0 && !result.model.ranges.empty()) {
         result.model.recommended = NearestRange(result, source.measuredThrough);
+        result.model.recommendationRule = kNearestMeasurementRule;
         result.recommendedNearMeasurement = true;
     }
     return result;

@@ -15,6 +15,9 @@ namespace levy {
 
 inline constexpr double kLargestReflectionUncertainty = 1.0;
 
+// The recommendation's rule for a measurement at the shack end, as the JSON names it.
+inline constexpr std::string_view kNearestMeasurementRule = "plage_la_plus_proche_de_la_mesure";
+
 struct MeasuredSource {
     Measurement measurement;
     double measuredThrough = 0.0;  // m of the request's line between feed point and analyser

@@ -105,6 +105,14 @@ TEST_F(CliMeasuredModel, ReportAndCsvTellTheUncertainLengths) {
                             "toutes,incertaine\n0.0,"))
         << csv.out;
     EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 12);
+    // A line already cut, checked as the full model checks it, with the tuner's setting.
+    const ProcessResult cut = Cli({"--mesure", file, "--mesure-au-bout", "20", "--bande", "7100",
+                                   "--ligne-coupee", "20", "--crlf"});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_NE(cut.out.find("Ligne coupée à 20.00 m, 7100 kHz : R "), std::string::npos) << cut.out;
+    EXPECT_EQ(cut.out.find("\n"), cut.out.find("\r\n") + 1);  // CR LF throughout
+    EXPECT_EQ(std::count(cut.out.begin(), cut.out.end(), '\n'),
+              std::count(cut.out.begin(), cut.out.end(), '\r'));
 }
 
 struct Refused {

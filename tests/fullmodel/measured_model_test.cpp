@@ -117,6 +117,26 @@ TEST(MeasuredModel, AShackEndFileGivesTheRangesOfTheFeedPoint) {
     }
 }
 
+// With a T network for the tuner, the full model's own verdicts: the shack-end file gives the
+// feed point's ranges, and the uncertainty is judged by the network too.
+TEST(MeasuredModel, ATunerNetworkJudgesTheMeasurementAsItJudgesNec) {
+    FullModelRequest request = RequestFor({3650.0, 7100.0});
+    request.network.kind = TunerKind::T;
+    std::vector<FeedPoint> truth{{kDoublet[1].feedPoint, 0}, {kDoublet[4].feedPoint, 0}};
+    const FullModelAnalysis nec = AnalyseAtTuner(request, truth);
+    const MeasuredModelAnalysis measured = AnalyseMeasuredModel(request, SourceAt(20.0));
+    ExpectSameRuns(measured.model.runs, nec.runs);
+    EXPECT_EQ(measured.model.recommendationRule, kNearestMeasurementRule);
+    const MeasuredModelAnalysis spread = AnalyseMeasuredModel(request, SourceAt(20.0, 0.01));
+    ExpectSameRuns(spread.model.runs, nec.runs);
+    std::size_t uncertain = 0;
+    for (std::size_t k = 0; k < spread.model.sampleCount; ++k) {
+        uncertain += spread.uncertain[k];
+    }
+    EXPECT_GT(uncertain, 0u);
+    EXPECT_LT(uncertain, spread.model.sampleCount);
+}
+
 // Whatever a measurement moved by |ΔS11| in one direction at every frequency, or a line of
 // another Z0 within ΔZ0, decides differently from the measurement as read is uncertain;
 // what every one of them decides alike is not.
