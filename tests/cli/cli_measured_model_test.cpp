@@ -100,10 +100,11 @@ TEST_F(CliMeasuredModel, ReportAndCsvTellTheUncertainLengths) {
     const ProcessResult csv = Cli({"--mesure", file, "--mesure-au-bout", "20", "--bande", "7100",
                                    "--format", "csv", "--max", "1"});
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_TRUE(
-        csv.out.starts_with("longueur_m,7100_r_ohm,7100_x_ohm,7100_ros,7100_pertes_db,"
-                            "toutes,incertaine\n0.0,"))
+    EXPECT_TRUE(csv.out.starts_with(
+        "longueur_m,7100_r_ohm,7100_x_ohm,7100_ros,7100_pertes_db,"
+        "7100_pertes_coupleur_db,7100_pertes_totales_db,toutes,incertaine\n0.0,"))
         << csv.out;
+    // The full model's columns, the T network's by default, then the uncertain one.
     EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 12);
     // A line already cut, checked as the full model checks it, with the tuner's setting.
     const ProcessResult cut = Cli({"--mesure", file, "--mesure-au-bout", "20", "--bande", "7100",
