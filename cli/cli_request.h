@@ -59,7 +59,7 @@ struct CliRequest {
     std::string measurementFile;   // a Touchstone file, read only when the request runs
     double measuredThrough = 0.0;  // m of line between the feed point and the analyser
     double reflectionUncertainty = 0.01;
-    double lineImpedanceUncertainty = 0.0;  // Ω
+    double lineImpedanceUncertainty = 0.0;   // Ω
     TunerChoice network = DefaultNetwork();  // the T unless --coupleur says otherwise
     std::optional<double> cutLength;         // m, --ligne-coupee
     friend bool operator==(const CliRequest&, const CliRequest&) = default;
