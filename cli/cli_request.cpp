@@ -204,9 +204,48 @@ const std::array<ModelOption, 18> kModelOptions = {{
     {"--ligne-coupee", Model::Full, kFullOnly},
 }};
 
+// What the measured model refuses, and why; it takes the full model's line and tuner.
+constexpr std::string_view kMeasurementIsTheAntenna =
+    "avec --modele mesure, le fichier de mesure tient lieu d'antenne";
+
+const std::array<ModelOption, 8> kMeasuredRefusals = {{
+    {"--bras", Model::Measured, kMeasurementIsTheAntenna},
+    {"--coef-fil", Model::Measured, kMeasurementIsTheAntenna},
+    {"--ecart-coef-fil", Model::Measured, kMeasurementIsTheAntenna},
+    {"--diametre-fil", Model::Measured, kMeasurementIsTheAntenna},
+    {"--hauteur", Model::Measured, kMeasurementIsTheAntenna},
+    {"--sol", Model::Measured, kMeasurementIsTheAntenna},
+    {"--impedance", Model::Measured,
+     "le modèle mesuré juge chaque longueur par les limites du coupleur (--coupleur, "
+     "--ros-max, --pertes-max)"},
+    {"--carte-bras", Model::Measured, "une carte demanderait une mesure par bras"},
+}};
+
+constexpr std::array<std::string_view, 4> kMeasuredOnly = {
+    "--mesure", "--mesure-au-bout", "--ecart-mesure", "--ecart-impedance-ligne"};
+
+void RejectMeasuredModelsRefusals(const Reading& reading) {
+    for (const std::string_view given : reading.optionsGiven) {
+        const auto rule = std::find_if(kMeasuredRefusals.begin(), kMeasuredRefusals.end(),
+                                       [given](const ModelOption& o) { return o.name == given; });
+        if (rule != kMeasuredRefusals.end()) {
+            throw UsageError(std::string(given) +
+                             " ne vaut pas pour le modèle mesuré : " + std::string(rule->why));
+        }
+    }
+}
+
 // The first option, in the order given, that the chosen model cannot take.
 void RejectOtherModelsOptions(const Reading& reading) {
+    if (reading.request.model == Model::Measured) {
+        RejectMeasuredModelsRefusals(reading);
+        return;
+    }
     for (const std::string_view given : reading.optionsGiven) {
+        if (std::find(kMeasuredOnly.begin(), kMeasuredOnly.end(), given) != kMeasuredOnly.end()) {
+            throw UsageError(std::string(given) +
+                             " ne vaut que pour le modèle mesuré (--modele mesure)");
+        }
         const auto rule = std::find_if(kModelOptions.begin(), kModelOptions.end(),
                                        [given](const ModelOption& o) { return o.name == given; });
         if (rule == kModelOptions.end() || rule->model == reading.request.model) {
@@ -269,6 +308,9 @@ CliRequest ParseArguments(const std::vector<std::string>& arguments) {
     }
     if (reading.version) {
         throw EarlyExit{std::string(kVersionText)};
+    }
+    if (reading.request.model == Model::Measured && reading.request.measurementFile.empty()) {
+        throw UsageError("le modèle mesuré demande un fichier de mesure : --mesure FICHIER");
     }
     return std::move(reading.request);
 }

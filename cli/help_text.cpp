@@ -75,7 +75,9 @@ constexpr const char* kExamples =
     "  levyline-cli --carte-bras 5:15:0.5 --bande 7100     # conseil pour chaque bras de 5 à 15 m\n"
     "  levyline-cli --modele complet --bras 20 --bande 7100 --format json  # NEC-2 et coupleur\n"
     "  levyline-cli --modele complet --toutes-bandes --balun 4 --ros-max 10  # coupleur "
-    "automatique";
+    "automatique\n"
+    "  levyline-cli --modele mesure --mesure antenne.s1p --mesure-au-bout 20 --bande 3650  # "
+    "mesure au coupleur";
 
 // Each option of the table, in its order, as the parser reads it.
 void AddOptions(CLI::App& app) {

@@ -50,9 +50,10 @@ constexpr std::array<Keyed<OutputFormat>, 3> kFormats = {{
     {"json", OutputFormat::Json},
 }};
 
-constexpr std::array<Keyed<Model>, 2> kModels = {{
+constexpr std::array<Keyed<Model>, 3> kModels = {{
     {"simple", Model::Simple},
     {"complet", Model::Full},
+    {"mesure", Model::Measured},
 }};
 
 constexpr std::array<Keyed<Balun>, 2> kBaluns = {{
@@ -188,7 +189,7 @@ void SetArmSweep(Reading& reading, const std::string& text) {
 void SetModel(Reading& reading, const std::string& text) {
     const auto* found = Find(kModels, text);
     if (found == nullptr) {
-        throw UsageError("modèle inconnu : " + Quoted(text) + " (simple ou complet)");
+        throw UsageError("modèle inconnu : " + Quoted(text) + " (simple, complet ou mesure)");
     }
     reading.request.model = found->value;
 }
@@ -353,6 +354,32 @@ void SetLossLimit(Reading& reading, const std::string& text) {
                      "un nombre de dB, positif ou nul");
 }
 
+void SetMeasurementFile(Reading& reading, const std::string& text) {
+    if (text.empty()) {
+        throw UsageError(
+            "fichier de mesure manquant : --mesure attend le chemin d'un fichier "
+            "Touchstone (.s1p ou .s2p)");
+    }
+    reading.request.measurementFile = text;
+}
+
+void SetMeasuredThrough(Reading& reading, const std::string& text) {
+    reading.request.measuredThrough =
+        NumberWithin("longueur de ligne de la mesure incorrecte", text, 0.0, kMaxAdmittedLineLength,
+                     true, "un nombre de m, de 0 à 10000");
+}
+
+void SetReflectionUncertainty(Reading& reading, const std::string& text) {
+    reading.request.reflectionUncertainty = NumberWithin("écart de mesure incorrect", text, 0.0,
+                                                         1.0, true, "|ΔS11|, un nombre de 0 à 1");
+}
+
+void SetLineImpedanceUncertainty(Reading& reading, const std::string& text) {
+    reading.request.lineImpedanceUncertainty =
+        NumberWithin("écart d'impédance de ligne incorrect", text, 0.0, kHighestLineImpedance, true,
+                     "un nombre d'ohms, de 0 à 2000");
+}
+
 // The defaults, each from what a request holds when no option is given.
 const CliRequest& Untouched() {
     static const CliRequest request;
@@ -451,6 +478,18 @@ std::string NoLossLimit() {
     return Untouched().tuner.lossMaxDb ? NumberInText(*Untouched().tuner.lossMaxDb) : "aucune";
 }
 
+std::string MeasuredThroughDefault() {
+    return NumberInText(Untouched().measuredThrough);
+}
+
+std::string ReflectionUncertaintyDefault() {
+    return NumberInText(Untouched().reflectionUncertainty);
+}
+
+std::string LineImpedanceUncertaintyDefault() {
+    return NumberInText(Untouched().lineImpedanceUncertainty);
+}
+
 void SetHelp(Reading& reading, const std::string&) {
     reading.help = true;
 }
@@ -461,7 +500,7 @@ namespace {
 
 constexpr std::string_view kPerNetwork;  // the parts' defaults, which differ by network
 
-const std::array<CliOption, 33> kOptions = {{
+const std::array<CliOption, 37> kOptions = {{
     {.names = "-h,--help",
      .kind = OptionKind::Flag,
      .help = "Affiche cette aide et quitte",
@@ -544,8 +583,8 @@ const std::array<CliOption, 33> kOptions = {{
              "millions de facteurs (bras × longueurs × colonnes, ou fréquences en complet)",
      .apply = SetArmSweep},
     {.names = "--modele",
-     .valueLabel = "simple|complet",
-     .help = "Modèle : simple (facteur |sin|) ou complet (NEC-2)",
+     .valueLabel = "simple|complet|mesure",
+     .help = "Modèle : simple (facteur |sin|), complet (NEC-2) ou mesure (fichier d'analyseur)",
      .defaultText = ModelDefault,
      .helpAfter = " ; complet : 10000 fréquences et 150 millions de cellules (fréquences × "
                   "longueurs) au plus",
@@ -624,6 +663,26 @@ const std::array<CliOption, 33> kOptions = {{
      .help = "Complet : pertes maximales en dB, ligne et réseau ensemble",
      .defaultText = NoLossLimit,
      .apply = SetLossLimit},
+    // The measured model's; the full model's line and tuner options apply too.
+    {.names = "--mesure",
+     .valueLabel = "FICHIER",
+     .help = "Mesure : fichier Touchstone (.s1p, ou S11 d'un .s2p) de l'analyseur",
+     .apply = SetMeasurementFile},
+    {.names = "--mesure-au-bout",
+     .valueLabel = "M",
+     .help = "Mesure : prise au bout de M m de la ligne, 10000 au plus",
+     .defaultText = MeasuredThroughDefault,
+     .apply = SetMeasuredThrough},
+    {.names = "--ecart-mesure",
+     .valueLabel = "D",
+     .help = "Mesure : incertitude |ΔS11|, de 0 à 1",
+     .defaultText = ReflectionUncertaintyDefault,
+     .apply = SetReflectionUncertainty},
+    {.names = "--ecart-impedance-ligne",
+     .valueLabel = "OHMS",
+     .help = "Mesure : incertitude de l'impédance de la ligne en Ω",
+     .defaultText = LineImpedanceUncertaintyDefault,
+     .apply = SetLineImpedanceUncertainty},
 }};
 
 }  // namespace
