@@ -38,7 +38,7 @@ class QTimer;
 namespace levy::window {
 
 class ErrorReporter;
-class FlowLayout;
+class ImpedanceFields;
 class ImpedanceCalculation;
 class PointTableModel;
 class RangeTableModel;
@@ -56,7 +56,7 @@ public:
     // Until the latest inputs are shown; never while the tab is hidden.
     bool IsCalculating() const;
     // The options last read from the fields: a text that does not read keeps the one before.
-    const ImpedanceOptions& Options() const { return options_; }
+    const ImpedanceOptions& Options() const;
     // As a click on the chart at that length does.
     void CheckLength(double length);
     // Its window closed: nec2c's runs end at once, and the tab catches up when shown.
@@ -88,37 +88,13 @@ protected:
 
 private:
     void Build();
-    QWidget* CreateFields();
-    void AddSourceChoice(FlowLayout& row);
-    void AddMeasurementControls(FlowLayout& row);
-    void ShowSource();
-    void SourceChanged();
-    void LoadMeasurementFile();
-    void ChooseMeasurementFile();
-    void ReadMeasuredFields();
-    void ShowMeasurementState();
-    std::shared_ptr<const MeasuredSource> MeasuredSourceNow() const;
-    QLineEdit* NumberField(ImpedanceField field, const char* accessibleName);
-    void AddField(FlowLayout& row, ImpedanceField field, const char* caption,
-                  const char* accessibleName);
-    void AddNetworkParts(FlowLayout& row);
-    QLineEdit* NetworkNumberField(NetworkField field, const char* accessibleName);
-    void ShowTunerFields();
-    void TunerKindChosen();
     std::size_t FrequencyNearPointer(std::size_t sample, double y) const;
-    QComboBox* AddChoice(FlowLayout& row, const char* caption, const char* accessibleName,
-                         const char* name);
-    QWidget* CreateHints();
     QWidget* CreatePlot();
     void CreateSmithChart();
     void CreateReadout();
     QWidget* CreateTables();
     QWidget* CreateButtons();
-    void LoadOptions();
 
-    void ReadFields();
-    void ShowPresetPlaceholders();
-    void OptionChanged(bool antenna, bool typing);
     void Recalculate();
     void ShowResult(const ImpedanceResult& result);
     void ShowError(const QString& message);
@@ -149,29 +125,19 @@ private:
     bool behind_ = false;
     std::optional<MainInputs> inputs_;
     CourbesOptions courbesOptions_;
-    ImpedanceOptions options_;
     ImpedanceResult result_;
     std::optional<double> checkedLength_;
     QPoint pressedAt_;
 
+    ImpedanceFields* fields_ = nullptr;
     ImpedanceCalculation* calculation_ = nullptr;
     QTimer* typingPause_ = nullptr;
     QTimer* redraw_ = nullptr;
 
-    std::array<QLineEdit*, kImpedanceFieldCount> fields_{};
-    std::array<QLabel*, kImpedanceFieldCount> hints_{};
-    QComboBox* tunerKind_ = nullptr;
-    std::array<QLineEdit*, kNetworkFieldCount> networkFields_{};
-    std::array<QLabel*, kNetworkFieldCount> networkHints_{};
-    std::vector<QWidget*> boxWidgets_;      // the R/X box's fields, shown for the box alone
-    std::vector<QWidget*> networkWidgets_;  // the network's parts
     // The frequency whose region the Smith chart shades with a network, and the regions
     // already made for this result.
     std::size_t regionFrequency_ = 0;
     std::vector<std::vector<double>> regionCells_;
-    QComboBox* ground_ = nullptr;
-    QComboBox* line_ = nullptr;
-    QComboBox* balun_ = nullptr;
     QComboBox* quantity_ = nullptr;
     QLabel* recommendation_ = nullptr;
     QLabel* progress_ = nullptr;
@@ -188,20 +154,6 @@ private:
     PointTableModel* pointRows_ = nullptr;
     QPushButton* saveImage_ = nullptr;
     QPushButton* exportCsv_ = nullptr;
-
-    QComboBox* source_ = nullptr;
-    std::vector<QWidget*> measurementControls_;
-    std::vector<QWidget*> antennaControls_;
-    QLineEdit* measurementPath_ = nullptr;
-    QLineEdit* measuredThrough_ = nullptr;
-    QLineEdit* reflectionUncertainty_ = nullptr;
-    QLineEdit* lineImpedanceUncertainty_ = nullptr;
-    QPushButton* rereadMeasurement_ = nullptr;
-    QLabel* measurementHint_ = nullptr;
-    QLabel* measurementState_ = nullptr;
-    LoadedMeasurement loaded_;
-    QString loadedPath_;
-    MeasuredSource measuredChoice_;  // its measurement left empty: loaded_ holds it
 
     QCPAxisRect* lineRect_ = nullptr;
     QCPAxisRect* smithRect_ = nullptr;
