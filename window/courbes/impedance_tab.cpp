@@ -33,6 +33,7 @@
 #include "window/courbes/range_table.h"
 #include "window/courbes/readout.h"
 #include "window/courbes/saved_options.h"
+#include "window/courbes/smith_chart.h"
 #include "window/error_reporter.h"
 #include "window/file_saving.h"
 #include "window/longest_text.h"
@@ -46,30 +47,12 @@ constexpr int kTypingPauseMs = 300;
 constexpr std::size_t kMostLegendCurves = 12;
 // The range table's "Plus juste".
 constexpr int kWeakestColumn = 4;
-// Room around the rim for the reactances' labels.
-constexpr double kSmithReachAcross = 1.24;
-constexpr double kSmithReachUp = 1.12;
 // Fine enough that the region's edge looks drawn rather than stepped.
 constexpr std::size_t kSmithRegionCells = 360;
 
 const QString kTitle = QStringLiteral("Impédance au coupleur");
 
 const QString kQuantityKey = QStringLiteral("courbes/axe_coupleur");
-
-void SetPoints(QCPCurve& curve, const Polyline& points) {
-    QVector<double> t;
-    QVector<double> x;
-    QVector<double> y;
-    t.reserve(static_cast<qsizetype>(points.size()));
-    x.reserve(static_cast<qsizetype>(points.size()));
-    y.reserve(static_cast<qsizetype>(points.size()));
-    for (const PlanePoint& point : points) {
-        t.push_back(static_cast<double>(t.size()));
-        x.push_back(point.x);
-        y.push_back(point.y);
-    }
-    curve.setData(t, x, y, true);
-}
 
 QColor ColourOf(std::size_t column) {
     return QColor(kColumnColours[column % kColumnColours.size()]);
@@ -103,22 +86,6 @@ void PlaceVertical(QCPItemStraightLine& line, double length) {
     line.point1->setCoords(length, 1.0);
     line.point2->setCoords(length, 10.0);
     line.setVisible(true);
-}
-
-QCPItemText* SmithLabel(QCustomPlot& plot, QCPAxisRect& rect, const QString& text, PlanePoint at,
-                        Qt::Alignment alignment) {
-    auto* label = new QCPItemText(&plot);
-    label->position->setAxes(rect.axis(QCPAxis::atBottom), rect.axis(QCPAxis::atLeft));
-    label->setClipAxisRect(&rect);
-    label->position->setCoords(at.x, at.y);
-    label->setPositionAlignment(alignment);
-    label->setText(text);
-    label->setColor(QColor(110, 110, 110));
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.8);
-    label->setFont(font);
-    label->setLayer(QStringLiteral("grid"));
-    return label;
 }
 
 }  // namespace
@@ -304,7 +271,7 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     QFont legendFont = plot_->legend->font();
     legendFont.setPointSizeF(legendFont.pointSizeF() * 0.9);
     plot_->legend->setFont(legendFont);
-    CreateSmithChart();
+    smith_ = new SmithChart(*plot_, 0, 1);
 
     shade_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
     shade_->setLayer(QStringLiteral("shade"));
@@ -321,13 +288,6 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     uncertainShade_->setLineStyle(QCPGraph::lsStepLeft);
     uncertainShade_->setPen(Qt::NoPen);
     uncertainShade_->setBrush(QColor(60, 180, 75, 40));
-    measuredDots_ =
-        new QCPCurve(smithRect_->axis(QCPAxis::atBottom), smithRect_->axis(QCPAxis::atLeft));
-    measuredDots_->setLineStyle(QCPCurve::lsNone);
-    measuredDots_->setScatterStyle(
-        QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(90, 90, 90), QColor(90, 90, 90), 3));
-    measuredDots_->setName(QString::fromUtf8("Points mesurés"));
-    measuredDots_->setVisible(false);
     rangeLow_ = plot_->addGraph();
     rangeHigh_ = plot_->addGraph();
     for (QCPGraph* edge : {rangeLow_, rangeHigh_}) {
@@ -363,7 +323,7 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     });
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { ShowWholeLine(); });
     connect(plot_, &QCustomPlot::mouseMove, this, &CourbesImpedanceTab::ShowReadout);
-    connect(plot_, &QCustomPlot::afterLayout, this, &CourbesImpedanceTab::FitSmithSquare);
+    connect(plot_, &QCustomPlot::afterLayout, this, [this] { smith_->FitSquare(); });
     connect(plot_, &QCustomPlot::afterLayout, this, &CourbesImpedanceTab::FitMagnitudeTitle);
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [this](const QCPRange& range) { KeepLengthAxisWithinLine(range.lower, range.upper); });
@@ -382,74 +342,6 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     plotOrMessage_->setCurrentWidget(waiting_);
 
     return plotOrMessage_;
-}
-
-// Beside the line's chart, in the same plot, so that one image holds both. Its grid: the
-// circles of constant resistance and the arcs of constant reactance at 10, 25, 50, 100 and
-// 250 Ω, the tuner's region beneath them, each frequency's trace above.
-void CourbesImpedanceTab::CreateSmithChart() {
-    auto* column = new QCPLayoutGrid;
-    plot_->plotLayout()->addElement(0, 1, column);
-    smithColumn_ = column;
-    auto* title = new QCPTextElement(plot_, QString::fromUtf8("Abaque de Smith (50 Ω)"));
-    column->addElement(0, 0, title);
-    smithRect_ = new QCPAxisRect(plot_, true);
-    column->addElement(1, 0, smithRect_);
-    column->setRowStretchFactor(0, 0.001);
-    for (QCPAxis* axis : smithRect_->axes()) {
-        axis->setVisible(false);
-        axis->setRange(-kSmithReachUp, kSmithReachUp);
-        axis->grid()->setVisible(false);
-    }
-    smithRect_->setAutoMargins(QCP::msNone);
-    smithRect_->setMargins(QMargins(4, 4, 4, 4));
-    smithRect_->setRangeDrag(Qt::Orientations());
-    smithRect_->setRangeZoom(Qt::Orientations());
-    QCPAxis* x = smithRect_->axis(QCPAxis::atBottom);
-    QCPAxis* y = smithRect_->axis(QCPAxis::atLeft);
-
-    smithRegion_ = new QCPColorMap(x, y);
-    smithRegion_->setLayer(QStringLiteral("beneath"));
-    smithRegion_->setInterpolate(true);
-    QCPColorGradient region;
-    region.clearColorStops();
-    region.setColorStopAt(0.0, QColor(70, 110, 200, 0));
-    region.setColorStopAt(1.0, QColor(70, 110, 200, 60));
-    smithRegion_->setGradient(region);
-    smithRegion_->setDataRange(QCPRange(0.0, 1.0));
-    smithRegion_->setName(QString::fromUtf8("Ce que le coupleur accorde"));
-
-    const auto gridCurve = [&](const Polyline& points, const QPen& pen) {
-        auto* curve = new QCPCurve(x, y);
-        curve->setLayer(QStringLiteral("beneath"));
-        curve->setPen(pen);
-        curve->setSelectable(QCP::stNone);
-        SetPoints(*curve, points);
-    };
-    const QPen rim(QColor(120, 120, 120), 1.2);
-    const QPen grid(QColor(200, 200, 200), 0.8);
-    gridCurve(ConstantResistanceCircle(0.0), rim);
-    gridCurve({{-1.0, 0.0}, {1.0, 0.0}}, grid);
-    for (const double value : kSmithGridValues) {
-        gridCurve(ConstantResistanceCircle(value), grid);
-        gridCurve(ConstantReactanceArc(value), grid);
-        gridCurve(ConstantReactanceArc(-value), grid);
-        const QString ohms = Utf8(ShortNumber(value * kSmithReference));
-        const PlanePoint onAxis = SmithPointOf({value * kSmithReference, 0.0});
-        SmithLabel(*plot_, *smithRect_, ohms, {onAxis.x, onAxis.y + 0.01},
-                   Qt::AlignLeft | Qt::AlignBottom);
-        for (const double sign : {1.0, -1.0}) {
-            const PlanePoint rim = SmithPointOf({0.0, sign * value * kSmithReference});
-            // Outward from the rim, away from the chart.
-            const Qt::Alignment across = rim.x > 0.35    ? Qt::AlignLeft
-                                         : rim.x < -0.35 ? Qt::AlignRight
-                                                         : Qt::AlignHCenter;
-            const Qt::Alignment upDown = sign > 0 ? Qt::AlignBottom : Qt::AlignTop;
-            SmithLabel(*plot_, *smithRect_,
-                       (sign > 0 ? QStringLiteral("+j") : QString::fromUtf8("−j")) + ohms,
-                       {rim.x * 1.02, rim.y * 1.02}, across | upDown);
-        }
-    }
 }
 
 // The pointer's line and each frequency's point on the Smith chart live on a layer of
@@ -674,19 +566,10 @@ void CourbesImpedanceTab::DrawResult() {
     for (QCPGraph* graph : graphs_) {
         plot_->removeGraph(graph);
     }
-    for (QCPCurve* curve : smithTraces_) {
-        plot_->removePlottable(curve);
-    }
-    for (QCPCurve* curve : smithMarks_) {
-        plot_->removePlottable(curve);
-    }
+    smith_->ClearFrequencies();
     graphs_.clear();
-    smithTraces_.clear();
-    smithMarks_.clear();
     plot_->legend->clearItems();
 
-    QCPAxis* smithX = smithRect_->axis(QCPAxis::atBottom);
-    QCPAxis* smithY = smithRect_->axis(QCPAxis::atLeft);
     legendCurves_.clear();
     summary_->setName(QString::number(result_.request->columns.size()) +
                       QString::fromUtf8(" fréquences : survolez le graphique pour lire chacune"));
@@ -706,33 +589,16 @@ void CourbesImpedanceTab::DrawResult() {
         }
         graphs_.push_back(graph);
 
-        auto* trace = new QCPCurve(smithX, smithY);
-        // Solid on the chart, where dashes would break on a coil of short segments; a whole
-        // band's edges fainter than its centre.
-        QColor traceColour = ColourOf(column);
-        traceColour.setAlpha(role == FrequencyRole::Single || role == FrequencyRole::Centre ? 255
-                                                                                            : 110);
-        trace->setPen(QPen(traceColour, 1.0));
-        trace->setName(Utf8(result_.titles[f]));
-        SetPoints(*trace, result_.drawing->smithTraces[f]);
-        smithTraces_.push_back(trace);
-
-        auto* mark = new QCPCurve(smithX, smithY);
-        mark->setLayer(readoutLayer_);
-        mark->setLineStyle(QCPCurve::lsNone);
-        mark->setScatterStyle(QCPScatterStyle(
-            QCPScatterStyle::ssDisc, ColourOf(column), Qt::white,
-            role == FrequencyRole::Single || role == FrequencyRole::Centre ? 8 : 6));
-        mark->setVisible(false);
-        smithMarks_.push_back(mark);
+        smith_->AddFrequency(
+            ColourOf(column), role == FrequencyRole::Single || role == FrequencyRole::Centre,
+            Utf8(result_.titles[f]), result_.drawing->smithTraces[f], readoutLayer_);
     }
     shade_->addToLegend();
     if (result_.measured) {
         uncertainShade_->addToLegend();
-        SetPoints(*measuredDots_, result_.measuredPoints);
     }
     uncertainShade_->setVisible(result_.measured);
-    measuredDots_->setVisible(result_.measured);
+    smith_->ShowMeasuredPoints(result_.measured, result_.measuredPoints);
     DrawTunerRange();
     FitLegend();
     DrawSmithRegion();
@@ -814,6 +680,7 @@ void CourbesImpedanceTab::DrawSmithRegion() {
     std::size_t cellsAcross = kSmithRegionCells;
     const std::vector<double>* cells = nullptr;
     std::vector<double> boxCells;
+    QString name;
     if (analysis.network.IsNetwork() && !analysis.frequencies.empty()) {
         regionCells_.resize(analysis.frequencies.size());
         regionFrequency_ = std::min(regionFrequency_, analysis.frequencies.size() - 1);
@@ -825,25 +692,15 @@ void CourbesImpedanceTab::DrawSmithRegion() {
                                       cellsAcross);
         }
         cells = &made;
-        smithRegion_->setName(QString::fromUtf8("Ce que le réseau accorde à ") +
-                              Utf8(result_.titles[regionFrequency_]));
+        name = QString::fromUtf8("Ce que le réseau accorde à ") +
+               Utf8(result_.titles[regionFrequency_]);
     } else {
         const SmithRegionLimits region{limits.rMin, limits.rMax, limits.xMax, limits.swrMax};
         boxCells = SmithRegionCells(region, kSmithRegionCells);
         cells = &boxCells;
-        smithRegion_->setName(QString::fromUtf8("Ce que le coupleur accorde"));
+        name = QString::fromUtf8("Ce que le coupleur accorde");
     }
-    const int size = int(cellsAcross);
-    const double half = 1.0 / double(cellsAcross);
-    auto* data = new QCPColorMapData(size, size, QCPRange(-1.0 + half, 1.0 - half),
-                                     QCPRange(-1.0 + half, 1.0 - half));
-    for (int row = 0; row < size; ++row) {
-        for (int column = 0; column < size; ++column) {
-            data->setCell(column, row,
-                          (*cells)[std::size_t(row) * cellsAcross + std::size_t(column)]);
-        }
-    }
-    smithRegion_->setData(data, false);
+    smith_->ShowRegion(name, *cells, cellsAcross);
 }
 
 // The frequency whose curve passes nearest the pointer's height at the sample, on the
@@ -928,20 +785,6 @@ void CourbesImpedanceTab::DrawSeries() {
     }
 }
 
-// Round whatever the rect's shape: the axis that has room is widened. The reactances'
-// labels stand out to the left and the right of the rim.
-void CourbesImpedanceTab::FitSmithSquare() {
-    QCPAxis* x = smithRect_->axis(QCPAxis::atBottom);
-    QCPAxis* y = smithRect_->axis(QCPAxis::atLeft);
-    if (smithRect_->width() * kSmithReachUp >= smithRect_->height() * kSmithReachAcross) {
-        y->setRange(-kSmithReachUp, kSmithReachUp);
-        x->setScaleRatio(y, 1.0);
-    } else {
-        x->setRange(-kSmithReachAcross, kSmithReachAcross);
-        y->setScaleRatio(x, 1.0);
-    }
-}
-
 // The line chart's share of the plot, in device-independent pixels, before it is laid out.
 std::size_t CourbesImpedanceTab::SeriesBuckets() const {
     return std::size_t(std::max(plot_->width() * 3 / 5, 200));
@@ -956,18 +799,17 @@ void CourbesImpedanceTab::ShowPointAt(std::optional<std::size_t> sample, PointKi
         pointRows_->SetRows({});
         pointCaption_->setText(
             QString::fromUtf8("Survolez le graphique pour lire chaque fréquence."));
-        for (QCPCurve* mark : smithMarks_) {
-            mark->setVisible(false);
-        }
+        smith_->HideMarks();
         readoutLayer_->replot();
         return;
     }
     const FullModelAnalysis& analysis = *result_.analysis;
     std::vector<PointRow> rows = PointRows(analysis, *sample);
-    for (std::size_t f = 0; f < rows.size() && f < smithMarks_.size(); ++f) {
-        smithMarks_[f]->setData({0.0}, {rows[f].smith.x}, {rows[f].smith.y});
-        smithMarks_[f]->setVisible(true);
+    std::vector<PlanePoint> marks;
+    for (const PointRow& row : rows) {
+        marks.push_back(row.smith);
     }
+    smith_->ShowMarks(marks);
     const char* what = kind == PointKind::Pointer   ? " m, sous le pointeur :"
                        : kind == PointKind::Checked ? " m, la ligne vérifiée :"
                                                     : " m, la longueur conseillée :";
@@ -1037,8 +879,8 @@ bool CourbesImpedanceTab::eventFilter(QObject* watched, QEvent* event) {
 // never more than nearly half of it; the legend in as many columns as the curves' width holds.
 void CourbesImpedanceTab::FitLayout() {
     const int smithWidth = std::clamp(plot_->height() * 6 / 5, 160, plot_->width() * 9 / 20);
-    smithColumn_->setMinimumSize(smithWidth, 0);
-    smithColumn_->setMaximumSize(smithWidth, QWIDGETSIZE_MAX);
+    smith_->setMinimumSize(smithWidth, 0);
+    smith_->setMaximumSize(smithWidth, QWIDGETSIZE_MAX);
     FitLegend();
 }
 
@@ -1068,7 +910,7 @@ void CourbesImpedanceTab::FitMagnitudeTitle() {
 // chart's height, a block of names that no one reads and that crushes the
 // curves: one line says how many there are and where each is named.
 void CourbesImpedanceTab::FitLegend() {
-    const int room = plot_->width() - smithColumn_->minimumSize().width() - 20;
+    const int room = plot_->width() - smith_->minimumSize().width() - 20;
     if (!(legendCurves_.size() <= kMostLegendCurves && LegendFits(true, room))) {
         LegendFits(false, room);
     }

@@ -39,6 +39,7 @@ namespace levy::window {
 
 class ErrorReporter;
 class ImpedanceFields;
+class SmithChart;
 class ImpedanceCalculation;
 class PointTableModel;
 class RangeTableModel;
@@ -90,7 +91,6 @@ private:
     void Build();
     std::size_t FrequencyNearPointer(std::size_t sample, double y) const;
     QWidget* CreatePlot();
-    void CreateSmithChart();
     void CreateReadout();
     QWidget* CreateTables();
     QWidget* CreateButtons();
@@ -109,7 +109,6 @@ private:
     void ShowRestingPoint();
     void ShowReadout(QMouseEvent* event);
     void HidePointer();
-    void FitSmithSquare();
     void FitLayout();
     void FitLegend();
     bool LegendFits(bool byName, int room);
@@ -156,24 +155,19 @@ private:
     QPushButton* exportCsv_ = nullptr;
 
     QCPAxisRect* lineRect_ = nullptr;
-    QCPAxisRect* smithRect_ = nullptr;
-    QCPLayoutGrid* smithColumn_ = nullptr;
+    SmithChart* smith_ = nullptr;
     std::vector<QCPGraph*> graphs_;
     QCPGraph* shade_ = nullptr;
     QCPGraph* summary_ = nullptr;          // the legend's line past a dozen curves, drawn nowhere
     std::vector<QCPGraph*> legendCurves_;  // a single frequency's, or a whole band's centre
     QCPGraph* uncertainShade_ = nullptr;
-    QCPCurve* measuredDots_ = nullptr;
     QCPGraph* rangeLow_ = nullptr;
     QCPGraph* rangeHigh_ = nullptr;
     QCPItemStraightLine* recommendedLine_ = nullptr;
     QCPItemText* recommendedLabel_ = nullptr;
-    QCPColorMap* smithRegion_ = nullptr;
-    std::vector<QCPCurve*> smithTraces_;
     QCPLayer* readoutLayer_ = nullptr;
     QCPItemStraightLine* pointerLine_ = nullptr;
     QCPItemStraightLine* checkedLine_ = nullptr;
-    std::vector<QCPCurve*> smithMarks_;
 };
 
 }  // namespace levy::window
