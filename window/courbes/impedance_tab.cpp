@@ -82,7 +82,7 @@ QCPItemStraightLine* VerticalLine(QCustomPlot& plot, QCPAxisRect& rect, const QP
     return line;
 }
 
-void PlaceVertical(QCPItemStraightLine& line, double length) {
+void PlaceVerticalAt(QCPItemStraightLine& line, double length) {
     line.point1->setCoords(length, 1.0);
     line.point2->setCoords(length, 10.0);
     line.setVisible(true);
@@ -91,7 +91,10 @@ void PlaceVertical(QCPItemStraightLine& line, double length) {
 }  // namespace
 
 CourbesImpedanceTab::CourbesImpedanceTab(ErrorReporter& errorReporter, QWidget* parent)
-    : QWidget(parent), errorReporter_(errorReporter) {
+    : CourbesResultTab(errorReporter,
+                       {kTitle, QStringLiteral("impedance-coupleur.png"),
+                        QStringLiteral("impedance-coupleur.csv")},
+                       parent) {
     setObjectName(QStringLiteral("impedanceTab"));
     behind_ = true;
 }
@@ -155,14 +158,7 @@ void CourbesImpedanceTab::Build() {
         }
     });
 
-    recommendation_ = new QLabel;
-    recommendation_->setObjectName(QStringLiteral("impedanceRecommendation"));
-    recommendation_->setWordWrap(true);
-    recommendation_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont emphasised = recommendation_->font();
-    emphasised.setBold(true);
-    emphasised.setPointSizeF(emphasised.pointSizeF() * 1.15);
-    recommendation_->setFont(emphasised);
+    CreateRecommendation(QStringLiteral("impedanceRecommendation"));
     progress_ = new QLabel;
     progress_->setObjectName(QStringLiteral("impedanceProgress"));
     progress_->setStyleSheet(QStringLiteral("color: #505050;"));
@@ -312,36 +308,21 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
 
     plot_->setMouseTracking(true);
     plot_->installEventFilter(this);
-    connect(plot_, &QCustomPlot::mousePress, this,
-            [this](QMouseEvent* event) { pressedAt_ = event->position().toPoint(); });
-    connect(plot_, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
-        const QPoint at = event->position().toPoint();
-        if (event->button() == Qt::LeftButton && (at - pressedAt_).manhattanLength() < 4 &&
-            lineRect_->rect().contains(at)) {
-            CheckLength(plot_->xAxis->pixelToCoord(at.x()));
-        }
-    });
-    connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { ShowWholeLine(); });
+    CreatePlotOrError(plot_, QStringLiteral("impedanceError"));
+    FollowClicks(*lineRect_);
     connect(plot_, &QCustomPlot::mouseMove, this, &CourbesImpedanceTab::ShowReadout);
     connect(plot_, &QCustomPlot::afterLayout, this, [this] { smith_->FitSquare(); });
     connect(plot_, &QCustomPlot::afterLayout, this, &CourbesImpedanceTab::FitMagnitudeTitle);
-    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-            [this](const QCPRange& range) { KeepLengthAxisWithinLine(range.lower, range.upper); });
 
-    message_ = ErrorMessageLabel(QStringLiteral("impedanceError"));
-    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Until the first result, the progress in place of a chart of no line at all.
     waiting_ = new QLabel(QString::fromUtf8("Calcul en cours…"));
     waiting_->setObjectName(QStringLiteral("impedanceWaiting"));
     waiting_->setAlignment(Qt::AlignCenter);
     waiting_->setStyleSheet(QStringLiteral("color: #505050;"));
-    plotOrMessage_ = new QStackedWidget;
-    plotOrMessage_->addWidget(plot_);
-    plotOrMessage_->addWidget(message_);
-    plotOrMessage_->addWidget(waiting_);
-    plotOrMessage_->setCurrentWidget(waiting_);
-
-    return plotOrMessage_;
+    plotOrError_->addWidget(waiting_);
+    plotOrError_->setCurrentWidget(waiting_);
+    return plotOrError_;
 }
 
 // The pointer's line and each frequency's point on the Smith chart live on a layer of
@@ -357,24 +338,12 @@ void CourbesImpedanceTab::CreateReadout() {
 }
 
 QWidget* CourbesImpedanceTab::CreateTables() {
-    check_ = new QLabel;
-    check_->setObjectName(QStringLiteral("impedanceCheck"));
-    check_->setWordWrap(true);
-    check_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    rangeRows_ = new RangeTableModel(this);
+    CreateCheck(QStringLiteral("impedanceCheck"));
+    CreateRangeTable(QStringLiteral("impedanceRanges"),
+                     QString::fromUtf8("Plages où le coupleur accorde toutes les fréquences"));
     rangeRows_->SetHeaders({QString(), QString(), QString(), QString::fromUtf8("± (m)"),
                             QString::fromUtf8("Plus juste"), QString::fromUtf8("Marge")});
-    ranges_ = new QTableView;
-    ranges_->setObjectName(QStringLiteral("impedanceRanges"));
-    ranges_->setAccessibleName(
-        QString::fromUtf8("Plages où le coupleur accorde toutes les fréquences"));
-    ranges_->setModel(rangeRows_);
-    ranges_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ranges_->setSelectionMode(QAbstractItemView::SingleSelection);
-    ranges_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ranges_->verticalHeader()->setVisible(false);
     ranges_->verticalHeader()->setDefaultSectionSize(ranges_->fontMetrics().height() + 6);
-    ranges_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // A whole band's name, "28000-29700 kHz", is never cut to "28000…".
     ranges_->horizontalHeader()->setSectionResizeMode(kWeakestColumn,
                                                       QHeaderView::ResizeToContents);
@@ -383,12 +352,6 @@ QWidget* CourbesImpedanceTab::CreateTables() {
         "la plage ; la marge dit de combien elle est à l'intérieur de ses limites (1 : sur une "
         "limite). D'une mesure, un centre suivi de « ? » peut ne plus convenir dans l'écart de "
         "la mesure."));
-    connect(ranges_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (result_.analysis && index.isValid()) {
-            const FullModelAnalysis& analysis = *result_.analysis;
-            CheckLength(analysis.lengths[analysis.ranges[std::size_t(index.row())].centre]);
-        }
-    });
     auto* caption =
         new QLabel(QString::fromUtf8("Pla&ges où le coupleur accorde toutes les fréquences"));
     caption->setBuddy(ranges_);
@@ -441,19 +404,13 @@ QWidget* CourbesImpedanceTab::CreateButtons() {
         {QString::fromUtf8("|Z| au coupleur (Ω)"), QString::fromUtf8("ROS (50 Ω)")});
     layout->addWidget(progress_, 1);
     layout->addSpacing(8);
-    saveImage_ = new QPushButton(QString::fromUtf8("Enregistrer l'&image…"));
-    saveImage_->setObjectName(QStringLiteral("saveImpedanceImage"));
-    saveImage_->setAccessibleName(QString::fromUtf8("Enregistrer l'image de l'impédance"));
-    exportCsv_ = new QPushButton(QString::fromUtf8("E&xporter CSV…"));
-    exportCsv_->setObjectName(QStringLiteral("exportImpedanceCsv"));
-    exportCsv_->setAccessibleName(QString::fromUtf8("Exporter CSV de l'impédance"));
+    CreateSaveButtons(QStringLiteral("saveImpedanceImage"),
+                      QString::fromUtf8("Enregistrer l'image de l'impédance"),
+                      QStringLiteral("exportImpedanceCsv"),
+                      QString::fromUtf8("Exporter CSV de l'impédance"));
     for (QPushButton* button : {saveImage_, exportCsv_}) {
-        button->setAutoDefault(false);
-        button->setEnabled(false);
         layout->addWidget(button);
     }
-    connect(saveImage_, &QPushButton::clicked, this, &CourbesImpedanceTab::AskWhereToSaveImage);
-    connect(exportCsv_, &QPushButton::clicked, this, &CourbesImpedanceTab::AskWhereToExportCsv);
     return buttons;
 }
 
@@ -503,7 +460,7 @@ void CourbesImpedanceTab::Recalculate() {
     redraw_->stop();
     note_->setVisible(courbesOptions_.uncertainty.wire != 0.0);
     if (!result_.analysis) {
-        plotOrMessage_->setCurrentWidget(waiting_);
+        plotOrError_->setCurrentWidget(waiting_);
     }
     const ImpedanceResolution resolution{SmithPixels(), SeriesBuckets()};
     const ImpedanceOptions& options = fields_->Options();
@@ -527,38 +484,25 @@ void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
         emit resultShown();
         return;
     }
-    plotOrMessage_->setCurrentWidget(plot_);
-    recommendation_->setText(Utf8(result_.recommendation));
     // A network's weakest frequency is the one that loses most.
     const bool network = result_.analysis->network.IsNetwork();
     rangeRows_->SetHeaders({QString(), QString(), QString(), QString::fromUtf8("± (m)"),
                             QString::fromUtf8(network ? "Pire" : "Plus juste"),
                             QString::fromUtf8(network ? "Pertes (dB)" : "Marge")});
-    ShowRangeRows(*rangeRows_, *ranges_, result_.rows);
-    saveImage_->setEnabled(true);
-    exportCsv_->setEnabled(true);
+    ShowResultTexts(result_.recommendation, result_.rows);
     DrawResult();
-    if (checkedLength_) {
-        CheckLength(*checkedLength_);
-    } else {
-        check_->setText(QString::fromUtf8(
-            "Un clic sur le graphique vérifie une ligne déjà coupée à cette longueur."));
-        ShowRestingPoint();
-    }
+    CheckAgainOrInvite();
     points_->resizeColumnsToContents();
     emit resultShown();
 }
 
-void CourbesImpedanceTab::ShowError(const QString& message) {
-    message_->setText(message);
-    plotOrMessage_->setCurrentWidget(message_);
-    recommendation_->clear();
-    rangeRows_->SetRows({});
+void CourbesImpedanceTab::ClearReadout() {
     pointRows_->SetRows({});
     pointCaption_->clear();
-    check_->clear();
-    saveImage_->setEnabled(false);
-    exportCsv_->setEnabled(false);
+}
+
+void CourbesImpedanceTab::RestReadout() {
+    ShowRestingPoint();
 }
 
 void CourbesImpedanceTab::DrawResult() {
@@ -605,7 +549,7 @@ void CourbesImpedanceTab::DrawResult() {
 
     if (analysis.recommended) {
         const double centre = analysis.lengths[analysis.ranges[*analysis.recommended].centre];
-        PlaceVertical(*recommendedLine_, centre);
+        PlaceVerticalAt(*recommendedLine_, centre);
         recommendedLabel_->position->setCoords(centre, 0.0);
         recommendedLabel_->setText(QString::fromUtf8("Conseillée : ") +
                                    Utf8(FrenchDecimal(centre, 1)) + QStringLiteral(" m"));
@@ -722,19 +666,6 @@ std::size_t CourbesImpedanceTab::FrequencyNearPointer(std::size_t sample, double
     return nearest;
 }
 
-void CourbesImpedanceTab::ShowWholeLine() {
-    ShowWholeLineOn(*plot_, result_.maxLength, [this] { DrawSeries(); });
-}
-
-void CourbesImpedanceTab::KeepLengthAxisWithinLine(double lower, double upper) {
-    if (const std::optional<QCPRange> within =
-            LengthRangeWithinLine(lower, upper, result_.maxLength)) {
-        plot_->xAxis->setRange(within->lower, within->upper);  // comes back here, within bounds
-        return;
-    }
-    DrawSeries();
-}
-
 void CourbesImpedanceTab::DrawSeries() {
     if (!result_.analysis) {
         return;
@@ -845,7 +776,7 @@ void CourbesImpedanceTab::ShowReadout(QMouseEvent* event) {
     }
     const FullModelAnalysis& analysis = *result_.analysis;
     const std::size_t sample = NearestImpedanceSample(analysis, plot_->xAxis->pixelToCoord(at.x()));
-    PlaceVertical(*pointerLine_, analysis.lengths[sample]);
+    PlaceVerticalAt(*pointerLine_, analysis.lengths[sample]);
     if (analysis.network.IsNetwork()) {
         const std::size_t frequency =
             FrequencyNearPointer(sample, plot_->yAxis->pixelToCoord(at.y()));
@@ -953,24 +884,41 @@ bool CourbesImpedanceTab::LegendFits(bool byName, int room) {
     return rows * entryHeight <= plot_->height() * 2 / 5;
 }
 
-void CourbesImpedanceTab::CheckLength(double length) {
+std::optional<std::size_t> CourbesImpedanceTab::SampleNear(double length) const {
     if (!result_.analysis) {
-        return;
+        return std::nullopt;
     }
-    const FullModelAnalysis& analysis = *result_.analysis;
-    const std::size_t sample = NearestImpedanceSample(analysis, length);
-    checkedLength_ = length;
-    check_->setText(Utf8(ImpedanceCheckText(analysis, sample)));
-    PlaceVertical(*checkedLine_, analysis.lengths[sample]);
+    return NearestImpedanceSample(*result_.analysis, length);
+}
+
+double CourbesImpedanceTab::LengthAt(std::size_t sample) const {
+    return result_.analysis->lengths[sample];
+}
+
+QString CourbesImpedanceTab::CheckText(std::size_t sample) const {
+    return Utf8(ImpedanceCheckText(*result_.analysis, sample));
+}
+
+std::optional<std::size_t> CourbesImpedanceTab::RangeCentre(std::size_t row) const {
+    if (!result_.analysis) {
+        return std::nullopt;
+    }
+    return result_.analysis->ranges[row].centre;
+}
+
+double CourbesImpedanceTab::MaxLength() const {
+    return result_.maxLength;
+}
+
+void CourbesImpedanceTab::PlaceVertical(QCPItemStraightLine& line, double length) const {
+    PlaceVerticalAt(line, length);
+}
+
+// The readout rests on the checked length while the pointer is away.
+void CourbesImpedanceTab::LengthChecked(std::size_t sample) {
     if (!pointerLine_->visible()) {
         ShowPointAt(sample, PointKind::Checked);
     }
-    readoutLayer_->replot();
-}
-
-// Every file this tab writes goes through the windows' save path, as the other tabs' do.
-bool CourbesImpedanceTab::SaveImage(const QString& path) {
-    return SavePlotImage(*plot_, path, kTitle, errorReporter_);
 }
 
 bool CourbesImpedanceTab::ExportCsv(const QString& path) {
@@ -991,19 +939,6 @@ bool CourbesImpedanceTab::ExportCsv(const QString& path) {
     }
     return ExportCsvText(this, errorReporter_, path,
                          [this] { return FullModelCsv(*result_.analysis); });
-}
-
-void CourbesImpedanceTab::AskWhereToSaveImage() {
-    AskWhereToSavePlotImage(*plot_, kTitle, QStringLiteral("impedance-coupleur.png"),
-                            errorReporter_);
-}
-
-void CourbesImpedanceTab::AskWhereToExportCsv() {
-    const QString path = AskWhereToSave(this, errorReporter_, QStringLiteral("Exporter CSV"),
-                                        QStringLiteral("impedance-coupleur.csv"), CsvFormats());
-    if (!path.isEmpty()) {
-        ExportCsv(path);
-    }
 }
 
 }  // namespace levy::window

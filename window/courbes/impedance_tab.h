@@ -15,6 +15,7 @@
 
 #include "window/courbes/impedance_model.h"
 #include "window/courbes/measured_source.h"
+#include "window/courbes/result_tab.h"
 #include "window/courbes/saved_options.h"
 
 class QCPAxisRect;
@@ -44,7 +45,7 @@ class ImpedanceCalculation;
 class PointTableModel;
 class RangeTableModel;
 
-class CourbesImpedanceTab : public QWidget {
+class CourbesImpedanceTab : public CourbesResultTab {
     Q_OBJECT
 
 public:
@@ -58,17 +59,13 @@ public:
     bool IsCalculating() const;
     // The options last read from the fields: a text that does not read keeps the one before.
     const ImpedanceOptions& Options() const;
-    // As a click on the chart at that length does.
-    void CheckLength(double length);
     // Its window closed: nec2c's runs end at once, and the tab catches up when shown.
     void StopCalculating();
 
     // How many times the antenna went to nec2c's solver since the tab was made.
     unsigned AntennaStages() const;
 
-    // By the file's suffix: .pdf, .svg, .jpg, otherwise PNG. A failure is told to the user.
-    bool SaveImage(const QString& path);
-    bool ExportCsv(const QString& path);
+    bool ExportCsv(const QString& path) override;
 
     // The fields' texts and the choices, for the window to save with its own options.
     SavedValues SavedFields() const;
@@ -97,13 +94,10 @@ private:
 
     void Recalculate();
     void ShowResult(const ImpedanceResult& result);
-    void ShowError(const QString& message);
     void DrawResult();
-    void DrawSeries();
+    void DrawSeries() override;
     void DrawTunerRange();
     void DrawSmithRegion();
-    void KeepLengthAxisWithinLine(double lower, double upper);
-    void ShowWholeLine();
     enum class PointKind { Pointer, Checked, Recommended };
     void ShowPointAt(std::optional<std::size_t> sample, PointKind kind);
     void ShowRestingPoint();
@@ -116,17 +110,21 @@ private:
     void FitMagnitudeTitle();
     std::size_t SmithPixels() const;
     std::size_t SeriesBuckets() const;
-    void AskWhereToSaveImage();
-    void AskWhereToExportCsv();
+    std::optional<std::size_t> SampleNear(double length) const override;
+    double LengthAt(std::size_t sample) const override;
+    QString CheckText(std::size_t sample) const override;
+    std::optional<std::size_t> RangeCentre(std::size_t row) const override;
+    double MaxLength() const override;
+    void PlaceVertical(QCPItemStraightLine& line, double length) const override;
+    void LengthChecked(std::size_t sample) override;
+    void RestReadout() override;
+    void ClearReadout() override;
 
-    ErrorReporter& errorReporter_;
     bool built_ = false;
     bool behind_ = false;
     std::optional<MainInputs> inputs_;
     CourbesOptions courbesOptions_;
     ImpedanceResult result_;
-    std::optional<double> checkedLength_;
-    QPoint pressedAt_;
 
     ImpedanceFields* fields_ = nullptr;
     ImpedanceCalculation* calculation_ = nullptr;
@@ -138,21 +136,12 @@ private:
     std::size_t regionFrequency_ = 0;
     std::vector<std::vector<double>> regionCells_;
     QComboBox* quantity_ = nullptr;
-    QLabel* recommendation_ = nullptr;
     QLabel* progress_ = nullptr;
     QLabel* note_ = nullptr;
-    QStackedWidget* plotOrMessage_ = nullptr;
-    QCustomPlot* plot_ = nullptr;
-    QLabel* message_ = nullptr;
     QLabel* waiting_ = nullptr;
-    QLabel* check_ = nullptr;
-    QTableView* ranges_ = nullptr;
-    RangeTableModel* rangeRows_ = nullptr;
     QLabel* pointCaption_ = nullptr;
     QTableView* points_ = nullptr;
     PointTableModel* pointRows_ = nullptr;
-    QPushButton* saveImage_ = nullptr;
-    QPushButton* exportCsv_ = nullptr;
 
     QCPAxisRect* lineRect_ = nullptr;
     SmithChart* smith_ = nullptr;
@@ -165,9 +154,7 @@ private:
     QCPGraph* rangeHigh_ = nullptr;
     QCPItemStraightLine* recommendedLine_ = nullptr;
     QCPItemText* recommendedLabel_ = nullptr;
-    QCPLayer* readoutLayer_ = nullptr;
     QCPItemStraightLine* pointerLine_ = nullptr;
-    QCPItemStraightLine* checkedLine_ = nullptr;
 };
 
 }  // namespace levy::window
