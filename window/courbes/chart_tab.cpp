@@ -195,23 +195,8 @@ void CourbesChartTab::DrawAnalysis() {
     const double end = std::max(result_.maxLength, 1.0);
     SetPoints(*threshold_, {{0.0, result_.threshold}, {end, result_.threshold}});
 
-    MarkRecommendation();
+    MarkRecommended(RecommendedLength(*result_.analysis));
     ShowWholeLine();
-}
-
-void CourbesChartTab::MarkRecommendation() {
-    const Analysis& analysis = *result_.analysis;
-    if (!analysis.recommended) {
-        recommendedLine_->setVisible(false);
-        recommendedLabel_->setVisible(false);
-        return;
-    }
-    const double centre = analysis.lengths[analysis.ranges[*analysis.recommended].centre];
-    PlaceVerticalAt(*recommendedLine_, centre);
-    recommendedLabel_->position->setCoords(centre, 0.0);
-    recommendedLabel_->setText(QString::fromUtf8("Conseillée : ") + Utf8(FrenchDecimal(centre, 1)) +
-                               QStringLiteral(" m"));
-    recommendedLabel_->setVisible(true);
 }
 
 // Beside its line rather than cut by the chart's edge.

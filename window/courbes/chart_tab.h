@@ -44,7 +44,6 @@ private:
     QWidget* CreateButtons();
     void CreateReadout();
     void DrawAnalysis();
-    void MarkRecommendation();
     void AlignRecommendationLabel();
     void ShowReadout(QMouseEvent* event);
     void HideReadout();
@@ -61,8 +60,6 @@ private:
     std::vector<QCPGraph*> columnGraphs_;
     QCPGraph* threshold_ = nullptr;
     QCPGraph* shade_ = nullptr;
-    QCPItemStraightLine* recommendedLine_ = nullptr;
-    QCPItemText* recommendedLabel_ = nullptr;
     QCPItemStraightLine* pointerLine_ = nullptr;
     QCPItemText* readout_ = nullptr;
 };

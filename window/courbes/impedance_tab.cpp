@@ -8,36 +8,26 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
-#include <limits>
 
 #include "formats/full_model_csv.h"
 #include "formats/measured_model_json.h"
 #include "window/courbes/column_colours.h"
-#include "window/courbes/flow_layout.h"
 #include "window/courbes/impedance_calculation.h"
 #include "window/courbes/impedance_fields.h"
+#include "window/courbes/impedance_points.h"
 #include "window/courbes/plot_helpers.h"
-#include "window/courbes/plot_image.h"
-#include "window/courbes/point_table.h"
-#include "window/courbes/range_table.h"
 #include "window/courbes/readout.h"
 #include "window/courbes/saved_options.h"
 #include "window/courbes/smith_chart.h"
-#include "window/error_reporter.h"
-#include "window/file_saving.h"
-#include "window/longest_text.h"
-#include "window/whole_file.h"
 
 namespace levy::window {
 namespace {
@@ -47,8 +37,6 @@ constexpr int kTypingPauseMs = 300;
 constexpr std::size_t kMostLegendCurves = 12;
 // The range table's "Plus juste".
 constexpr int kWeakestColumn = 4;
-// Fine enough that the region's edge looks drawn rather than stepped.
-constexpr std::size_t kSmithRegionCells = 360;
 
 const QString kTitle = QStringLiteral("Impédance au coupleur");
 
@@ -250,23 +238,8 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     lineRect_->setRangeDragAxes(plot_->xAxis, nullptr);
     lineRect_->setRangeZoomAxes(plot_->xAxis, nullptr);
 
-    // The legend below the curves, in as many columns as their width holds: beside them it
-    // would take the room of the Smith chart.
-    plot_->plotLayout()->take(lineRect_);
-    plot_->plotLayout()->simplify();
-    auto* lineColumn = new QCPLayoutGrid;
-    plot_->plotLayout()->addElement(0, 0, lineColumn);
-    lineColumn->addElement(0, 0, lineRect_);
-    lineColumn->addElement(1, 0, plot_->legend);
-    lineColumn->setRowStretchFactor(1, 0.001);
-    plot_->legend->setVisible(true);
-    plot_->legend->setBorderPen(Qt::NoPen);
-    plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    plot_->legend->setMargins(QMargins(4, 0, 4, 2));
-    plot_->legend->setRowSpacing(0);
-    QFont legendFont = plot_->legend->font();
-    legendFont.setPointSizeF(legendFont.pointSizeF() * 0.9);
-    plot_->legend->setFont(legendFont);
+    // Below the curves: beside them it would take the room of the Smith chart.
+    PlaceLegendBelow(*plot_, *lineRect_);
     smith_ = new SmithChart(*plot_, 0, 1);
 
     shade_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
@@ -356,22 +329,7 @@ QWidget* CourbesImpedanceTab::CreateTables() {
         new QLabel(QString::fromUtf8("Pla&ges où le coupleur accorde toutes les fréquences"));
     caption->setBuddy(ranges_);
 
-    pointRows_ = new PointTableModel(this);
-    points_ = new QTableView;
-    points_->setObjectName(QStringLiteral("impedancePoints"));
-    points_->setAccessibleName(QString::fromUtf8("Ce que voit le coupleur à cette longueur"));
-    points_->setModel(pointRows_);
-    points_->setSelectionMode(QAbstractItemView::NoSelection);
-    points_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    points_->verticalHeader()->setVisible(false);
-    points_->verticalHeader()->setDefaultSectionSize(points_->fontMetrics().height() + 6);
-    // Sized to a result's values once, not at every move of the pointer.
-    points_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    points_->horizontalHeader()->setStretchLastSection(true);
-    pointCaption_ = new QLabel;
-    pointCaption_->setObjectName(QStringLiteral("impedancePointCaption"));
-    // Its text changes as the pointer moves, which must not lay out the charts again.
-    pointCaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    points_ = std::make_unique<ImpedancePoints>(this);
 
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
@@ -380,8 +338,8 @@ QWidget* CourbesImpedanceTab::CreateTables() {
     auto* tables = new QGridLayout;
     tables->addWidget(caption, 0, 0);
     tables->addWidget(ranges_, 1, 0);
-    tables->addWidget(pointCaption_, 0, 1);
-    tables->addWidget(points_, 1, 1);
+    tables->addWidget(points_->Caption(), 0, 1);
+    tables->addWidget(points_->Table(), 1, 1);
     tables->setColumnStretch(0, 1);
     tables->setColumnStretch(1, 1);
     layout->addLayout(tables, 1);
@@ -478,7 +436,7 @@ void CourbesImpedanceTab::Recalculate() {
 
 void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
     result_ = result;
-    regionCells_.clear();
+    smith_->ForgetRegions();
     if (!result_.analysis) {
         ShowError(Utf8(result_.error));
         emit resultShown();
@@ -492,13 +450,12 @@ void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
     ShowResultTexts(result_.recommendation, result_.rows);
     DrawResult();
     CheckAgainOrInvite();
-    points_->resizeColumnsToContents();
+    points_->FitColumns();
     emit resultShown();
 }
 
 void CourbesImpedanceTab::ClearReadout() {
-    pointRows_->SetRows({});
-    pointCaption_->clear();
+    points_->Clear();
 }
 
 void CourbesImpedanceTab::RestReadout() {
@@ -545,19 +502,9 @@ void CourbesImpedanceTab::DrawResult() {
     smith_->ShowMeasuredPoints(result_.measured, result_.measuredPoints);
     DrawTunerRange();
     FitLegend();
-    DrawSmithRegion();
+    smith_->ShowTunerRegion(analysis, result_.titles, smith_->RegionFrequency());
 
-    if (analysis.recommended) {
-        const double centre = analysis.lengths[analysis.ranges[*analysis.recommended].centre];
-        PlaceVerticalAt(*recommendedLine_, centre);
-        recommendedLabel_->position->setCoords(centre, 0.0);
-        recommendedLabel_->setText(QString::fromUtf8("Conseillée : ") +
-                                   Utf8(FrenchDecimal(centre, 1)) + QStringLiteral(" m"));
-        recommendedLabel_->setVisible(true);
-    } else {
-        recommendedLine_->setVisible(false);
-        recommendedLabel_->setVisible(false);
-    }
+    MarkRecommended(RecommendedLength(analysis));
     pointerLine_->setVisible(false);
     ShowWholeLine();
 }
@@ -614,56 +561,6 @@ void CourbesImpedanceTab::DrawTunerRange() {
         top = std::clamp(top, bottom * 10.0, 1e7);
     }
     plot_->yAxis->setRange(bottom, top);
-}
-
-// The box's region, or the network's at the frequency the pointer is nearest, made once per
-// frequency and result.
-void CourbesImpedanceTab::DrawSmithRegion() {
-    const FullModelAnalysis& analysis = *result_.analysis;
-    const TunerLimits& limits = analysis.limits;
-    std::size_t cellsAcross = kSmithRegionCells;
-    const std::vector<double>* cells = nullptr;
-    std::vector<double> boxCells;
-    QString name;
-    if (analysis.network.IsNetwork() && !analysis.frequencies.empty()) {
-        regionCells_.resize(analysis.frequencies.size());
-        regionFrequency_ = std::min(regionFrequency_, analysis.frequencies.size() - 1);
-        cellsAcross = NetworkRegionSize(analysis.network);
-        std::vector<double>& made = regionCells_[regionFrequency_];
-        if (made.empty()) {
-            made = NetworkRegionCells(analysis.network,
-                                      analysis.frequencies[regionFrequency_].khz / 1000.0, limits,
-                                      cellsAcross);
-        }
-        cells = &made;
-        name = QString::fromUtf8("Ce que le réseau accorde à ") +
-               Utf8(result_.titles[regionFrequency_]);
-    } else {
-        const SmithRegionLimits region{limits.rMin, limits.rMax, limits.xMax, limits.swrMax};
-        boxCells = SmithRegionCells(region, kSmithRegionCells);
-        cells = &boxCells;
-        name = QString::fromUtf8("Ce que le coupleur accorde");
-    }
-    smith_->ShowRegion(name, *cells, cellsAcross);
-}
-
-// The frequency whose curve passes nearest the pointer's height at the sample, on the
-// chart's logarithmic axis.
-std::size_t CourbesImpedanceTab::FrequencyNearPointer(std::size_t sample, double y) const {
-    const bool swr = quantity_->currentIndex() == 1;
-    const auto& values = swr ? result_.drawing->swrs : result_.drawing->magnitudes;
-    std::size_t nearest = 0;
-    double closest = std::numeric_limits<double>::infinity();
-    for (std::size_t f = 0; f < values.size(); ++f) {
-        if (sample < values[f].size() && y > 0.0) {
-            const double distance = std::fabs(std::log(double(values[f][sample]) / y));
-            if (distance < closest) {
-                closest = distance;
-                nearest = f;
-            }
-        }
-    }
-    return nearest;
 }
 
 void CourbesImpedanceTab::DrawSeries() {
@@ -727,27 +624,11 @@ std::size_t CourbesImpedanceTab::SmithPixels() const {
 
 void CourbesImpedanceTab::ShowPointAt(std::optional<std::size_t> sample, PointKind kind) {
     if (!result_.analysis || !sample) {
-        pointRows_->SetRows({});
-        pointCaption_->setText(
-            QString::fromUtf8("Survolez le graphique pour lire chaque fréquence."));
+        points_->Invite();
         smith_->HideMarks();
-        readoutLayer_->replot();
-        return;
+    } else {
+        smith_->ShowMarks(points_->Show(*result_.analysis, *sample, kind));
     }
-    const FullModelAnalysis& analysis = *result_.analysis;
-    std::vector<PointRow> rows = PointRows(analysis, *sample);
-    std::vector<PlanePoint> marks;
-    for (const PointRow& row : rows) {
-        marks.push_back(row.smith);
-    }
-    smith_->ShowMarks(marks);
-    const char* what = kind == PointKind::Pointer   ? " m, sous le pointeur :"
-                       : kind == PointKind::Checked ? " m, la ligne vérifiée :"
-                                                    : " m, la longueur conseillée :";
-    pointCaption_->setText(QString::fromUtf8("À ") +
-                           Utf8(FrenchDecimal(analysis.lengths[*sample], 1)) +
-                           QString::fromUtf8(what));
-    pointRows_->SetRows(std::move(rows));
     readoutLayer_->replot();
 }
 
@@ -778,11 +659,11 @@ void CourbesImpedanceTab::ShowReadout(QMouseEvent* event) {
     const std::size_t sample = NearestImpedanceSample(analysis, plot_->xAxis->pixelToCoord(at.x()));
     PlaceVerticalAt(*pointerLine_, analysis.lengths[sample]);
     if (analysis.network.IsNetwork()) {
-        const std::size_t frequency =
-            FrequencyNearPointer(sample, plot_->yAxis->pixelToCoord(at.y()));
-        if (frequency != regionFrequency_) {
-            regionFrequency_ = frequency;
-            DrawSmithRegion();
+        const std::size_t frequency = NearestCurve(
+            quantity_->currentIndex() == 1 ? result_.drawing->swrs : result_.drawing->magnitudes,
+            sample, plot_->yAxis->pixelToCoord(at.y()));
+        if (frequency != smith_->RegionFrequency()) {
+            smith_->ShowTunerRegion(analysis, result_.titles, frequency);
             plot_->replot();
         }
     }
@@ -869,19 +750,7 @@ bool CourbesImpedanceTab::LegendFits(bool byName, int room) {
     if (tunerShown) {
         rangeHigh_->addToLegend();
     }
-    constexpr int kEntrySpacing = 12;
-    int widest = 100;
-    int entryHeight = 0;
-    for (int i = 0; i < plot_->legend->itemCount(); ++i) {
-        if (const QCPAbstractLegendItem* item = plot_->legend->item(i)) {
-            widest = std::max(widest, item->minimumOuterSizeHint().width());
-            entryHeight = std::max(entryHeight, item->minimumOuterSizeHint().height());
-        }
-    }
-    const int columns = std::max(1, room / (widest + kEntrySpacing));
-    plot_->legend->setWrap(columns);
-    const int rows = (plot_->legend->itemCount() + columns - 1) / columns;
-    return rows * entryHeight <= plot_->height() * 2 / 5;
+    return WrapLegend(*plot_->legend, room) <= plot_->height() * 2 / 5;
 }
 
 std::optional<std::size_t> CourbesImpedanceTab::SampleNear(double length) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "window/courbes/impedance_model.h"
+#include "window/courbes/impedance_points.h"
 #include "window/courbes/measured_source.h"
 #include "window/courbes/result_tab.h"
 #include "window/courbes/saved_options.h"
@@ -42,7 +43,6 @@ class ErrorReporter;
 class ImpedanceFields;
 class SmithChart;
 class ImpedanceCalculation;
-class PointTableModel;
 class RangeTableModel;
 
 class CourbesImpedanceTab : public CourbesResultTab {
@@ -86,7 +86,6 @@ protected:
 
 private:
     void Build();
-    std::size_t FrequencyNearPointer(std::size_t sample, double y) const;
     QWidget* CreatePlot();
     void CreateReadout();
     QWidget* CreateTables();
@@ -97,8 +96,6 @@ private:
     void DrawResult();
     void DrawSeries() override;
     void DrawTunerRange();
-    void DrawSmithRegion();
-    enum class PointKind { Pointer, Checked, Recommended };
     void ShowPointAt(std::optional<std::size_t> sample, PointKind kind);
     void ShowRestingPoint();
     void ShowReadout(QMouseEvent* event);
@@ -131,17 +128,11 @@ private:
     QTimer* typingPause_ = nullptr;
     QTimer* redraw_ = nullptr;
 
-    // The frequency whose region the Smith chart shades with a network, and the regions
-    // already made for this result.
-    std::size_t regionFrequency_ = 0;
-    std::vector<std::vector<double>> regionCells_;
     QComboBox* quantity_ = nullptr;
     QLabel* progress_ = nullptr;
     QLabel* note_ = nullptr;
     QLabel* waiting_ = nullptr;
-    QLabel* pointCaption_ = nullptr;
-    QTableView* points_ = nullptr;
-    PointTableModel* pointRows_ = nullptr;
+    std::unique_ptr<ImpedancePoints> points_;
 
     QCPAxisRect* lineRect_ = nullptr;
     SmithChart* smith_ = nullptr;
@@ -152,8 +143,6 @@ private:
     QCPGraph* uncertainShade_ = nullptr;
     QCPGraph* rangeLow_ = nullptr;
     QCPGraph* rangeHigh_ = nullptr;
-    QCPItemStraightLine* recommendedLine_ = nullptr;
-    QCPItemText* recommendedLabel_ = nullptr;
     QCPItemStraightLine* pointerLine_ = nullptr;
 };
 

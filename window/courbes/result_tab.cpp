@@ -148,6 +148,19 @@ void CourbesResultTab::CheckLength(double length) {
     readoutLayer_->replot();
 }
 
+void CourbesResultTab::MarkRecommended(std::optional<double> length) {
+    if (!length) {
+        recommendedLine_->setVisible(false);
+        recommendedLabel_->setVisible(false);
+        return;
+    }
+    PlaceVertical(*recommendedLine_, *length);
+    recommendedLabel_->position->setCoords(*length, 0.0);
+    recommendedLabel_->setText(QString::fromUtf8("Conseillée : ") +
+                               Utf8(FrenchDecimal(*length, 1)) + QStringLiteral(" m"));
+    recommendedLabel_->setVisible(true);
+}
+
 void CourbesResultTab::ShowWholeLine() {
     ShowWholeLineOn(*plot_, MaxLength(), [this] { DrawSeries(); });
 }

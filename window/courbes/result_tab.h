@@ -15,6 +15,7 @@
 
 class QCPAxisRect;
 class QCPItemStraightLine;
+class QCPItemText;
 class QCPLayer;
 class QCustomPlot;
 class QLabel;
@@ -25,6 +26,15 @@ class QTableView;
 namespace levy::window {
 
 class ErrorReporter;
+
+// The centre of the recommended range, of either model's analysis.
+template <typename AnyAnalysis>
+std::optional<double> RecommendedLength(const AnyAnalysis& analysis) {
+    if (!analysis.recommended) {
+        return std::nullopt;
+    }
+    return analysis.lengths[analysis.ranges[*analysis.recommended].centre];
+}
 
 class CourbesResultTab : public QWidget {
     Q_OBJECT
@@ -65,6 +75,8 @@ protected:
     void CheckAgainOrInvite();
     void ShowError(const QString& message);
 
+    // The recommended length's line and label, or neither.
+    void MarkRecommended(std::optional<double> length);
     void ShowWholeLine();
     void KeepLengthAxisWithinLine(double lower, double upper);
 
@@ -95,6 +107,8 @@ protected:
     QPushButton* exportCsv_ = nullptr;
     QCPLayer* readoutLayer_ = nullptr;
     QCPItemStraightLine* checkedLine_ = nullptr;
+    QCPItemStraightLine* recommendedLine_ = nullptr;
+    QCPItemText* recommendedLabel_ = nullptr;
 
 private:
     void AskWhereToSaveImage();

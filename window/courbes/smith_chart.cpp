@@ -7,6 +7,8 @@
 namespace levy::window {
 namespace {
 
+// Fine enough that the region's edge looks drawn rather than stepped.
+constexpr std::size_t kSmithRegionCells = 360;
 // Room around the rim for the reactances' labels.
 constexpr double kSmithReachAcross = 1.24;
 constexpr double kSmithReachUp = 1.12;
@@ -128,6 +130,41 @@ void SmithChart::FitSquare() {
         x->setRange(-kSmithReachAcross, kSmithReachAcross);
         y->setScaleRatio(x, 1.0);
     }
+}
+
+// The box's region, or the network's at the frequency the pointer is nearest, made once per
+// frequency and result.
+void SmithChart::ShowTunerRegion(const FullModelAnalysis& analysis,
+                                 const std::vector<std::string>& titles, std::size_t frequency) {
+    regionFrequency_ = frequency;
+    const TunerLimits& limits = analysis.limits;
+    std::size_t cellsAcross = kSmithRegionCells;
+    const std::vector<double>* cells = nullptr;
+    std::vector<double> boxCells;
+    QString name;
+    if (analysis.network.IsNetwork() && !analysis.frequencies.empty()) {
+        regionCells_.resize(analysis.frequencies.size());
+        regionFrequency_ = std::min(regionFrequency_, analysis.frequencies.size() - 1);
+        cellsAcross = NetworkRegionSize(analysis.network);
+        std::vector<double>& made = regionCells_[regionFrequency_];
+        if (made.empty()) {
+            made = NetworkRegionCells(analysis.network,
+                                      analysis.frequencies[regionFrequency_].khz / 1000.0, limits,
+                                      cellsAcross);
+        }
+        cells = &made;
+        name = QString::fromUtf8("Ce que le réseau accorde à ") + Utf8(titles[regionFrequency_]);
+    } else {
+        const SmithRegionLimits region{limits.rMin, limits.rMax, limits.xMax, limits.swrMax};
+        boxCells = SmithRegionCells(region, kSmithRegionCells);
+        cells = &boxCells;
+        name = QString::fromUtf8("Ce que le coupleur accorde");
+    }
+    ShowRegion(name, *cells, cellsAcross);
+}
+
+void SmithChart::ForgetRegions() {
+    regionCells_.clear();
 }
 
 void SmithChart::ShowRegion(const QString& name, const std::vector<double>& cells,

@@ -7,7 +7,10 @@
 
 #include <qcustomplot.h>
 
+#include <string>
 #include <vector>
+
+#include "fullmodel/full_model.h"
 
 #include "window/courbes/smith_model.h"
 
@@ -20,8 +23,12 @@ public:
 
     // Round whatever the room it is given.
     void FitSquare();
-    // Row by row, cellsAcross a side, each from 0 (not accorded) to 1.
-    void ShowRegion(const QString& name, const std::vector<double>& cells, std::size_t cellsAcross);
+    // The box's region, or a network's at that frequency, each made once until forgotten
+    // (a new result).
+    void ShowTunerRegion(const FullModelAnalysis& analysis, const std::vector<std::string>& titles,
+                         std::size_t frequency);
+    std::size_t RegionFrequency() const { return regionFrequency_; }
+    void ForgetRegions();
     void ClearFrequencies();
     void AddFrequency(const QColor& colour, bool emphasised, const QString& title,
                       const Polyline& trace, QCPLayer* marksLayer);
@@ -31,11 +38,17 @@ public:
     void HideMarks();
 
 private:
+    // Row by row, cellsAcross a side, each from 0 (not accorded) to 1.
+    void ShowRegion(const QString& name, const std::vector<double>& cells, std::size_t cellsAcross);
+
     QCPAxisRect* rect_ = nullptr;
     QCPColorMap* region_ = nullptr;
     QCPCurve* measuredDots_ = nullptr;
     std::vector<QCPCurve*> traces_;
     std::vector<QCPCurve*> marks_;
+    // The frequency whose region is shaded with a network, and the regions already made.
+    std::size_t regionFrequency_ = 0;
+    std::vector<std::vector<double>> regionCells_;
 };
 
 }  // namespace levy::window
