@@ -16,49 +16,10 @@
 #include "calc/line_scan.h"
 #include "fast/calculate.h"
 #include "fullmodel/full_model_options.h"
+#include "present/request.h"
 #include "tuner/tuner_choice.h"
 
 namespace levy::cli {
-
-enum class OutputFormat { Report, Csv, Json };
-
-// The proxy (the report's |sin| factor) or the full model (NEC-2, the line, the tuner).
-enum class Model { Simple, Full };
-
-using levy::ArmSweep;
-
-// The manual T: 20–250 pF, 0.2–25 µH, Q 100 and 1000.
-inline TunerChoice DefaultNetwork() {
-    TunerChoice choice;
-    choice.kind = TunerKind::T;
-    return choice;
-}
-
-// The box texts are kept exactly as typed: reading them is the calculation's business.
-struct CliRequest {
-    std::string armLength = kInitialArmLength;
-    std::string wireVelocityFactor = kInitialWireVelocityFactor;
-    std::string lineVelocityFactor = kInitialLineVelocityFactor;
-    std::string maxLineLength = kInitialMaxLineLength;
-    double threshold = kLowImpedanceThreshold;
-    std::bitset<kBandCount> bands;
-    bool crlf = false;
-    OutputFormat format = OutputFormat::Report;
-    std::vector<double> extraFrequencies;  // kHz
-    bool wholeBand = false;
-    BandPlan plan = BandPlan::France;
-    double wireFactorUncertainty = 0.0;
-    double lineFactorUncertainty = 0.0;
-    std::optional<ArmSweep> armSweep;
-    Model model = Model::Simple;
-    AntennaOptions antenna;
-    LineOptions line;
-    Balun balun = Balun::OneToOne;
-    TunerLimits tuner;
-    TunerChoice network = DefaultNetwork();  // the T unless --coupleur says otherwise
-    std::optional<double> cutLength;         // m, --ligne-coupee
-    friend bool operator==(const CliRequest&, const CliRequest&) = default;
-};
 
 // Help or version: print text and leave with status 0.
 struct EarlyExit {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/cli_request.h"
-#include "cli/request_output.h"
+#include "present/request_output.h"
 
 namespace levy::cli {
 

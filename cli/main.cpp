@@ -19,8 +19,8 @@
 #include "cli/cli_request.h"
 #include "cli/exit_status.h"
 #include "cli/full_model_output.h"
-#include "cli/request_output.h"
 #include "cli/standard_output.h"
+#include "present/request_output.h"
 
 namespace {
 

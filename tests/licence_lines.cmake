@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails unless every source file names its licence in its first lines:
 #   cmake -DROOT=<source folder> -P licence_lines.cmake
-set(folders analysis antenna app bench calc cli cmake engine fast feedline formats fullmodel fuzz
+set(folders analysis antenna app bench calc cli cmake engine fast feedline formats fullmodel fuzz present
     packaging tests tools window)
 set(patterns)
 foreach(folder ${folders})

@@ -21,14 +21,14 @@
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
 #include "calc/report_text.h"
-#include "cli/cli_request.h"
-#include "cli/request_output.h"
 #include "fast/calculate.h"
 #include "formats/analysis_csv.h"
+#include "present/map_model.h"
+#include "present/model.h"
+#include "present/request.h"
+#include "present/request_output.h"
 #include "web/box_hint.h"
 #include "web/full_model_bindings.h"
-#include "window/courbes/map_model.h"
-#include "window/courbes/model.h"
 
 namespace levy::web {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calc/calculation_state.h"
-#include "window/courbes/model.h"
+#include "present/model.h"
 #include "window/error_reporter.h"
 
 class QAction;

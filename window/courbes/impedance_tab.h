@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "window/courbes/impedance_model.h"
+#include "present/impedance_model.h"
 #include "window/courbes/saved_options.h"
 
 class QCPAxisRect;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "fullmodel/full_model.h"
-#include "window/courbes/model.h"
-#include "window/courbes/smith_model.h"
+#include "present/model.h"
+#include "present/smith_model.h"
 
 namespace levy::window {
 

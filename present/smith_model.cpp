@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/courbes/smith_model.h"
+#include "present/smith_model.h"
 
 #include <cmath>
 #include <numbers>

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/arm_map.h"
-#include "window/courbes/model.h"
+#include "present/model.h"
 
 namespace levy::window {
 

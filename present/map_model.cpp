@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/courbes/map_model.h"
+#include "present/map_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/courbes/impedance_model.h"
+#include "present/impedance_model.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/request_output.h"
+#include "present/request_output.h"
 
 #include "analysis/analysis.h"
 #include "analysis/arm_map.h"
