@@ -285,10 +285,7 @@ void SetTuner(Reading& reading, const std::string& text) {
     if (!low || !high || !reactance) {
         RejectTuner(text, "trois nombres d'ohms");
     }
-    const bool lowFromZero = *low >= 0.0;
-    const bool highAboveLow = *low < *high;
-    const bool reactancePositive = *reactance > 0.0;
-    if (!(lowFromZero && highAboveLow && reactancePositive)) {
+    if (!HoldsAsRange(TunerLimits{*low, *high, *reactance, {}, {}})) {
         RejectTuner(text, "0 ≤ R_MIN < R_MAX et X_MAX > 0");
     }
     reading.request.tuner.rMin = *low + 0.0;

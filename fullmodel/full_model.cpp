@@ -44,8 +44,7 @@ void CheckLine(const LineOptions& line) {
 }
 
 void CheckTuner(const TunerLimits& tuner) {
-    if (!(IsFinite(tuner.rMin) && IsFinite(tuner.rMax) && IsFinite(tuner.xMax) &&
-          tuner.rMin >= 0.0 && tuner.rMin < tuner.rMax && tuner.xMax > 0.0)) {
+    if (!HoldsAsRange(tuner)) {
         throw ChoiceError(
             "les limites du coupleur doivent vérifier 0 ≤ R_MIN < R_MAX et X_MAX > 0");
     }
