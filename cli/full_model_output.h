@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/cli_request.h"
+#include "fullmodel/full_model.h"
 #include "present/request_output.h"
 
 namespace levy::cli {
@@ -20,5 +21,9 @@ struct FullModelAnswer {
 // for an antenna that nec2c cannot be given (a usage error), NecFailure when nec2c fails,
 // and CalculationError for a result that is not a number.
 FullModelAnswer FullModelOutput(const CliRequest& request);
+
+// One line per frequency: the verdict on a line already cut, --ligne-coupee; CR LF, as the
+// report's.
+std::string CutLineText(const FullModelAnalysis& analysis, double length);
 
 }  // namespace levy::cli
