@@ -11,8 +11,8 @@
 #include "analysis/analysis.h"
 #include "antenna/nec_deck.h"
 #include "calc/calculation_error.h"
-#include "calc/decimal_text.h"
 #include "fast/line_lengths.h"
+#include "text/number_text.h"
 
 namespace levy {
 namespace {

@@ -64,7 +64,6 @@ private:
     void SetTabOrder();
     void ConnectHandlers();
     void ShowReport(const std::string& report);
-    void ShowFault(std::string report, const char* message);
     void AddCourbesEntries();
     void ShowEntriesMenu(QWidget& owner, QPoint where);
     void AskWhereToSaveReport();
