@@ -21,8 +21,8 @@
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
 #include "fullmodel/full_model.h"
-#include "window/courbes/impedance_model.h"
-#include "window/courbes/smith_model.h"
+#include "present/impedance_model.h"
+#include "present/smith_model.h"
 
 namespace levy::web {
 namespace {

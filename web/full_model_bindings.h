@@ -6,7 +6,7 @@
 
 #include <emscripten/val.h>
 
-#include "window/courbes/model.h"
+#include "present/model.h"
 
 namespace levy::web {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "window/courbes/model.h"
+#include "present/model.h"
 #include "window/courbes/result_tab.h"
 
 class QCPGraph;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "window/courbes/impedance_model.h"
-#include "window/courbes/measured_source.h"
+#include "present/impedance_model.h"
+#include "present/measured_source.h"
 #include "window/courbes/saved_options.h"
 
 class QComboBox;

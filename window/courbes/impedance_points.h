@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fullmodel/full_model.h"
-#include "window/courbes/smith_model.h"
+#include "present/smith_model.h"
 
 class QLabel;
 class QObject;

@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-#include "window/courbes/impedance_model.h"
+#include "present/impedance_model.h"
 #include "window/courbes/impedance_points.h"
-#include "window/courbes/measured_source.h"
+#include "present/measured_source.h"
 #include "window/courbes/result_tab.h"
 #include "window/courbes/saved_options.h"
 

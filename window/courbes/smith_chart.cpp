@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/courbes/smith_chart.h"
 
-#include "window/courbes/impedance_model.h"
+#include "present/impedance_model.h"
 #include "window/courbes/plot_helpers.h"
 
 namespace levy::window {

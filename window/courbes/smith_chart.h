@@ -12,7 +12,7 @@
 
 #include "fullmodel/full_model.h"
 
-#include "window/courbes/smith_model.h"
+#include "present/smith_model.h"
 
 namespace levy::window {
 
