@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "present/impedance_model.h"
-#include "window/courbes/impedance_points.h"
 #include "present/measured_source.h"
+#include "window/courbes/impedance_points.h"
 #include "window/courbes/result_tab.h"
 #include "window/courbes/saved_options.h"
 
