@@ -12,9 +12,10 @@
 #include "antenna/nec_deck.h"
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
+#include "cli/argument_reading.h"
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
-#include "present/arm_sweep.h"
+#include "cli/option_table.h"
 
 namespace levy::cli {
 namespace {
@@ -55,296 +56,6 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     return length;
 }
 
-std::string Quoted(std::string_view text) {
-    return "« " + ShownArgument(text) + " »";
-}
-
-// Everything read so far; the request is complete once every argument is read.
-struct Reading {
-    CliRequest request;
-    bool help = false;
-    bool version = false;
-    std::set<std::string_view> valuesGiven;
-    std::vector<std::string_view> optionsGiven;  // in the order given
-    // The parts as given, applied to the network once every argument is read.
-    std::optional<PartRange> c1Pf;
-    std::optional<PartRange> c2Pf;
-    std::optional<PartRange> lUh;
-    std::optional<double> coilQ;
-    std::optional<double> capacitorQ;
-};
-
-using ApplyValue = void (*)(Reading&, const std::string& value);
-
-enum class OptionKind { Flag, Value, RepeatableValue };
-
-struct OptionRule {
-    std::string_view name;
-    OptionKind kind;
-    ApplyValue apply;  // given an empty value for a flag
-};
-
-void SelectBand(Reading& reading, const std::string& text) {
-    const auto index = FindBand(text);
-    if (!index) {
-        throw UsageError("bande inconnue : " + Quoted(text) + " (bandes en kHz : " + BandList() +
-                         ")");
-    }
-    reading.request.bands.set(*index);
-}
-
-void SetImpedance(Reading& reading, const std::string& text) {
-    if (text == "basse") {
-        reading.request.threshold = kLowImpedanceThreshold;
-    } else if (text == "moyenne") {
-        reading.request.threshold = kMediumImpedanceThreshold;
-    } else {
-        throw UsageError("impédance inconnue : " + Quoted(text) + " (basse ou moyenne)");
-    }
-}
-
-void SetFormat(Reading& reading, const std::string& text) {
-    constexpr std::array<std::pair<std::string_view, OutputFormat>, 3> kFormats = {{
-        {"rapport", OutputFormat::Report},
-        {"csv", OutputFormat::Csv},
-        {"json", OutputFormat::Json},
-    }};
-    const auto found = std::find_if(kFormats.begin(), kFormats.end(),
-                                    [&text](const auto& format) { return format.first == text; });
-    if (found == kFormats.end()) {
-        throw UsageError("format inconnu : " + Quoted(text) + " (rapport, csv ou json)");
-    }
-    reading.request.format = found->second;
-}
-
-void SetPlan(Reading& reading, const std::string& text) {
-    const std::optional<BandPlan> plan = PlanOfKey(text);
-    if (!plan) {
-        throw UsageError("plan de bandes inconnu : " + Quoted(text) + " (france ou iaru1)");
-    }
-    reading.request.plan = *plan;
-}
-
-// Above 0, yet so low that its wavelength is beyond any number.
-bool TooLowAFrequency(const std::string& text, std::optional<double> kilohertz) {
-    if (kilohertz) {
-        return *kilohertz > 0.0 && *kilohertz < kLowestFrequencyKhz;
-    }
-    return !text.starts_with('-') && WhyNotAStrictNumber(text) == StrictNumberFault::TooCloseToZero;
-}
-
-void AddFrequency(Reading& reading, const std::string& text) {
-    const std::optional<double> kilohertz = ReadStrictNumber(text);
-    if (TooLowAFrequency(text, kilohertz)) {
-        throw UsageError("fréquence incorrecte : " + Quoted(text) +
-                         " (trop basse : " + KilohertzText(kLowestFrequencyKhz) + " kHz au moins)");
-    }
-    if (!kilohertz || !IsAdmissibleFrequency(*kilohertz)) {
-        throw UsageError("fréquence incorrecte : " + Quoted(text) +
-                         " (un nombre de kHz, plus de 0 et 1000000 au plus)");
-    }
-    reading.request.extraFrequencies.push_back(*kilohertz);
-}
-
-// A number written right whose size no double holds is told as such; anything else that
-// does not read, or reads below 0, is not an uncertainty.
-std::string WhyNotAnUncertainty(const std::string& text) {
-    switch (text.starts_with('-') ? StrictNumberFault::Unreadable : WhyNotAStrictNumber(text)) {
-        case StrictNumberFault::TooCloseToZero:
-            return "trop près de 0 pour être lu : écrivez 0 ou un écart plus grand";
-        case StrictNumberFault::TooLarge:
-            return "trop grand pour être lu";
-        case StrictNumberFault::Unreadable:
-            break;
-    }
-    return "un nombre positif ou nul";
-}
-
-double Uncertainty(std::string_view option, const std::string& text) {
-    const std::optional<double> delta = ReadStrictNumber(text);
-    if (!delta || *delta < 0.0) {
-        throw UsageError("écart incorrect pour " + std::string(option) + " : " + Quoted(text) +
-                         " (" + WhyNotAnUncertainty(text) + ")");
-    }
-    return *delta + 0.0;  // -0 reads as 0
-}
-
-void SetWireUncertainty(Reading& reading, const std::string& text) {
-    reading.request.wireFactorUncertainty = Uncertainty("--ecart-coef-fil", text);
-}
-
-void SetLineUncertainty(Reading& reading, const std::string& text) {
-    reading.request.lineFactorUncertainty = Uncertainty("--ecart-coef-ligne", text);
-}
-
-[[noreturn]] void RejectArmSweep(const std::string& text, std::string_view why) {
-    throw UsageError("carte des bras incorrecte : " + Quoted(text) + " (" + std::string(why) + ")");
-}
-
-void SetArmSweep(Reading& reading, const std::string& text) {
-    const window::ArmSweepOption option = window::ReadArmSweepOption(text);
-    if (!option.sweep) {
-        RejectArmSweep(text, option.why);
-    }
-    reading.request.armSweep = option.sweep;
-}
-
-void SetModel(Reading& reading, const std::string& text) {
-    if (text == "simple") {
-        reading.request.model = Model::Simple;
-    } else if (text == "complet") {
-        reading.request.model = Model::Full;
-    } else if (text == "mesure") {
-        reading.request.model = Model::Measured;
-    } else {
-        throw UsageError("modèle inconnu : " + Quoted(text) + " (simple, complet ou mesure)");
-    }
-}
-
-// A strict number within [low, high], or (low, high] when the low end is excluded; what
-// names the fault ("hauteur incorrecte").
-double NumberWithin(std::string_view what, const std::string& text, double low, double high,
-                    bool lowIncluded, std::string_view range) {
-    const std::optional<double> value = ReadStrictNumber(text);
-    if (!value || *value > high || *value < low || (!lowIncluded && *value == low)) {
-        throw UsageError(std::string(what) + " : " + Quoted(text) + " (" + std::string(range) +
-                         ")");
-    }
-    return *value + 0.0;  // -0 reads as 0
-}
-
-void SetWireDiameter(Reading& reading, const std::string& text) {
-    reading.request.antenna.wireDiameterMm =
-        NumberWithin("diamètre du fil incorrect", text, kThinnestWireDiameterMm,
-                     kLargestWireDiameterMm, true, "un nombre de mm, de 0.05 à 100");
-}
-
-void SetHeight(Reading& reading, const std::string& text) {
-    reading.request.antenna.height =
-        NumberWithin("hauteur incorrecte", text, 0.0, kHighestHeight, false,
-                     "un nombre de m, plus de 0 et 10000 au plus");
-}
-
-void SetGround(Reading& reading, const std::string& text) {
-    const std::optional<GroundPreset> ground = GroundPresetOfKey(text);
-    if (!ground) {
-        throw UsageError("sol inconnu : " + Quoted(text) +
-                         " (libre, parfait, pauvre, moyen, bon ou mer)");
-    }
-    reading.request.antenna.ground = *ground;
-}
-
-void SetLine(Reading& reading, const std::string& text) {
-    const std::optional<LineKind> kind = LineKindOfKey(text);
-    if (!kind) {
-        throw UsageError("ligne inconnue : " + Quoted(text) + " (echelle, twin ou ouverte)");
-    }
-    reading.request.line.kind = *kind;
-}
-
-void SetLineImpedance(Reading& reading, const std::string& text) {
-    reading.request.line.impedance =
-        NumberWithin("impédance de ligne incorrecte", text, kLowestLineImpedance,
-                     kHighestLineImpedance, true, "un nombre d'ohms, de 10 à 2000");
-}
-
-void SetLineLoss(Reading& reading, const std::string& text) {
-    reading.request.line.lossAt10Mhz =
-        NumberWithin("pertes de ligne incorrectes", text, 0.0, kHighestLineLossDb, true,
-                     "un nombre de dB par 100 m à 10 MHz, de 0 à 100");
-}
-
-void SetBalun(Reading& reading, const std::string& text) {
-    if (text == "1") {
-        reading.request.balun = Balun::OneToOne;
-    } else if (text == "4") {
-        reading.request.balun = Balun::FourToOne;
-    } else {
-        throw UsageError("balun inconnu : " + Quoted(text) + " (1 pour 1:1, 4 pour 4:1)");
-    }
-}
-
-[[noreturn]] void RejectTuner(const std::string& text, std::string_view why) {
-    throw UsageError("coupleur incorrect : " + Quoted(text) + " (" + std::string(why) + ")");
-}
-
-void SetTuner(Reading& reading, const std::string& text) {
-    if (text == "t" || text == "l") {
-        reading.request.network.kind = text == "t" ? TunerKind::T : TunerKind::L;
-        return;
-    }
-    reading.request.network.kind = TunerKind::Box;
-    const std::size_t first = text.find(':');
-    const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
-    if (second == std::string::npos || text.find(':', second + 1) != std::string::npos) {
-        RejectTuner(text, first == std::string::npos ? "t, l ou R_MIN:R_MAX:X_MAX en Ω"
-                                                     : "R_MIN:R_MAX:X_MAX attendu, en Ω");
-    }
-    const std::string_view whole(text);
-    const auto low = ReadStrictNumber(whole.substr(0, first));
-    const auto high = ReadStrictNumber(whole.substr(first + 1, second - first - 1));
-    const auto reactance = ReadStrictNumber(whole.substr(second + 1));
-    if (!low || !high || !reactance) {
-        RejectTuner(text, "trois nombres d'ohms");
-    }
-    if (!HoldsAsRange(TunerLimits{*low, *high, *reactance, {}, {}})) {
-        RejectTuner(text, "0 ≤ R_MIN < R_MAX et X_MAX > 0");
-    }
-    reading.request.tuner.rMin = *low + 0.0;
-    reading.request.tuner.rMax = *high;
-    reading.request.tuner.xMax = *reactance;
-}
-
-// "MIN:MAX", both numbers, 0 ≤ MIN ≤ MAX.
-std::optional<PartRange> ReadPartRange(std::string_view text) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const auto low = ReadStrictNumber(text.substr(0, colon));
-    const auto high = ReadStrictNumber(text.substr(colon + 1));
-    if (!low || !high || !(*low >= 0.0 && *low <= *high)) {
-        return std::nullopt;
-    }
-    return PartRange{*low + 0.0, *high};
-}
-
-// One range for both capacitors, or C1's and C2's separated by a comma.
-void SetCapacitors(Reading& reading, const std::string& text) {
-    const std::string_view whole(text);
-    const std::size_t comma = whole.find(',');
-    const auto c1 = ReadPartRange(whole.substr(0, comma));
-    const auto c2 = comma == std::string_view::npos ? c1 : ReadPartRange(whole.substr(comma + 1));
-    if (!c1 || !c2) {
-        throw UsageError("condensateurs incorrects : " + Quoted(text) +
-                         " (MIN:MAX en pF, ou MIN:MAX,MIN:MAX pour C1 puis C2, 0 ≤ MIN ≤ MAX)");
-    }
-    reading.c1Pf = c1;
-    reading.c2Pf = c2;
-}
-
-void SetCoil(Reading& reading, const std::string& text) {
-    reading.lUh = ReadPartRange(text);
-    if (!reading.lUh) {
-        throw UsageError("self incorrecte : " + Quoted(text) + " (MIN:MAX en µH, 0 ≤ MIN ≤ MAX)");
-    }
-}
-
-double ReadQ(const std::string& text, std::string_view what) {
-    const std::optional<double> q = ReadStrictNumber(text);
-    if (!q || !(*q > 0.0)) {
-        throw UsageError(std::string(what) + " incorrect : " + Quoted(text) +
-                         " (un nombre plus grand que 0)");
-    }
-    return *q;
-}
-
-void SetCutLength(Reading& reading, const std::string& text) {
-    reading.request.cutLength =
-        NumberWithin("longueur de ligne coupée incorrecte", text, 0.0, kMaxAdmittedLineLength, true,
-                     "un nombre de mètres, de 0 à 10000");
-}
-
 // The parts given, into the network chosen; a network's option with the box is refused,
 // and so is an L's range that does not start at 0.
 void ApplyNetworkParts(Reading& reading) {
@@ -376,102 +87,6 @@ void ApplyNetworkParts(Reading& reading) {
     network.t.lUh = reading.lUh.value_or(network.t.lUh);
     network.t.coilQ = reading.coilQ.value_or(network.t.coilQ);
     network.t.capacitorQ = reading.capacitorQ.value_or(network.t.capacitorQ);
-}
-
-void SetSwrLimit(Reading& reading, const std::string& text) {
-    const std::optional<double> swr = ReadStrictNumber(text);
-    if (!swr || !(*swr > 1.0)) {
-        throw UsageError("ROS maximal incorrect : " + Quoted(text) +
-                         " (un nombre plus grand que 1)");
-    }
-    reading.request.tuner.swrMax = *swr;
-}
-
-void SetLossLimit(Reading& reading, const std::string& text) {
-    reading.request.tuner.lossMaxDb =
-        NumberWithin("pertes maximales incorrectes", text, 0.0, INFINITY, true,
-                     "un nombre de dB, positif ou nul");
-}
-
-void SetMeasurementFile(Reading& reading, const std::string& text) {
-    if (text.empty()) {
-        throw UsageError(
-            "fichier de mesure manquant : --mesure attend le chemin d'un fichier "
-            "Touchstone (.s1p ou .s2p)");
-    }
-    reading.request.measurementFile = text;
-}
-
-void SetMeasuredThrough(Reading& reading, const std::string& text) {
-    reading.request.measuredThrough =
-        NumberWithin("longueur de ligne de la mesure incorrecte", text, 0.0, kMaxAdmittedLineLength,
-                     true, "un nombre de m, de 0 à 10000");
-}
-
-void SetReflectionUncertainty(Reading& reading, const std::string& text) {
-    reading.request.reflectionUncertainty = NumberWithin("écart de mesure incorrect", text, 0.0,
-                                                         1.0, true, "|ΔS11|, un nombre de 0 à 1");
-}
-
-void SetLineImpedanceUncertainty(Reading& reading, const std::string& text) {
-    reading.request.lineImpedanceUncertainty =
-        NumberWithin("écart d'impédance de ligne incorrect", text, 0.0, kHighestLineImpedance, true,
-                     "un nombre d'ohms, de 0 à 2000");
-}
-
-const std::array<OptionRule, 38> kOptionRules = {{
-    {"--bras", OptionKind::Value,
-     [](Reading& r, const std::string& v) { r.request.armLength = v; }},
-    {"--coef-fil", OptionKind::Value,
-     [](Reading& r, const std::string& v) { r.request.wireVelocityFactor = v; }},
-    {"--coef-ligne", OptionKind::Value,
-     [](Reading& r, const std::string& v) { r.request.lineVelocityFactor = v; }},
-    {"--max", OptionKind::Value,
-     [](Reading& r, const std::string& v) { r.request.maxLineLength = v; }},
-    {"--impedance", OptionKind::Value, SetImpedance},
-    {"--bande", OptionKind::RepeatableValue, SelectBand},
-    {"--toutes-bandes", OptionKind::Flag,
-     [](Reading& r, const std::string&) { r.request.bands.set(); }},
-    {"--crlf", OptionKind::Flag, [](Reading& r, const std::string&) { r.request.crlf = true; }},
-    {"--format", OptionKind::Value, SetFormat},
-    {"--frequence", OptionKind::RepeatableValue, AddFrequency},
-    {"--bande-entiere", OptionKind::Flag,
-     [](Reading& r, const std::string&) { r.request.wholeBand = true; }},
-    {"--plan", OptionKind::Value, SetPlan},
-    {"--ecart-coef-fil", OptionKind::Value, SetWireUncertainty},
-    {"--ecart-coef-ligne", OptionKind::Value, SetLineUncertainty},
-    {"--carte-bras", OptionKind::Value, SetArmSweep},
-    {"--modele", OptionKind::Value, SetModel},
-    {"--diametre-fil", OptionKind::Value, SetWireDiameter},
-    {"--hauteur", OptionKind::Value, SetHeight},
-    {"--sol", OptionKind::Value, SetGround},
-    {"--ligne", OptionKind::Value, SetLine},
-    {"--impedance-ligne", OptionKind::Value, SetLineImpedance},
-    {"--pertes-ligne", OptionKind::Value, SetLineLoss},
-    {"--balun", OptionKind::Value, SetBalun},
-    {"--coupleur", OptionKind::Value, SetTuner},
-    {"--ros-max", OptionKind::Value, SetSwrLimit},
-    {"--pertes-max", OptionKind::Value, SetLossLimit},
-    {"--mesure", OptionKind::Value, SetMeasurementFile},
-    {"--mesure-au-bout", OptionKind::Value, SetMeasuredThrough},
-    {"--ecart-mesure", OptionKind::Value, SetReflectionUncertainty},
-    {"--ecart-impedance-ligne", OptionKind::Value, SetLineImpedanceUncertainty},
-    {"--condensateurs", OptionKind::Value, SetCapacitors},
-    {"--self", OptionKind::Value, SetCoil},
-    {"--q-self", OptionKind::Value,
-     [](Reading& r, const std::string& v) { r.coilQ = ReadQ(v, "Q de la self"); }},
-    {"--q-condensateurs", OptionKind::Value,
-     [](Reading& r, const std::string& v) { r.capacitorQ = ReadQ(v, "Q des condensateurs"); }},
-    {"--ligne-coupee", OptionKind::Value, SetCutLength},
-    {"--help", OptionKind::Flag, [](Reading& r, const std::string&) { r.help = true; }},
-    {"-h", OptionKind::Flag, [](Reading& r, const std::string&) { r.help = true; }},
-    {"--version", OptionKind::Flag, [](Reading& r, const std::string&) { r.version = true; }},
-}};
-
-const OptionRule* FindRule(std::string_view name) {
-    const auto found = std::find_if(kOptionRules.begin(), kOptionRules.end(),
-                                    [name](const OptionRule& rule) { return rule.name == name; });
-    return found == kOptionRules.end() ? nullptr : &*found;
 }
 
 bool LooksLikeOption(std::string_view argument) {
@@ -512,25 +127,27 @@ private:
     void ReadOption(const std::string& argument) {
         const std::size_t equals = argument.find('=');
         const std::string_view name = std::string_view(argument).substr(0, equals);
-        const OptionRule* rule = FindRule(name);
-        if (rule == nullptr) {
+        const CliOption* option = FindOption(name);
+        if (option == nullptr) {
             throw UsageError("option inconnue : " + ShownArgument(argument));
         }
-        if (rule->kind == OptionKind::Flag) {
+        if (option->kind == OptionKind::Flag) {
             if (equals != std::string::npos) {
                 throw UsageError("l'option " + std::string(name) +
                                  " ne prend pas de valeur : " + Quoted(argument));
             }
-            rule->apply(reading_, {});
+            option->apply(reading_, {});
             return;
         }
         const std::string value =
             equals == std::string::npos ? NextArgumentAsValue(name) : argument.substr(equals + 1);
-        if (rule->kind == OptionKind::Value && !reading_.valuesGiven.insert(rule->name).second) {
+        // A value's option has one name, by which the model's rules know it.
+        if (option->kind == OptionKind::Value &&
+            !reading_.valuesGiven.insert(option->names).second) {
             throw UsageError("l'option " + std::string(name) + " est donnée deux fois");
         }
-        reading_.optionsGiven.push_back(rule->name);
-        rule->apply(reading_, value);
+        reading_.optionsGiven.push_back(option->names);
+        option->apply(reading_, value);
     }
 
     // Any next argument is the value, empty or beginning with a minus sign, except one
@@ -664,10 +281,16 @@ std::string ShownArgument(std::string_view argument) {
     return shown;
 }
 
+std::string Quoted(std::string_view text) {
+    return "« " + ShownArgument(text) + " »";
+}
+
 std::vector<std::string_view> OptionNames() {
     std::vector<std::string_view> names;
-    for (const OptionRule& rule : kOptionRules) {
-        names.push_back(rule.name);
+    for (const CliOption& option : CliOptions()) {
+        for (const std::string_view name : NamesOf(option)) {
+            names.push_back(name);
+        }
     }
     return names;
 }

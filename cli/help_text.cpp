@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calc/bands.h"
-#include "fast/calculate.h"
+#include "cli/option_table.h"
 
 namespace levy::cli {
 namespace {
@@ -79,95 +79,18 @@ constexpr const char* kExamples =
     "  levyline-cli --modele mesure --mesure antenne.s1p --mesure-au-bout 20 --bande 3650  # "
     "mesure au coupleur";
 
-void AddValue(CLI::App& app, const char* name, const char* type, const std::string& what) {
-    app.add_option(name)->type_name(type)->description(what);
-}
-
-void AddFlag(CLI::App& app, const char* name, const std::string& what) {
-    app.add_flag(name)->description(what);
-}
-
-void AddBoxTexts(CLI::App& app) {
-    const auto withDefault = [](const char* what, const char* initial) {
-        return std::string(what) + " (défaut : " + initial + ")";
-    };
-    AddValue(app, "--bras", "TEXTE", withDefault("Longueur du bras en m", kInitialArmLength));
-    AddValue(app, "--coef-fil", "TEXTE",
-             withDefault("Coefficient de vélocité du fil d'antenne", kInitialWireVelocityFactor));
-    AddValue(app, "--coef-ligne", "TEXTE",
-             withDefault("Coefficient de vélocité de la ligne", kInitialLineVelocityFactor) +
-                 " ; complet : de 0.1 à 1");
-    AddValue(app, "--max", "TEXTE",
-             withDefault("Longueur de ligne maximale en m, 10000 au plus", kInitialMaxLineLength));
-}
-
-void AddChoices(CLI::App& app) {
-    AddValue(app, "--impedance", "basse|moyenne",
-             "Impédance au bout de la ligne : basse ou moyenne (défaut : basse)");
-    AddValue(app, "--bande", "KHZ", "Bande choisie en kHz ; à répéter pour plusieurs bandes");
-    AddFlag(app, "--toutes-bandes", "Choisit les 13 bandes");
-    AddFlag(app, "--crlf", "Termine les lignes par CR LF, comme la fenêtre");
-}
-
-void AddAnalysis(CLI::App& app) {
-    AddValue(app, "--format", "rapport|csv|json", "Forme de la sortie (défaut : rapport)");
-    AddValue(app, "--frequence", "KHZ",
-             "Fréquence de plus, en kHz (de 1e-300 à 1000000) ; à répéter");
-    AddFlag(app, "--bande-entiere",
-            "Chaque fréquence vaut pour toute la bande amateur qui la contient");
-    AddValue(app, "--plan", "france|iaru1",
-             "Plan de bandes du mode bande entière (défaut : france)");
-    AddValue(app, "--ecart-coef-fil", "DELTA",
-             "Incertitude du coefficient du fil, ≥ 0 et < lui (défaut : 0)");
-    AddValue(app, "--ecart-coef-ligne", "DELTA",
-             "Incertitude du coefficient de la ligne, ≥ 0 et < lui (défaut : 0)");
-    AddValue(app, "--carte-bras", "MIN:MAX:PAS",
-             "Bras de MIN à MAX par PAS en m, au cm, 1000000 au plus ; 10000 bras au plus, et 150 "
-             "millions de facteurs (bras × longueurs × colonnes, ou fréquences en complet)");
-}
-
-void AddFullModel(CLI::App& app) {
-    AddValue(app, "--modele", "simple|complet|mesure",
-             "Modèle : simple (facteur |sin|), complet (NEC-2) ou mesure (fichier d'analyseur) "
-             "(défaut : simple) ; complet : 10000 fréquences et 150 millions de cellules "
-             "(fréquences × longueurs) au plus");
-    AddValue(app, "--diametre-fil", "MM",
-             "Complet : diamètre du fil en mm, de 0.05 à 100 (défaut : 2)");
-    AddValue(app, "--hauteur", "M", "Complet : hauteur de l'antenne en m (défaut : 10)");
-    AddValue(app, "--sol", "SOL",
-             "Complet : libre, parfait, pauvre, moyen, bon ou mer (défaut : moyen)");
-    AddValue(app, "--ligne", "LIGNE",
-             "Complet : echelle 450 Ω, twin 300 Ω, ouverte 600 Ω (défaut : echelle)");
-    AddValue(app, "--impedance-ligne", "OHMS",
-             "Complet : impédance de la ligne, de 10 à 2000 Ω (défaut : son type)");
-    AddValue(app, "--pertes-ligne", "DB",
-             "Complet : pertes adaptées, dB/100 m à 10 MHz, de 0 à 100 (0 : aucune)");
-    AddValue(app, "--balun", "1|4", "Complet : balun 1:1 ou 4:1 au coupleur (défaut : 1)");
-    AddValue(app, "--coupleur", "t|l|R_MIN:R_MAX:X_MAX",
-             "Complet : réseau en T (défaut), réseau en L à relais, ou plage R/X en Ω");
-    AddValue(app, "--condensateurs", "MIN:MAX",
-             "Complet : condensateurs en pF, MIN:MAX,MIN:MAX pour C1 puis C2 (T : 20:250, "
-             "L : 0:1300)");
-    AddValue(app, "--self", "MIN:MAX", "Complet : self en µH (T : 0.2:25, L : 0:8.5)");
-    AddValue(app, "--q-self", "Q", "Complet : Q de la self (défaut : 100)");
-    AddValue(app, "--q-condensateurs", "Q", "Complet : Q des condensateurs (défaut : 1000)");
-    AddValue(app, "--ligne-coupee", "M",
-             "Complet : vérifie une ligne déjà coupée, fréquence par fréquence");
-    AddValue(app, "--ros-max", "N",
-             "Complet : ROS maximal au coupleur, pour 50 Ω (défaut : aucun)");
-    AddValue(app, "--pertes-max", "DB",
-             "Complet : pertes maximales en dB, ligne et réseau ensemble (défaut : aucune)");
-}
-
-// The full model's line and tuner options apply too.
-void AddMeasuredModel(CLI::App& app) {
-    AddValue(app, "--mesure", "FICHIER",
-             "Mesure : fichier Touchstone (.s1p, ou S11 d'un .s2p) de l'analyseur");
-    AddValue(app, "--mesure-au-bout", "M",
-             "Mesure : prise au bout de M m de la ligne, 10000 au plus (défaut : 0)");
-    AddValue(app, "--ecart-mesure", "D", "Mesure : incertitude |ΔS11|, de 0 à 1 (défaut : 0.01)");
-    AddValue(app, "--ecart-impedance-ligne", "OHMS",
-             "Mesure : incertitude de l'impédance de la ligne en Ω (défaut : 0)");
+// Each option of the table, in its order, as the parser reads it.
+void AddOptions(CLI::App& app) {
+    for (const CliOption& option : CliOptions()) {
+        const std::string names(option.names);
+        if (option.kind == OptionKind::Flag) {
+            app.add_flag(names)->description(OptionHelp(option));
+        } else {
+            app.add_option(names)
+                ->type_name(std::string(option.valueLabel))
+                ->description(OptionHelp(option));
+        }
+    }
 }
 
 }  // namespace
@@ -184,13 +107,8 @@ std::string BandList() {
 std::string HelpText() {
     CLI::App app(Description(), "levyline-cli");
     FrenchLabels(app);
-    app.set_help_flag("-h,--help", "Affiche cette aide et quitte");
-    AddFlag(app, "--version", "Affiche la version et quitte");
-    AddBoxTexts(app);
-    AddChoices(app);
-    AddAnalysis(app);
-    AddFullModel(app);
-    AddMeasuredModel(app);
+    app.set_help_flag();  // the table's, as the parser reads it
+    AddOptions(app);
     app.footer(std::string(kExitStatuses) + "\n\n" + kExamples);
     return app.help();
 }

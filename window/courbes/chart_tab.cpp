@@ -17,7 +17,6 @@
 #include "window/courbes/column_colours.h"
 #include "window/courbes/plot_helpers.h"
 #include "window/courbes/plot_image.h"
-#include "window/courbes/range_table.h"
 #include "window/courbes/readout.h"
 #include "window/error_reporter.h"
 #include "window/file_saving.h"
@@ -49,24 +48,21 @@ QCPItemStraightLine* VerticalLine(QCustomPlot& plot, const QPen& pen) {
     return line;
 }
 
-void PlaceVertical(QCPItemStraightLine& line, double length) {
+void PlaceVerticalAt(QCPItemStraightLine& line, double length) {
     line.point1->setCoords(length, 0.0);
     line.point2->setCoords(length, 1.0);
     line.setVisible(true);
 }
 
+const QString kTitle = QStringLiteral("Courbes et plages");
+
 }  // namespace
 
 CourbesChartTab::CourbesChartTab(ErrorReporter& errorReporter, QWidget* parent)
-    : QWidget(parent), errorReporter_(errorReporter) {
-    recommendation_ = new QLabel(this);
-    recommendation_->setObjectName(QStringLiteral("recommendation"));
-    recommendation_->setWordWrap(true);
-    recommendation_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont emphasised = recommendation_->font();
-    emphasised.setBold(true);
-    emphasised.setPointSizeF(emphasised.pointSizeF() * 1.15);
-    recommendation_->setFont(emphasised);
+    : CourbesResultTab(errorReporter,
+                       {kTitle, QStringLiteral("courbes.png"), QStringLiteral("courbes.csv")},
+                       parent) {
+    CreateRecommendation(QStringLiteral("recommendation"));
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setChildrenCollapsible(false);
@@ -82,7 +78,7 @@ CourbesChartTab::CourbesChartTab(ErrorReporter& errorReporter, QWidget* parent)
 }
 
 QWidget* CourbesChartTab::CreateChart() {
-    plot_ = new QCustomPlot;
+    CreatePlotOrError(new QCustomPlot, QStringLiteral("error"));
     plot_->setObjectName(QStringLiteral("chart"));
     plot_->setAccessibleName(QStringLiteral("Courbes des coefficients"));
     plot_->setMinimumSize(420, 260);
@@ -108,35 +104,14 @@ QWidget* CourbesChartTab::CreateChart() {
     recommendedLabel_->setVisible(false);
     CreateReadout();
 
-    connect(plot_, &QCustomPlot::mousePress, this,
-            [this](QMouseEvent* event) { pressedAt_ = event->position().toPoint(); });
-    connect(plot_, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
-        const QPoint at = event->position().toPoint();
-        if (event->button() == Qt::LeftButton && (at - pressedAt_).manhattanLength() < 4 &&
-            plot_->axisRect()->rect().contains(at)) {
-            CheckLength(plot_->xAxis->pixelToCoord(at.x()));
-        }
-    });
-    connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { ShowWholeLine(); });
+    FollowClicks(*plot_->axisRect());
     connect(plot_, &QCustomPlot::mouseMove, this, &CourbesChartTab::ShowReadout);
-    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-            [this](const QCPRange& range) { KeepLengthAxisWithinLine(range.lower, range.upper); });
-
-    error_ = ErrorMessageLabel(QStringLiteral("error"));
-
-    chartOrError_ = new QStackedWidget;
-    chartOrError_->addWidget(plot_);
-    chartOrError_->addWidget(error_);
-
-    check_ = new QLabel;
-    check_->setObjectName(QStringLiteral("check"));
-    check_->setWordWrap(true);
-    check_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    CreateCheck(QStringLiteral("check"));
 
     auto* chart = new QWidget;
     auto* layout = new QVBoxLayout(chart);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(chartOrError_, 1);
+    layout->addWidget(plotOrError_, 1);
     layout->addWidget(check_);
     return chart;
 }
@@ -156,47 +131,23 @@ void CourbesChartTab::CreateReadout() {
 }
 
 QWidget* CourbesChartTab::CreateTable() {
-    rows_ = new RangeTableModel(this);
-    table_ = new QTableView;
-    table_->setObjectName(QStringLiteral("ranges"));
-    table_->setAccessibleName(QString::fromUtf8("Plages où toutes les bandes conviennent"));
-    table_->setModel(rows_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->setVisible(false);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table_->setMinimumHeight(110);
-    connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (result_.analysis && index.isValid()) {
-            const Analysis& analysis = *result_.analysis;
-            CheckLength(analysis.lengths[analysis.ranges[std::size_t(index.row())].centre]);
-        }
-    });
+    QTableView* table = CreateRangeTable(
+        QStringLiteral("ranges"), QString::fromUtf8("Plages où toutes les bandes conviennent"));
+    table->setMinimumHeight(110);
 
     auto* caption = new QLabel(QString::fromUtf8("Pla&ges où toutes les bandes conviennent"));
-    caption->setBuddy(table_);
+    caption->setBuddy(table);
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(caption);
-    layout->addWidget(table_, 1);
+    layout->addWidget(table, 1);
     return box;
 }
 
 QWidget* CourbesChartTab::CreateButtons() {
-    saveImage_ = new QPushButton(QString::fromUtf8("Enregistrer l'&image…"));
-    saveImage_->setObjectName(QStringLiteral("saveImage"));
-    saveImage_->setAccessibleName(QString::fromUtf8("Enregistrer l'image"));
-    exportCsv_ = new QPushButton(QString::fromUtf8("E&xporter CSV…"));
-    exportCsv_->setObjectName(QStringLiteral("exportCsv"));
-    exportCsv_->setAccessibleName(QString::fromUtf8("Exporter CSV"));
-    for (QPushButton* button : {saveImage_, exportCsv_}) {
-        button->setAutoDefault(false);
-        button->setEnabled(false);
-    }
-    connect(saveImage_, &QPushButton::clicked, this, &CourbesChartTab::AskWhereToSaveImage);
-    connect(exportCsv_, &QPushButton::clicked, this, &CourbesChartTab::AskWhereToExportCsv);
+    CreateSaveButtons(QStringLiteral("saveImage"), QString::fromUtf8("Enregistrer l'image"),
+                      QStringLiteral("exportCsv"), QStringLiteral("Exporter CSV"));
     auto* buttons = new QWidget;
     auto* layout = new QHBoxLayout(buttons);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -212,28 +163,9 @@ void CourbesChartTab::ShowResult(const CourbesResult& result) {
         ShowError(Utf8(result_.error));
         return;
     }
-    chartOrError_->setCurrentWidget(plot_);
-    recommendation_->setText(Utf8(result_.recommendation));
-    ShowRangeRows(*rows_, *table_, result_.rows);
-    saveImage_->setEnabled(true);
-    exportCsv_->setEnabled(true);
+    ShowResultTexts(result_.recommendation, result_.rows);
     DrawAnalysis();
-    if (checkedLength_) {
-        CheckLength(*checkedLength_);
-    } else {
-        check_->setText(QString::fromUtf8(
-            "Un clic sur le graphique vérifie une ligne déjà coupée à cette longueur."));
-    }
-}
-
-void CourbesChartTab::ShowError(const QString& message) {
-    error_->setText(message);
-    chartOrError_->setCurrentWidget(error_);
-    recommendation_->clear();
-    rows_->SetRows({});
-    check_->clear();
-    saveImage_->setEnabled(false);
-    exportCsv_->setEnabled(false);
+    CheckAgainOrInvite();
 }
 
 void CourbesChartTab::DrawAnalysis() {
@@ -263,23 +195,8 @@ void CourbesChartTab::DrawAnalysis() {
     const double end = std::max(result_.maxLength, 1.0);
     SetPoints(*threshold_, {{0.0, result_.threshold}, {end, result_.threshold}});
 
-    MarkRecommendation();
+    MarkRecommended(RecommendedLength(*result_.analysis));
     ShowWholeLine();
-}
-
-void CourbesChartTab::MarkRecommendation() {
-    const Analysis& analysis = *result_.analysis;
-    if (!analysis.recommended) {
-        recommendedLine_->setVisible(false);
-        recommendedLabel_->setVisible(false);
-        return;
-    }
-    const double centre = analysis.lengths[analysis.ranges[*analysis.recommended].centre];
-    PlaceVertical(*recommendedLine_, centre);
-    recommendedLabel_->position->setCoords(centre, 0.0);
-    recommendedLabel_->setText(QString::fromUtf8("Conseillée : ") + Utf8(FrenchDecimal(centre, 1)) +
-                               QStringLiteral(" m"));
-    recommendedLabel_->setVisible(true);
 }
 
 // Beside its line rather than cut by the chart's edge.
@@ -297,20 +214,6 @@ void CourbesChartTab::AlignRecommendationLabel() {
     }
     recommendedLabel_->setPositionAlignment(side | Qt::AlignTop);
     recommendedLabel_->setPadding(QMargins(4, 0, 4, 0));
-}
-
-void CourbesChartTab::ShowWholeLine() {
-    ShowWholeLineOn(*plot_, result_.maxLength, [this] { DrawSeries(); });
-}
-
-// Zoom and drag stay within the line's lengths.
-void CourbesChartTab::KeepLengthAxisWithinLine(double lower, double upper) {
-    if (const std::optional<QCPRange> within =
-            LengthRangeWithinLine(lower, upper, result_.maxLength)) {
-        plot_->xAxis->setRange(within->lower, within->upper);  // comes back here, within bounds
-        return;
-    }
-    DrawSeries();
 }
 
 // The plot's width rather than its axis rect's, which is laid out only when drawn; in
@@ -354,7 +257,7 @@ void CourbesChartTab::ShowReadout(QMouseEvent* event) {
     const Analysis& analysis = *result_.analysis;
     const std::size_t sample = NearestSample(analysis, plot_->xAxis->pixelToCoord(at.x()));
     const double length = analysis.lengths[sample];
-    PlaceVertical(*pointerLine_, length);
+    PlaceVerticalAt(*pointerLine_, length);
     const bool onTheLeft = at.x() < plot_->axisRect()->center().x();
     readout_->setPositionAlignment((onTheLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
     readout_->position->setCoords(length, 0.03);
@@ -381,20 +284,34 @@ bool CourbesChartTab::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void CourbesChartTab::CheckLength(double length) {
+std::optional<std::size_t> CourbesChartTab::SampleNear(double length) const {
     if (!result_.analysis) {
-        return;
+        return std::nullopt;
     }
-    const Analysis& analysis = *result_.analysis;
-    const std::size_t sample = NearestSample(analysis, length);
-    checkedLength_ = length;
-    check_->setText(Utf8(CheckLineText(analysis, sample, result_.threshold)));
-    PlaceVertical(*checkedLine_, analysis.lengths[sample]);
-    readoutLayer_->replot();
+    return NearestSample(*result_.analysis, length);
 }
 
-bool CourbesChartTab::SaveImage(const QString& path) {
-    return SavePlotImage(*plot_, path, QStringLiteral("Courbes et plages"), errorReporter_);
+double CourbesChartTab::LengthAt(std::size_t sample) const {
+    return result_.analysis->lengths[sample];
+}
+
+QString CourbesChartTab::CheckText(std::size_t sample) const {
+    return Utf8(CheckLineText(*result_.analysis, sample, result_.threshold));
+}
+
+std::optional<std::size_t> CourbesChartTab::RangeCentre(std::size_t row) const {
+    if (!result_.analysis) {
+        return std::nullopt;
+    }
+    return result_.analysis->ranges[row].centre;
+}
+
+double CourbesChartTab::MaxLength() const {
+    return result_.maxLength;
+}
+
+void CourbesChartTab::PlaceVertical(QCPItemStraightLine& line, double length) const {
+    PlaceVerticalAt(line, length);
 }
 
 bool CourbesChartTab::ExportCsv(const QString& path) {
@@ -403,19 +320,6 @@ bool CourbesChartTab::ExportCsv(const QString& path) {
     }
     return ExportCsvText(this, errorReporter_, path,
                          [this] { return AnalysisCsv(*result_.analysis); });
-}
-
-void CourbesChartTab::AskWhereToSaveImage() {
-    AskWhereToSavePlotImage(*plot_, QStringLiteral("Courbes et plages"),
-                            QStringLiteral("courbes.png"), errorReporter_);
-}
-
-void CourbesChartTab::AskWhereToExportCsv() {
-    const QString path = AskWhereToSave(this, errorReporter_, QStringLiteral("Exporter CSV"),
-                                        QStringLiteral("courbes.csv"), CsvFormats());
-    if (!path.isEmpty()) {
-        ExportCsv(path);
-    }
 }
 
 }  // namespace levy::window

@@ -15,6 +15,8 @@
 
 #include "present/impedance_model.h"
 #include "present/measured_source.h"
+#include "window/courbes/impedance_points.h"
+#include "window/courbes/result_tab.h"
 #include "window/courbes/saved_options.h"
 
 class QCPAxisRect;
@@ -38,12 +40,12 @@ class QTimer;
 namespace levy::window {
 
 class ErrorReporter;
-class FlowLayout;
+class ImpedanceFields;
+class SmithChart;
 class ImpedanceCalculation;
-class PointTableModel;
 class RangeTableModel;
 
-class CourbesImpedanceTab : public QWidget {
+class CourbesImpedanceTab : public CourbesResultTab {
     Q_OBJECT
 
 public:
@@ -56,18 +58,14 @@ public:
     // Until the latest inputs are shown; never while the tab is hidden.
     bool IsCalculating() const;
     // The options last read from the fields: a text that does not read keeps the one before.
-    const ImpedanceOptions& Options() const { return options_; }
-    // As a click on the chart at that length does.
-    void CheckLength(double length);
+    const ImpedanceOptions& Options() const;
     // Its window closed: nec2c's runs end at once, and the tab catches up when shown.
     void StopCalculating();
 
     // How many times the antenna went to nec2c's solver since the tab was made.
     unsigned AntennaStages() const;
 
-    // By the file's suffix: .pdf, .svg, .jpg, otherwise PNG. A failure is told to the user.
-    bool SaveImage(const QString& path);
-    bool ExportCsv(const QString& path);
+    bool ExportCsv(const QString& path) override;
 
     // The fields' texts and the choices, for the window to save with its own options.
     SavedValues SavedFields() const;
@@ -88,52 +86,20 @@ protected:
 
 private:
     void Build();
-    QWidget* CreateFields();
-    void AddSourceChoice(FlowLayout& row);
-    void AddMeasurementControls(FlowLayout& row);
-    void ShowSource();
-    void SourceChanged();
-    void LoadMeasurementFile();
-    void ChooseMeasurementFile();
-    void ReadMeasuredFields();
-    void ShowMeasurementState();
-    std::shared_ptr<const MeasuredSource> MeasuredSourceNow() const;
-    QLineEdit* NumberField(ImpedanceField field, const char* accessibleName);
-    void AddField(FlowLayout& row, ImpedanceField field, const char* caption,
-                  const char* accessibleName);
-    void AddNetworkParts(FlowLayout& row);
-    QLineEdit* NetworkNumberField(NetworkField field, const char* accessibleName);
-    void ShowTunerFields();
-    void TunerKindChosen();
-    std::size_t FrequencyNearPointer(std::size_t sample, double y) const;
-    QComboBox* AddChoice(FlowLayout& row, const char* caption, const char* accessibleName,
-                         const char* name);
-    QWidget* CreateHints();
     QWidget* CreatePlot();
-    void CreateSmithChart();
     void CreateReadout();
     QWidget* CreateTables();
     QWidget* CreateButtons();
-    void LoadOptions();
 
-    void ReadFields();
-    void ShowPresetPlaceholders();
-    void OptionChanged(bool antenna, bool typing);
     void Recalculate();
     void ShowResult(const ImpedanceResult& result);
-    void ShowError(const QString& message);
     void DrawResult();
-    void DrawSeries();
+    void DrawSeries() override;
     void DrawTunerRange();
-    void DrawSmithRegion();
-    void KeepLengthAxisWithinLine(double lower, double upper);
-    void ShowWholeLine();
-    enum class PointKind { Pointer, Checked, Recommended };
     void ShowPointAt(std::optional<std::size_t> sample, PointKind kind);
     void ShowRestingPoint();
     void ShowReadout(QMouseEvent* event);
     void HidePointer();
-    void FitSmithSquare();
     void FitLayout();
     void FitLegend();
     bool LegendFits(bool byName, int room);
@@ -141,87 +107,43 @@ private:
     void FitMagnitudeTitle();
     std::size_t SmithPixels() const;
     std::size_t SeriesBuckets() const;
-    void AskWhereToSaveImage();
-    void AskWhereToExportCsv();
+    std::optional<std::size_t> SampleNear(double length) const override;
+    double LengthAt(std::size_t sample) const override;
+    QString CheckText(std::size_t sample) const override;
+    std::optional<std::size_t> RangeCentre(std::size_t row) const override;
+    double MaxLength() const override;
+    void PlaceVertical(QCPItemStraightLine& line, double length) const override;
+    void LengthChecked(std::size_t sample) override;
+    void RestReadout() override;
+    void ClearReadout() override;
 
-    ErrorReporter& errorReporter_;
     bool built_ = false;
     bool behind_ = false;
     std::optional<MainInputs> inputs_;
     CourbesOptions courbesOptions_;
-    ImpedanceOptions options_;
     ImpedanceResult result_;
-    std::optional<double> checkedLength_;
-    QPoint pressedAt_;
 
+    ImpedanceFields* fields_ = nullptr;
     ImpedanceCalculation* calculation_ = nullptr;
     QTimer* typingPause_ = nullptr;
     QTimer* redraw_ = nullptr;
 
-    std::array<QLineEdit*, kImpedanceFieldCount> fields_{};
-    std::array<QLabel*, kImpedanceFieldCount> hints_{};
-    QComboBox* tunerKind_ = nullptr;
-    std::array<QLineEdit*, kNetworkFieldCount> networkFields_{};
-    std::array<QLabel*, kNetworkFieldCount> networkHints_{};
-    std::vector<QWidget*> boxWidgets_;      // the R/X box's fields, shown for the box alone
-    std::vector<QWidget*> networkWidgets_;  // the network's parts
-    // The frequency whose region the Smith chart shades with a network, and the regions
-    // already made for this result.
-    std::size_t regionFrequency_ = 0;
-    std::vector<std::vector<double>> regionCells_;
-    QComboBox* ground_ = nullptr;
-    QComboBox* line_ = nullptr;
-    QComboBox* balun_ = nullptr;
     QComboBox* quantity_ = nullptr;
-    QLabel* recommendation_ = nullptr;
     QLabel* progress_ = nullptr;
     QLabel* note_ = nullptr;
-    QStackedWidget* plotOrMessage_ = nullptr;
-    QCustomPlot* plot_ = nullptr;
-    QLabel* message_ = nullptr;
     QLabel* waiting_ = nullptr;
-    QLabel* check_ = nullptr;
-    QTableView* ranges_ = nullptr;
-    RangeTableModel* rangeRows_ = nullptr;
-    QLabel* pointCaption_ = nullptr;
-    QTableView* points_ = nullptr;
-    PointTableModel* pointRows_ = nullptr;
-    QPushButton* saveImage_ = nullptr;
-    QPushButton* exportCsv_ = nullptr;
-
-    QComboBox* source_ = nullptr;
-    std::vector<QWidget*> measurementControls_;
-    std::vector<QWidget*> antennaControls_;
-    QLineEdit* measurementPath_ = nullptr;
-    QLineEdit* measuredThrough_ = nullptr;
-    QLineEdit* reflectionUncertainty_ = nullptr;
-    QLineEdit* lineImpedanceUncertainty_ = nullptr;
-    QPushButton* rereadMeasurement_ = nullptr;
-    QLabel* measurementHint_ = nullptr;
-    QLabel* measurementState_ = nullptr;
-    LoadedMeasurement loaded_;
-    QString loadedPath_;
-    MeasuredSource measuredChoice_;  // its measurement left empty: loaded_ holds it
+    std::unique_ptr<ImpedancePoints> points_;
 
     QCPAxisRect* lineRect_ = nullptr;
-    QCPAxisRect* smithRect_ = nullptr;
-    QCPLayoutGrid* smithColumn_ = nullptr;
+    SmithChart* smith_ = nullptr;
     std::vector<QCPGraph*> graphs_;
     QCPGraph* shade_ = nullptr;
     QCPGraph* summary_ = nullptr;          // the legend's line past a dozen curves, drawn nowhere
     std::vector<QCPGraph*> legendCurves_;  // a single frequency's, or a whole band's centre
     QCPGraph* uncertainShade_ = nullptr;
-    QCPCurve* measuredDots_ = nullptr;
     QCPGraph* rangeLow_ = nullptr;
     QCPGraph* rangeHigh_ = nullptr;
-    QCPItemStraightLine* recommendedLine_ = nullptr;
-    QCPItemText* recommendedLabel_ = nullptr;
-    QCPColorMap* smithRegion_ = nullptr;
-    std::vector<QCPCurve*> smithTraces_;
-    QCPLayer* readoutLayer_ = nullptr;
     QCPItemStraightLine* pointerLine_ = nullptr;
-    QCPItemStraightLine* checkedLine_ = nullptr;
-    std::vector<QCPCurve*> smithMarks_;
 };
 
 }  // namespace levy::window

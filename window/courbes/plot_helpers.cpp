@@ -69,6 +69,40 @@ void ShowWholeLineOn(QCustomPlot& plot, double maxLength, const std::function<vo
     plot.replot();
 }
 
+void PlaceLegendBelow(QCustomPlot& plot, QCPAxisRect& rect) {
+    plot.plotLayout()->take(&rect);
+    plot.plotLayout()->simplify();
+    auto* column = new QCPLayoutGrid;
+    plot.plotLayout()->addElement(0, 0, column);
+    column->addElement(0, 0, &rect);
+    column->addElement(1, 0, plot.legend);
+    column->setRowStretchFactor(1, 0.001);
+    plot.legend->setVisible(true);
+    plot.legend->setBorderPen(Qt::NoPen);
+    plot.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot.legend->setMargins(QMargins(4, 0, 4, 2));
+    plot.legend->setRowSpacing(0);
+    QFont font = plot.legend->font();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    plot.legend->setFont(font);
+}
+
+int WrapLegend(QCPLegend& legend, int room) {
+    constexpr int kEntrySpacing = 12;
+    int widest = 100;
+    int entryHeight = 0;
+    for (int i = 0; i < legend.itemCount(); ++i) {
+        if (const QCPAbstractLegendItem* item = legend.item(i)) {
+            widest = std::max(widest, item->minimumOuterSizeHint().width());
+            entryHeight = std::max(entryHeight, item->minimumOuterSizeHint().height());
+        }
+    }
+    const int columns = std::max(1, room / (widest + kEntrySpacing));
+    legend.setWrap(columns);
+    const int rows = (legend.itemCount() + columns - 1) / columns;
+    return rows * entryHeight;
+}
+
 QLabel* HintLabel(const char* name) {
     auto* hint = new QLabel;
     hint->setObjectName(QString::fromLatin1(name));

@@ -13,7 +13,9 @@
 #include "present/model.h"
 #include "window/file_saving.h"
 
+class QCPAxisRect;
 class QCPGraph;
+class QCPLegend;
 class QCPRange;
 class QCustomPlot;
 class QLabel;
@@ -40,6 +42,12 @@ std::optional<QCPRange> LengthRangeWithinLine(double lower, double upper, double
 // The whole line on the length axis, drawn; where the axis shows it already, no change of
 // range draws the series, so drawSeries does.
 void ShowWholeLineOn(QCustomPlot& plot, double maxLength, const std::function<void()>& drawSeries);
+
+// The legend below the rect, in columns that WrapLegend sets, first column first.
+void PlaceLegendBelow(QCustomPlot& plot, QCPAxisRect& rect);
+
+// In as many columns as the widest entry fits within room: the height its rows take.
+int WrapLegend(QCPLegend& legend, int room);
 
 // A field's hint below it, hidden until the field is wrong.
 QLabel* HintLabel(const char* name);

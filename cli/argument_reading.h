@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The arguments read so far, as the option table's setters fill it in; the request is
+// complete once every argument is read.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli_request.h"
+
+namespace levy::cli {
+
+struct Reading {
+    CliRequest request;
+    bool help = false;
+    bool version = false;
+    std::set<std::string_view> valuesGiven;
+    std::vector<std::string_view> optionsGiven;  // in the order given
+    // The parts as given, applied to the network once every argument is read.
+    std::optional<PartRange> c1Pf;
+    std::optional<PartRange> c2Pf;
+    std::optional<PartRange> lUh;
+    std::optional<double> coilQ;
+    std::optional<double> capacitorQ;
+};
+
+// An argument within a message: « as typed », its stray bytes written \xHH.
+std::string Quoted(std::string_view text);
+
+}  // namespace levy::cli

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Smith chart beside the line's chart, in the same plot so that one image holds both:
+// its grid of constant resistance and reactance, the tuner's region beneath, each
+// frequency's trace as the line lengthens, the points at one length, and a measurement's own
+// points.
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <string>
+#include <vector>
+
+#include "fullmodel/full_model.h"
+
+#include "present/smith_model.h"
+
+namespace levy::window {
+
+class SmithChart : public QCPLayoutGrid {
+public:
+    // Placed in the plot's layout, in that cell.
+    SmithChart(QCustomPlot& plot, int row, int column);
+
+    // Round whatever the room it is given.
+    void FitSquare();
+    // The box's region, or a network's at that frequency, each made once until forgotten
+    // (a new result).
+    void ShowTunerRegion(const FullModelAnalysis& analysis, const std::vector<std::string>& titles,
+                         std::size_t frequency);
+    std::size_t RegionFrequency() const { return regionFrequency_; }
+    void ForgetRegions();
+    void ClearFrequencies();
+    void AddFrequency(const QColor& colour, bool emphasised, const QString& title,
+                      const Polyline& trace, QCPLayer* marksLayer);
+    void ShowMeasuredPoints(bool shown, const Polyline& points);
+    // Each frequency's point, in the order added.
+    void ShowMarks(const std::vector<PlanePoint>& points);
+    void HideMarks();
+
+private:
+    // Row by row, cellsAcross a side, each from 0 (not accorded) to 1.
+    void ShowRegion(const QString& name, const std::vector<double>& cells, std::size_t cellsAcross);
+
+    QCPAxisRect* rect_ = nullptr;
+    QCPColorMap* region_ = nullptr;
+    QCPCurve* measuredDots_ = nullptr;
+    std::vector<QCPCurve*> traces_;
+    std::vector<QCPCurve*> marks_;
+    // The frequency whose region is shaded with a network, and the regions already made.
+    std::size_t regionFrequency_ = 0;
+    std::vector<std::vector<double>> regionCells_;
+};
+
+}  // namespace levy::window
