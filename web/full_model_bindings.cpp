@@ -89,6 +89,16 @@ val Choix() {
         lines.call<void>("push", item);
     }
     choices.set("lignes", lines);
+    // Each network's preset, written out in its fields when it is chosen.
+    val presets = val::object();
+    for (const auto& [key, kind] : {std::pair{"t", TunerKind::T}, std::pair{"l", TunerKind::L}}) {
+        val texts = val::array();
+        for (const std::string& text : window::NetworkPresetTexts(kind)) {
+            texts.call<void>("push", text);
+        }
+        presets.set(key, texts);
+    }
+    choices.set("reseaux", presets);
     return choices;
 }
 
@@ -102,6 +112,35 @@ void ReadChoices(const val& chosen) {
         own.line.kind = *kind;
     }
     own.balun = Text(chosen, "balun") == "4" ? Balun::FourToOne : Balun::OneToOne;
+}
+
+// The tuner's kind, "t", "l" or "rx" (the box, also when none is named); another kind starts
+// from its preset's parts, as the desktop's selector does.
+TunerKind TunerKindOf(const val& chosen) {
+    const std::string key = Text(chosen, "coupleur");
+    return key == "t" ? TunerKind::T : key == "l" ? TunerKind::L : TunerKind::Box;
+}
+
+val ReadNetwork(const val& chosen) {
+    const TunerKind kind = TunerKindOf(chosen);
+    if (kind != own.network.kind) {
+        own.network = {};
+        own.network.kind = kind;
+    }
+    val hints = val::array();
+    if (!own.network.IsNetwork()) {
+        return hints;
+    }
+    window::NetworkTexts texts;
+    const val typed = chosen["reseau"];
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const val text = typed.isUndefined() || typed.isNull() ? val::undefined() : typed[i];
+        texts[i] = text.isString() ? text.as<std::string>() : std::string();
+    }
+    for (const std::string& hint : window::ReadNetworkTexts(texts, own.network)) {
+        hints.call<void>("push", hint);
+    }
+    return hints;
 }
 
 window::ImpedanceTexts TextsOf(const val& texts) {
@@ -153,6 +192,7 @@ val Demande(const val& inputs, const val& options, const val& texts, const val& 
         hintList.call<void>("push", hint);
     }
     result.set("indices", hintList);
+    result.set("indicesReseau", ReadNetwork(chosen));
     asked.reset();
     feedPoints.clear();
     shown = window::ImpedanceFailure({});
@@ -308,10 +348,17 @@ val Shown(const window::ImpedanceResult& result, double smithCells) {
     view.set("smith", Polylines(drawing.smithTraces));
     const TunerLimits& limits = analysis.limits;
     view.set("coupleur", Limits(limits));
-    const auto cells = static_cast<std::size_t>(std::clamp(smithCells, 20.0, 400.0));
-    view.set("regionCote", static_cast<double>(cells));
-    view.set("region", Doubles(window::SmithRegionCells(
-                           {limits.rMin, limits.rMax, limits.xMax, limits.swrMax}, cells)));
+    view.set("reseau", analysis.network.IsNetwork());
+    if (analysis.network.IsNetwork()) {
+        // A network's region hangs on the frequency: the page asks for each (completRegion).
+        view.set("regionCote", 0.0);
+        view.set("region", Doubles({}));
+    } else {
+        const auto cells = static_cast<std::size_t>(std::clamp(smithCells, 20.0, 400.0));
+        view.set("regionCote", static_cast<double>(cells));
+        view.set("region", Doubles(window::SmithRegionCells(
+                               {limits.rMin, limits.rMax, limits.xMax, limits.swrMax}, cells)));
+    }
     val antenna = val::array();
     for (const FeedPoint& point : analysis.feedPoints) {
         val z = val::object();
@@ -374,6 +421,9 @@ val Lecture(double length) {
         item.set("impedance", row.impedance);
         item.set("ros", row.swr);
         item.set("pertes", row.loss);
+        item.set("pertesReseau", row.tunerLoss);
+        item.set("pertesTotales", row.totalLoss);
+        item.set("reglage", row.setting);
         item.set("accordable", row.verdict);
         item.set("x", row.smith.x);
         item.set("y", row.smith.y);
@@ -418,6 +468,31 @@ val Verifier(double length) {
     return check;
 }
 
+// What the network can match at one evaluated frequency, within its parts and the limits, as
+// the desktop shades it; null for the box, whose region comes with the result.
+val Region(double frequency) {
+    if (!shown.analysis || !shown.analysis->network.IsNetwork() ||
+        !(frequency >= 0.0 && frequency < double(shown.analysis->frequencies.size()))) {
+        return val::null();
+    }
+    const FullModelAnalysis& analysis = *shown.analysis;
+    const std::size_t cells = window::NetworkRegionSize(analysis.network);
+    val region = val::object();
+    region.set("cote", static_cast<double>(cells));
+    region.set("titre",
+               "Ce que le réseau accorde à " + shown.titles[static_cast<std::size_t>(frequency)]);
+    try {
+        region.set("cellules",
+                   Doubles(window::NetworkRegionCells(
+                       analysis.network,
+                       analysis.frequencies[static_cast<std::size_t>(frequency)].khz / 1000.0,
+                       analysis.limits, cells)));
+    } catch (const std::bad_alloc&) {
+        return val::null();
+    }
+    return region;
+}
+
 std::string Csv() {
     return shown.analysis ? FullModelCsv(*shown.analysis) : std::string();
 }
@@ -441,6 +516,7 @@ EMSCRIPTEN_BINDINGS(levyline_complet) {
     emscripten::function("completAnalyse", &Analyse);
     emscripten::function("completLecture", &Lecture);
     emscripten::function("completVerifier", &Verifier);
+    emscripten::function("completRegion", &Region);
     emscripten::function("completCsv", &Csv);
     emscripten::function("completJson", &Json);
 }

@@ -15,7 +15,14 @@ function nextTask() {
 // The tab's number fields in the core's order (window/courbes/impedance_model.h).
 export const IMPEDANCE_FIELDS = ['diametre', 'hauteur', 'z0', 'pertesLigne', 'rMin', 'rMax', 'xMax', 'rosMax', 'pertesMax'];
 const FIELD_NAMES = ['Diamètre du fil', 'Hauteur', 'Z0', 'Pertes de la ligne', 'R min', 'R max', '|X| max', 'ROS max', 'Pertes max'];
-export const IMPEDANCE_CHOICES = ['sol', 'typeLigne', 'balun'];
+export const IMPEDANCE_CHOICES = ['sol', 'typeLigne', 'balun', 'coupleur'];
+// The network's fields in the core's order (NetworkField), and their hints' names.
+export const NETWORK_FIELDS = ['reseauCMin', 'reseauCMax', 'reseauLMin', 'reseauLMax', 'qSelf', 'qCondensateurs'];
+const NETWORK_NAMES = ['C min', 'C max', 'L min', 'L max', 'Q de la self', 'Q des condensateurs'];
+const LOSS_LIMIT_TITLES = {
+  reseau: 'Les pertes de la ligne et du réseau ensemble, admises sur chaque fréquence. Vide : aucune limite.',
+  plage: 'Les pertes de la ligne admises sur chaque fréquence. Vide : aucune limite.',
+};
 
 const MARGIN = { left: 58, right: 12, top: 12, bottom: 44 };
 const SHADE = 'rgba(60, 180, 75, 0.27)';
@@ -37,7 +44,24 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     });
     for (const ground of choices.sols) $('sol').append(new Option(ground.titre, ground.cle, ground.cle === 'moyen', ground.cle === 'moyen'));
     for (const line of choices.lignes) $('typeLigne').append(new Option(line.titre, line.cle));
+    if (NETWORK_FIELDS.every((field) => $(field).value === '')) writeNetworkPreset();
     showPresetPlaceholders();
+    showTunerFields();
+  }
+
+  // Another network: its preset's parts written out in its fields, as the desktop does.
+  function writeNetworkPreset() {
+    const preset = choices.reseaux[$('coupleur').value];
+    if (preset) NETWORK_FIELDS.forEach((field, index) => { $(field).value = preset[index]; });
+  }
+
+  // The box's fields for the box, the network's for a network; an L's minima stand at 0.
+  function showTunerFields() {
+    const kind = $('coupleur').value;
+    $('champsComplet').dataset.coupleur = kind;
+    $('reseauCMin').disabled = kind === 'l';
+    $('reseauLMin').disabled = kind === 'l';
+    $('pertesMax').title = LOSS_LIMIT_TITLES[kind === 'rx' ? 'plage' : 'reseau'];
   }
 
   function showPresetPlaceholders() {
@@ -51,12 +75,15 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   function chosen() {
-    return { sol: $('sol').value, ligne: $('typeLigne').value, balun: $('balun').value };
+    return {
+      sol: $('sol').value, ligne: $('typeLigne').value, balun: $('balun').value,
+      coupleur: $('coupleur').value, reseau: NETWORK_FIELDS.map((field) => $(field).value),
+    };
   }
 
-  function showHints(hints) {
-    $('indicesComplet').textContent = hints
-      .map((hint, index) => (hint ? `${FIELD_NAMES[index]} : ${hint}` : ''))
+  function showHints(hints, networkHints) {
+    const named = (names) => (hint, index) => (hint ? `${names[index]} : ${hint}` : '');
+    $('indicesComplet').textContent = [...hints.map(named(FIELD_NAMES)), ...networkHints.map(named(NETWORK_NAMES))]
       .filter((text) => text !== '').join(' ');
   }
 
@@ -85,11 +112,12 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     pool.cancel();
     setState('calcul');
     const options = courbesOptions();
+    showTunerFields();
     $('noteEcartFil').hidden = !options.ecartFil;
     try {
       const demand = await channels.complet.call('completDemande', [mainInputs(), options, texts(), chosen()], { group: 'complet' });
       if (mine !== turn) return;
-      showHints(demand.indices);
+      showHints(demand.indices, demand.indicesReseau);
       if (demand.erreur !== null) {
         showFault(demand.erreur);
         return;
@@ -106,6 +134,8 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       }
       view = result;
       ++viewNumber;
+      regions = new Map();
+      regionFrequency = 0;
       await draw();
       if (mine !== turn) return;
       await nextTask();
@@ -146,6 +176,9 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   function fillRanges() {
+    // A network's weakest frequency is the one that loses most.
+    $('titrePlusJuste').textContent = view.reseau ? 'Pire' : 'Plus juste';
+    $('titreMarge').textContent = view.reseau ? 'Pertes (dB)' : 'Marge';
     const body = $('plagesImpedance').tBodies[0];
     body.replaceChildren();
     view.lignes.forEach((row, index) => {
@@ -229,7 +262,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     if (quantity === 'ros') {
       low = 1;
       if (limits.rosMax !== null) high = Math.max(high, limits.rosMax);
-    } else {
+    } else if (!view.reseau) {
       low = Math.min(low, limits.rMin);
       high = Math.max(high, Math.hypot(limits.rMax, limits.xMax));
     }
@@ -241,6 +274,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       width, height, plot, quantity, end,
       x: (length) => plot.left + (length / end) * plot.width,
       y: (value) => plot.top + plot.height - ((Math.log10(Math.max(value, 1e-3)) - logLow) / (logHigh - logLow)) * plot.height,
+      valueAt: (py) => 10 ** (logLow + ((plot.top + plot.height - py) / plot.height) * (logHigh - logLow)),
       lengthAt: (px) => ((px - plot.left) / plot.width) * end,
       logLow, logHigh,
     };
@@ -326,11 +360,12 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       const left = g.x(view.plages[i]);
       ctx.fillRect(left, plot.top, Math.max(g.x(view.plages[i + 1]) - left, 1), plot.height);
     }
-    // The tuner's range: between its bounds on |Z|, below its SWR limit.
+    // The tuner's range: between its bounds on |Z|, below its SWR limit. What a network
+    // matches depends on the phase as much as on |Z|: the Smith chart shows it.
     const limits = view.coupleur;
-    const bounds = g.quantity === 'ros'
-      ? (limits.rosMax !== null ? [limits.rosMax] : [])
-      : [limits.rMin, Math.hypot(limits.rMax, limits.xMax)];
+    let bounds = [];
+    if (g.quantity === 'ros') bounds = limits.rosMax !== null ? [limits.rosMax] : [];
+    else if (!view.reseau) bounds = [limits.rMin, Math.hypot(limits.rMax, limits.xMax)];
     ctx.strokeStyle = '#555';
     ctx.setLineDash([4, 3]);
     ctx.lineWidth = 1.2;
@@ -425,6 +460,70 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     }
   }
 
+  // The box's region comes with the result; a network's, at the frequency read last, is asked
+  // for once per frequency and result.
+  let regions = new Map();
+  let regionFrequency = 0;
+
+  async function regionShown() {
+    if (!view.reseau) {
+      $('regionAbaque').textContent = '';
+      return { key: 'plage', cote: view.regionCote, cellules: view.region };
+    }
+    const frequency = regionFrequency;
+    if (!regions.has(frequency)) {
+      const shownView = view;
+      const asked = channels.complet.call('completRegion', [frequency], { group: 'region', restart: false })
+        .catch(() => null);
+      regions.set(frequency, asked);
+      const region = await asked;
+      if (view !== shownView) return null;
+      if (!region) regions.delete(frequency);
+    }
+    const region = await regions.get(frequency);
+    if (!region) return null;
+    $('regionAbaque').textContent = `Vert sur l'abaque : ${region.titre.charAt(0).toLowerCase()}${region.titre.slice(1)}.`;
+    return { key: `reseau${frequency}`, ...region };
+  }
+
+  // The frequency whose curve passes nearest the pointer's height at that length, on the
+  // chart's logarithmic axis.
+  function frequencyNear(event) {
+    const g = chartGeometry();
+    const length = pointerLength(event);
+    const wanted = Math.log(g.valueAt(event.offsetY));
+    const curves = g.quantity === 'ros' ? view.ros : view.modules;
+    let nearest = regionFrequency;
+    let closest = Infinity;
+    curves.forEach((curve, index) => {
+      const at = nearestIndex(curve.longueurs, length);
+      if (at < 0 || !(curve.valeurs[at] > 0)) return;
+      const distance = Math.abs(Math.log(curve.valeurs[at]) - wanted);
+      if (distance < closest) {
+        closest = distance;
+        nearest = index;
+      }
+    });
+    return nearest;
+  }
+
+  function nearestIndex(values, wanted) {
+    if (values.length === 0) return -1;
+    let low = 0;
+    let high = values.length - 1;
+    while (high - low > 1) {
+      const middle = (low + high) >> 1;
+      if (values[middle] <= wanted) low = middle;
+      else high = middle;
+    }
+    return Math.abs(values[high] - wanted) < Math.abs(values[low] - wanted) ? high : low;
+  }
+
+  function readUnderPointer(event) {
+    if (view.reseau) regionFrequency = frequencyNear(event);
+    readAt(pointerLength(event));
+  }
+
   function smithGeometry() {
     const size = smithSize();
     const radius = size / 2 - 8;
@@ -436,8 +535,10 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   async function drawSmith(points = []) {
     const s = smithGeometry();
     const shownView = view;
-    const layer = await layerFor(smithLayers, `${viewNumber}:${s.size}`, { width: s.size, height: s.size + 24 },
-      (ctx) => smithLayerSteps(ctx, s));
+    const region = await regionShown();
+    if (view !== shownView || !region) return;
+    const layer = await layerFor(smithLayers, `${viewNumber}:${s.size}:${region.key}`, { width: s.size, height: s.size + 24 },
+      (ctx) => smithLayerSteps(ctx, s, region));
     if (view !== shownView) return;
     const ctx = prepareCanvas($('abaque'), s.size, s.size + 24);
     ctx.drawImage(layer.canvas, 0, 0, s.size, s.size + 24);
@@ -452,7 +553,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   // The Smith chart's layer as steps: its grid, then its traces a few at a time.
-  function smithLayerSteps(ctx, { radius, cx, cy, toX, toY }) {
+  function smithLayerSteps(ctx, { radius, cx, cy, toX, toY }, shownRegion) {
     const clipped = (paint) => () => {
       ctx.save();
       ctx.beginPath();
@@ -468,7 +569,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       ctx.textBaseline = 'top';
       ctx.fillText('Abaque de Smith (50 Ω)', cx, 2);
       // What the tuner matches, cell by cell, put as one image.
-      const cells = view.regionCote;
+      const cells = shownRegion.cote;
       const region = document.createElement('canvas');
       region.width = cells;
       region.height = cells;
@@ -476,7 +577,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       // Its rows go up from Γ = −j; the image's go down.
       for (let row = 0; row < cells; ++row) {
         for (let column = 0; column < cells; ++column) {
-          if (view.region[row * cells + column] > 0) image.data.set([60, 180, 75, 56], ((cells - 1 - row) * cells + column) * 4);
+          if (shownRegion.cellules[row * cells + column] > 0) image.data.set([60, 180, 75, 56], ((cells - 1 - row) * cells + column) * 4);
         }
       }
       region.getContext('2d').putImageData(image, 0, 0);
@@ -535,16 +636,20 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     if (!reading || !view) return;
     cursorLength = reading.longueur;
     $('longueurLue').textContent = reading.longueurTexte;
-    const body = $('pointsImpedance').tBodies[0];
+    const table = $('pointsImpedance');
+    table.toggleAttribute('data-reseau', view.reseau);
+    const body = table.tBodies[0];
     body.replaceChildren();
     for (const row of reading.lignes) {
       const tr = document.createElement('tr');
-      [row.frequence, row.impedance, row.ros, row.pertes, row.accordable].forEach((text, column) => {
+      const cells = [[row.frequence, ''], [row.impedance, 'nombre'], [row.ros, 'nombre'], [row.pertes, 'nombre'],
+        [row.pertesReseau, 'nombre reseau'], [row.pertesTotales, 'nombre reseau'], [row.reglage, 'reseau'], [row.accordable, '']];
+      for (const [text, kind] of cells) {
         const td = document.createElement('td');
         td.textContent = text;
-        if (column > 0 && column < 4) td.className = 'nombre';
+        if (kind) td.className = kind;
         tr.append(td);
-      });
+      }
       body.append(tr);
     }
     await drawChart();
@@ -573,17 +678,21 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   function connect(onChange) {
-    for (const field of IMPEDANCE_FIELDS) $(field).addEventListener('input', () => onChange(true));
+    for (const field of [...IMPEDANCE_FIELDS, ...NETWORK_FIELDS]) $(field).addEventListener('input', () => onChange(true));
     for (const choice of IMPEDANCE_CHOICES) {
       $(choice).addEventListener('change', () => {
         if (choice === 'typeLigne') showPresetPlaceholders();
+        if (choice === 'coupleur') {
+          if ($('coupleur').value !== 'rx') writeNetworkPreset();
+          showTunerFields();
+        }
         onChange(false);
       });
     }
     $('axeImpedance').addEventListener('change', () => { if (view) drawChart(); });
-    $('graphiqueImpedance').addEventListener('click', (event) => { if (view) readAt(pointerLength(event)); });
+    $('graphiqueImpedance').addEventListener('click', (event) => { if (view) readUnderPointer(event); });
     $('graphiqueImpedance').addEventListener('pointermove', (event) => {
-      if (view && (event.pointerType === 'touch' || event.buttons === 1)) readAt(pointerLength(event));
+      if (view && (event.pointerType === 'touch' || event.buttons === 1)) readUnderPointer(event);
     });
     $('graphiqueImpedance').addEventListener('keydown', (event) => {
       if (!view) return;

@@ -77,6 +77,7 @@ const HANDLERS = {
   completAnalyse: (runs, buckets, smithPixels) => core.completAnalyse(runs, buckets, smithPixels),
   completLecture: (length) => core.completLecture(length),
   completVerifier: (length) => core.completVerifier(length),
+  completRegion: (frequency) => core.completRegion(frequency),
   completCsv: () => core.completCsv(),
   completJson: (options) => core.completJson(options),
 };
