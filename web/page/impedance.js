@@ -643,7 +643,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     for (const row of reading.lignes) {
       const tr = document.createElement('tr');
       const cells = [[row.frequence, ''], [row.impedance, 'nombre'], [row.ros, 'nombre'], [row.pertes, 'nombre'],
-        [row.pertesReseau, 'nombre reseau'], [row.pertesTotales, 'nombre reseau'], [row.reglage, 'reseau'], [row.accordable, '']];
+        [row.pertesReseau, 'nombre reseau'], [row.pertesTotales, 'nombre reseau'], [row.reglage, 'reseau reglage'], [row.accordable, '']];
       for (const [text, kind] of cells) {
         const td = document.createElement('td');
         td.textContent = text;
