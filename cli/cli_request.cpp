@@ -221,8 +221,10 @@ void SetModel(Reading& reading, const std::string& text) {
         reading.request.model = Model::Simple;
     } else if (text == "complet") {
         reading.request.model = Model::Full;
+    } else if (text == "mesure") {
+        reading.request.model = Model::Measured;
     } else {
-        throw UsageError("modèle inconnu : " + Quoted(text) + " (simple ou complet)");
+        throw UsageError("modèle inconnu : " + Quoted(text) + " (simple, complet ou mesure)");
     }
 }
 
@@ -421,7 +423,33 @@ void SetLossLimit(Reading& reading, const std::string& text) {
                      "un nombre de dB, positif ou nul");
 }
 
-const std::array<OptionRule, 34> kOptionRules = {{
+void SetMeasurementFile(Reading& reading, const std::string& text) {
+    if (text.empty()) {
+        throw UsageError(
+            "fichier de mesure manquant : --mesure attend le chemin d'un fichier "
+            "Touchstone (.s1p ou .s2p)");
+    }
+    reading.request.measurementFile = text;
+}
+
+void SetMeasuredThrough(Reading& reading, const std::string& text) {
+    reading.request.measuredThrough =
+        NumberWithin("longueur de ligne de la mesure incorrecte", text, 0.0, kMaxAdmittedLineLength,
+                     true, "un nombre de m, de 0 à 10000");
+}
+
+void SetReflectionUncertainty(Reading& reading, const std::string& text) {
+    reading.request.reflectionUncertainty = NumberWithin("écart de mesure incorrect", text, 0.0,
+                                                         1.0, true, "|ΔS11|, un nombre de 0 à 1");
+}
+
+void SetLineImpedanceUncertainty(Reading& reading, const std::string& text) {
+    reading.request.lineImpedanceUncertainty =
+        NumberWithin("écart d'impédance de ligne incorrect", text, 0.0, kHighestLineImpedance, true,
+                     "un nombre d'ohms, de 0 à 2000");
+}
+
+const std::array<OptionRule, 38> kOptionRules = {{
     {"--bras", OptionKind::Value,
      [](Reading& r, const std::string& v) { r.request.armLength = v; }},
     {"--coef-fil", OptionKind::Value,
@@ -454,6 +482,10 @@ const std::array<OptionRule, 34> kOptionRules = {{
     {"--coupleur", OptionKind::Value, SetTuner},
     {"--ros-max", OptionKind::Value, SetSwrLimit},
     {"--pertes-max", OptionKind::Value, SetLossLimit},
+    {"--mesure", OptionKind::Value, SetMeasurementFile},
+    {"--mesure-au-bout", OptionKind::Value, SetMeasuredThrough},
+    {"--ecart-mesure", OptionKind::Value, SetReflectionUncertainty},
+    {"--ecart-impedance-ligne", OptionKind::Value, SetLineImpedanceUncertainty},
     {"--condensateurs", OptionKind::Value, SetCapacitors},
     {"--self", OptionKind::Value, SetCoil},
     {"--q-self", OptionKind::Value,
@@ -585,9 +617,48 @@ const std::array<ModelOption, 18> kModelOptions = {{
     {"--ligne-coupee", Model::Full, kFullOnly},
 }};
 
+// What the measured model refuses, and why; it takes the full model's line and tuner.
+constexpr std::string_view kMeasurementIsTheAntenna =
+    "avec --modele mesure, le fichier de mesure tient lieu d'antenne";
+
+const std::array<ModelOption, 8> kMeasuredRefusals = {{
+    {"--bras", Model::Measured, kMeasurementIsTheAntenna},
+    {"--coef-fil", Model::Measured, kMeasurementIsTheAntenna},
+    {"--ecart-coef-fil", Model::Measured, kMeasurementIsTheAntenna},
+    {"--diametre-fil", Model::Measured, kMeasurementIsTheAntenna},
+    {"--hauteur", Model::Measured, kMeasurementIsTheAntenna},
+    {"--sol", Model::Measured, kMeasurementIsTheAntenna},
+    {"--impedance", Model::Measured,
+     "le modèle mesuré juge chaque longueur par les limites du coupleur (--coupleur, "
+     "--ros-max, --pertes-max)"},
+    {"--carte-bras", Model::Measured, "une carte demanderait une mesure par bras"},
+}};
+
+constexpr std::array<std::string_view, 4> kMeasuredOnly = {
+    "--mesure", "--mesure-au-bout", "--ecart-mesure", "--ecart-impedance-ligne"};
+
+void RejectMeasuredModelsRefusals(const Reading& reading) {
+    for (const std::string_view given : reading.optionsGiven) {
+        const auto rule = std::find_if(kMeasuredRefusals.begin(), kMeasuredRefusals.end(),
+                                       [given](const ModelOption& o) { return o.name == given; });
+        if (rule != kMeasuredRefusals.end()) {
+            throw UsageError(std::string(given) +
+                             " ne vaut pas pour le modèle mesuré : " + std::string(rule->why));
+        }
+    }
+}
+
 // The first option, in the order given, that the chosen model cannot take.
 void RejectOtherModelsOptions(const Reading& reading) {
+    if (reading.request.model == Model::Measured) {
+        RejectMeasuredModelsRefusals(reading);
+        return;
+    }
     for (const std::string_view given : reading.optionsGiven) {
+        if (std::find(kMeasuredOnly.begin(), kMeasuredOnly.end(), given) != kMeasuredOnly.end()) {
+            throw UsageError(std::string(given) +
+                             " ne vaut que pour le modèle mesuré (--modele mesure)");
+        }
         const auto rule = std::find_if(kModelOptions.begin(), kModelOptions.end(),
                                        [given](const ModelOption& o) { return o.name == given; });
         if (rule == kModelOptions.end() || rule->model == reading.request.model) {
@@ -644,6 +715,9 @@ CliRequest ParseArguments(const std::vector<std::string>& arguments) {
     }
     if (reading.version) {
         throw EarlyExit{std::string(kVersionText)};
+    }
+    if (reading.request.model == Model::Measured && reading.request.measurementFile.empty()) {
+        throw UsageError("le modèle mesuré demande un fichier de mesure : --mesure FICHIER");
     }
     return std::move(reading.request);
 }

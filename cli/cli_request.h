@@ -22,8 +22,9 @@ namespace levy::cli {
 
 enum class OutputFormat { Report, Csv, Json };
 
-// The proxy (the report's |sin| factor) or the full model (NEC-2, the line, the tuner).
-enum class Model { Simple, Full };
+// The proxy (the report's |sin| factor), the full model (NEC-2, the line, the tuner), or
+// the full model with a vector analyser's measurement for its antenna.
+enum class Model { Simple, Full, Measured };
 
 using levy::ArmSweep;
 
@@ -55,6 +56,10 @@ struct CliRequest {
     LineOptions line;
     Balun balun = Balun::OneToOne;
     TunerLimits tuner;
+    std::string measurementFile;   // a Touchstone file, read only when the request runs
+    double measuredThrough = 0.0;  // m of line between the feed point and the analyser
+    double reflectionUncertainty = 0.01;
+    double lineImpedanceUncertainty = 0.0;   // Ω
     TunerChoice network = DefaultNetwork();  // the T unless --coupleur says otherwise
     std::optional<double> cutLength;         // m, --ligne-coupee
     friend bool operator==(const CliRequest&, const CliRequest&) = default;

@@ -49,7 +49,8 @@ std::string SettingText(const NetworkMatch& match) {
            (match.l.setting.side == CapacitorSide::Transmitter ? "émetteur" : "ligne");
 }
 
-// One line per frequency: the verdict on a line already cut; CR LF, as the report's.
+}  // namespace
+
 std::string CutLineText(const FullModelAnalysis& analysis, double length) {
     std::string text;
     for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
@@ -70,8 +71,6 @@ std::string CutLineText(const FullModelAnalysis& analysis, double length) {
     }
     return text;
 }
-
-}  // namespace
 
 FullModelAnswer FullModelOutput(const CliRequest& request) {
     const FullModelRequest full = FullModelRequestOf(request);

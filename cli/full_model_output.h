@@ -8,6 +8,7 @@
 
 #include "cli/cli_request.h"
 #include "cli/request_output.h"
+#include "fullmodel/full_model.h"
 
 namespace levy::cli {
 
@@ -20,5 +21,9 @@ struct FullModelAnswer {
 // for an antenna that nec2c cannot be given (a usage error), NecFailure when nec2c fails,
 // and CalculationError for a result that is not a number.
 FullModelAnswer FullModelOutput(const CliRequest& request);
+
+// One line per frequency: the verdict on a line already cut, --ligne-coupee; CR LF, as the
+// report's.
+std::string CutLineText(const FullModelAnalysis& analysis, double length);
 
 }  // namespace levy::cli

@@ -75,7 +75,9 @@ constexpr const char* kExamples =
     "  levyline-cli --carte-bras 5:15:0.5 --bande 7100     # conseil pour chaque bras de 5 à 15 m\n"
     "  levyline-cli --modele complet --bras 20 --bande 7100 --format json  # NEC-2 et coupleur\n"
     "  levyline-cli --modele complet --toutes-bandes --balun 4 --ros-max 10  # coupleur "
-    "automatique";
+    "automatique\n"
+    "  levyline-cli --modele mesure --mesure antenne.s1p --mesure-au-bout 20 --bande 3650  # "
+    "mesure au coupleur";
 
 void AddValue(CLI::App& app, const char* name, const char* type, const std::string& what) {
     app.add_option(name)->type_name(type)->description(what);
@@ -125,9 +127,10 @@ void AddAnalysis(CLI::App& app) {
 }
 
 void AddFullModel(CLI::App& app) {
-    AddValue(app, "--modele", "simple|complet",
-             "Modèle : simple (facteur |sin|) ou complet (NEC-2) (défaut : simple) ; complet : "
-             "10000 fréquences et 150 millions de cellules (fréquences × longueurs) au plus");
+    AddValue(app, "--modele", "simple|complet|mesure",
+             "Modèle : simple (facteur |sin|), complet (NEC-2) ou mesure (fichier d'analyseur) "
+             "(défaut : simple) ; complet : 10000 fréquences et 150 millions de cellules "
+             "(fréquences × longueurs) au plus");
     AddValue(app, "--diametre-fil", "MM",
              "Complet : diamètre du fil en mm, de 0.05 à 100 (défaut : 2)");
     AddValue(app, "--hauteur", "M", "Complet : hauteur de l'antenne en m (défaut : 10)");
@@ -156,6 +159,17 @@ void AddFullModel(CLI::App& app) {
              "Complet : pertes maximales en dB, ligne et réseau ensemble (défaut : aucune)");
 }
 
+// The full model's line and tuner options apply too.
+void AddMeasuredModel(CLI::App& app) {
+    AddValue(app, "--mesure", "FICHIER",
+             "Mesure : fichier Touchstone (.s1p, ou S11 d'un .s2p) de l'analyseur");
+    AddValue(app, "--mesure-au-bout", "M",
+             "Mesure : prise au bout de M m de la ligne, 10000 au plus (défaut : 0)");
+    AddValue(app, "--ecart-mesure", "D", "Mesure : incertitude |ΔS11|, de 0 à 1 (défaut : 0.01)");
+    AddValue(app, "--ecart-impedance-ligne", "OHMS",
+             "Mesure : incertitude de l'impédance de la ligne en Ω (défaut : 0)");
+}
+
 }  // namespace
 
 std::string BandList() {
@@ -176,6 +190,7 @@ std::string HelpText() {
     AddChoices(app);
     AddAnalysis(app);
     AddFullModel(app);
+    AddMeasuredModel(app);
     app.footer(std::string(kExitStatuses) + "\n\n" + kExamples);
     return app.help();
 }

@@ -19,6 +19,7 @@
 #include "cli/cli_request.h"
 #include "cli/exit_status.h"
 #include "cli/full_model_output.h"
+#include "cli/measured_model_output.h"
 #include "cli/request_output.h"
 #include "cli/standard_output.h"
 
@@ -65,6 +66,10 @@ int RunRequest(const levy::cli::CliRequest& request) {
             levy::cli::FullModelAnswer full = levy::cli::FullModelOutput(request);
             answer.emplace(std::move(full.answer));
             note = std::move(full.note);
+        } else if (request.model == levy::cli::Model::Measured) {
+            levy::cli::FullModelAnswer measured = levy::cli::MeasuredModelOutput(request);
+            answer.emplace(std::move(measured.answer));
+            note = std::move(measured.note);
         } else {
             answer.emplace(levy::cli::AnswerRequest(request));
         }

@@ -14,7 +14,7 @@ findings=build/fuzz/findings
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$findings"
-for target in boundary_scan calculation cli_arguments parse_number; do
+for target in boundary_scan calculation cli_arguments parse_number touchstone; do
     mkdir -p "$scratch/$target"
     echo "== fuzz_$target: $seconds s"
     status=0

@@ -211,4 +211,26 @@ QString AskWhereToSave(QWidget* parent, ErrorReporter& errorReporter, const QStr
     return path;
 }
 
+QString AskWhichFileToOpen(QWidget* parent, const QString& title, const FileFormats& formats) {
+    QFileDialog dialog(parent, title, LastFolder());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&FileTypes());
+    dialog.setProxyModel(new FrenchColumns(&dialog));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    QStringList filters;
+    for (const FileFormat& format : formats) {
+        filters << Filter(format);
+    }
+    filters << QStringLiteral("Tous les fichiers (*)");
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    const QString path = dialog.selectedFiles().first();
+    LastFolder() = QFileInfo(path).absolutePath();
+    return path;
+}
+
 }  // namespace levy::window

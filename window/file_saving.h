@@ -48,6 +48,10 @@ private:
 bool SaveFile(QWidget* parent, ErrorReporter& errorReporter, const QString& path,
               const QByteArray& bytes, const FileFormats& formats);
 
+// The file to read, in the same French dialog; empty when the user cancels. Every name is
+// offered under its formats' filter, and any other through "Tous les fichiers".
+QString AskWhichFileToOpen(QWidget* parent, const QString& title, const FileFormats& formats);
+
 // Empty when the user cancels.
 QString AskWhereToSave(QWidget* parent, ErrorReporter& errorReporter, const QString& title,
                        const QString& fileName, const FileFormats& formats);

@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Values, CliFullModelRefusal,
     testing::Values(
-        Refusal{{"--modele", "exact"}, "modèle inconnu : « exact » (simple ou complet)"},
+        Refusal{{"--modele", "exact"}, "modèle inconnu : « exact » (simple, complet ou mesure)"},
         Refusal{Full({"--sol", "sable"}),
                 "sol inconnu : « sable » (libre, parfait, pauvre, moyen, bon ou mer)"},
         Refusal{Full({"--ligne", "coax"}), "ligne inconnue : « coax » (echelle, twin ou ouverte)"},

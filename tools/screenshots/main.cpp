@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "window/courbes/courbes_window.h"
+#include "window/courbes/impedance_tab.h"
 #include "window/form1.h"
 #include "window/french_texts.h"
 
@@ -137,6 +138,16 @@ bool SaveCourbes(levy::window::Form1& form, const QDir& folder) {
     if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_ALL")) {
         SaveSmallAndWholeBand(form, *courbes, folder);
         SaveOtherTuners(*courbes, folder);
+    }
+    // Only to look at: the tab from a measurement file taken at the shack end of 20 m.
+    if (qEnvironmentVariableIsSet("LEVYLINE_SHOT_MEASURED")) {
+        courbes->findChild<QLineEdit*>(QStringLiteral("measuredThrough"))
+            ->setText(QStringLiteral("20"));
+        courbes->ImpedanceTab().UseMeasurementFile(qEnvironmentVariable("LEVYLINE_SHOT_MEASURED"));
+        WaitForResult(*courbes);
+        Save(*courbes, folder, "courbes-impedance-measured.png");
+        courbes->findChild<QComboBox*>(QStringLiteral("antennaSource"))->setCurrentIndex(0);
+        WaitForResult(*courbes);
     }
     return saved;
 }

@@ -56,14 +56,20 @@ void ImpedanceCalculation::Give(const ImpedanceResult& result) {
 }
 
 void ImpedanceCalculation::Calculate(const ImpedanceRequestOrError& made,
-                                     ImpedanceResolution resolution) {
+                                     ImpedanceResolution resolution,
+                                     std::shared_ptr<const MeasuredSource> measured) {
     ++generation_;
     resolution_ = resolution;
     latest_.reset();
+    measured_ = std::move(measured);
     if (made.request) {
         try {
             // Cheap, and spares nec2c an antenna it would refuse or misread.
-            CheckFullModel(*made.request);
+            if (measured_) {
+                CheckMeasuredModel(*made.request, *measured_);
+            } else {
+                CheckFullModel(*made.request);
+            }
             latest_ = made.request;
         } catch (const std::exception& error) {
             StopAntenna();
@@ -74,6 +80,11 @@ void ImpedanceCalculation::Calculate(const ImpedanceRequestOrError& made,
     if (!latest_) {
         StopAntenna();
         Give(ImpedanceFailure(made.error));
+        return;
+    }
+    if (measured_) {
+        StopAntenna();
+        StartAtTuner();
         return;
     }
     const AntennaKey key = AntennaKeyOf(*latest_);
@@ -168,14 +179,15 @@ void ImpedanceCalculation::StartAtTuner() {
         watcher->deleteLater();
         if (generation == generation_) {
             Give(result);
-        } else if (latest_ && SolvedFor(*latest_)) {
+        } else if (latest_ && (measured_ || SolvedFor(*latest_))) {
             StartAtTuner();
         }
     });
-    watcher->setFuture(QtConcurrent::run(
-        &pool_, [request = *latest_, feedPoints = feedPoints_, resolution = resolution_] {
-            return ComputeImpedance(request, feedPoints, resolution);
-        }));
+    watcher->setFuture(QtConcurrent::run(&pool_, [request = *latest_, feedPoints = feedPoints_,
+                                                  measured = measured_, resolution = resolution_] {
+        return measured ? ComputeMeasuredImpedance(request, *measured, resolution)
+                        : ComputeImpedance(request, feedPoints, resolution);
+    }));
 }
 
 void ImpedanceCalculation::ShowProgress() {

@@ -25,7 +25,9 @@ public:
     explicit ImpedanceCalculation(QObject* parent = nullptr);
     ~ImpedanceCalculation() override;
 
-    void Calculate(const ImpedanceRequestOrError& made, ImpedanceResolution resolution);
+    // With a measurement, the file stands for the antenna and nec2c is not run.
+    void Calculate(const ImpedanceRequestOrError& made, ImpedanceResolution resolution,
+                   std::shared_ptr<const MeasuredSource> measured = nullptr);
     // The antenna's runs end at once; the next Calculate starts afresh.
     void Stop();
     // Until the latest request's result is given.
@@ -58,6 +60,7 @@ private:
     unsigned generation_ = 0;
     unsigned shownGeneration_ = 0;
     std::optional<FullModelRequest> latest_;
+    std::shared_ptr<const MeasuredSource> measured_;
     ImpedanceResolution resolution_;
 
     unsigned antennaRun_ = 0;

@@ -560,26 +560,114 @@ ImpedanceResult ImpedanceFailure(std::string error) {
     return result;
 }
 
+namespace {
+
+ImpedanceResult ResultOf(std::shared_ptr<const FullModelAnalysis> analysis,
+                         const FullModelRequest& request, ImpedanceResolution resolution) {
+    ImpedanceResult result;
+    result.request = std::make_shared<FullModelRequest>(request);
+    result.maxLength = analysis->lengths[analysis->sampleCount - 1];
+    result.roles = FrequencyRoles(analysis->frequencies);
+    for (const EvaluatedFrequency& frequency : analysis->frequencies) {
+        result.titles.push_back(FrequencyTitle(frequency));
+    }
+    result.drawing = DrawingOf(*analysis, resolution);
+    result.rows = ImpedanceRangeRows(*analysis);
+    result.recommendation = ImpedanceRecommendationText(*analysis);
+    result.analysis = std::move(analysis);
+    return result;
+}
+
+// So many dots show a sweep's shape; more would only slow the chart.
+constexpr std::size_t kMostMeasuredDots = 2000;
+
+// Why the recommendation is where it is, and how sure, on a line of its own after the
+// recommended length's, before any warning.
+std::string WithMeasuredNote(const std::string& text, bool near, bool centreUncertain,
+                             double measuredThrough) {
+    std::string note;
+    if (near) {
+        note = "La plage la plus proche de la longueur mesurée (" +
+               FrenchDecimal(measuredThrough, 1) + " m), où la prédiction est la plus sûre";
+    }
+    if (centreUncertain) {
+        note += note.empty() ? "Son centre" : " ; son centre";
+        note += " peut ne plus convenir dans l'écart de la mesure";
+    }
+    if (note.empty()) {
+        return text;
+    }
+    const std::size_t end = text.find('\n');
+    return text.substr(0, end) + "\n" + note + "." +
+           (end == std::string::npos ? "" : text.substr(end));
+}
+
+}  // namespace
+
 ImpedanceResult ComputeImpedance(const FullModelRequest& request,
                                  std::span<const FeedPoint> feedPoints,
                                  ImpedanceResolution resolution) {
     try {
-        auto analysis = std::make_shared<FullModelAnalysis>(AnalyseAtTuner(request, feedPoints));
-        ImpedanceResult result;
-        result.request = std::make_shared<FullModelRequest>(request);
-        result.maxLength = analysis->lengths[analysis->sampleCount - 1];
-        result.roles = FrequencyRoles(analysis->frequencies);
-        for (const EvaluatedFrequency& frequency : analysis->frequencies) {
-            result.titles.push_back(FrequencyTitle(frequency));
+        return ResultOf(std::make_shared<FullModelAnalysis>(AnalyseAtTuner(request, feedPoints)),
+                        request, resolution);
+    } catch (const std::exception& error) {
+        return ImpedanceFailure(ImpedanceErrorText(error));
+    }
+}
+
+ImpedanceResult ComputeMeasuredImpedance(const FullModelRequest& request,
+                                         const MeasuredSource& source,
+                                         ImpedanceResolution resolution) {
+    try {
+        MeasuredModelAnalysis measured = AnalyseMeasuredModel(request, source);
+        const bool near = measured.recommendedNearMeasurement;
+        std::vector<MatchRun> uncertainRuns = measured.UncertainRuns();
+        std::vector<MatchRun> certainRuns;
+        for (std::size_t sample = 0; sample < measured.model.sampleCount; ++sample) {
+            if (measured.model.SampleMatches(sample) && !measured.SampleUncertain(sample)) {
+                ExtendRuns(certainRuns, sample);
+            }
         }
-        result.drawing = DrawingOf(*analysis, resolution);
-        result.rows = ImpedanceRangeRows(*analysis);
-        result.recommendation = ImpedanceRecommendationText(*analysis);
-        result.analysis = std::move(analysis);
+        const bool centreUncertain =
+            measured.model.recommended &&
+            measured.SampleUncertain(measured.model.ranges[*measured.model.recommended].centre);
+        std::vector<bool> uncertainCentres;
+        for (const LineRange& range : measured.model.ranges) {
+            uncertainCentres.push_back(measured.SampleUncertain(range.centre));
+        }
+        ImpedanceResult result = ResultOf(
+            std::make_shared<FullModelAnalysis>(std::move(measured.model)), request, resolution);
+        result.measured = true;
+        for (std::size_t i = 0; i < result.rows.size() && i < uncertainCentres.size(); ++i) {
+            if (uncertainCentres[i]) {
+                result.rows[i].centre += " ?";
+            }
+        }
+        result.certainRuns = std::move(certainRuns);
+        result.uncertainRuns = std::move(uncertainRuns);
+        result.measuredPoints = MeasuredSmithPoints(source.measurement, kMostMeasuredDots);
+        result.recommendation =
+            WithMeasuredNote(result.recommendation, near, centreUncertain, source.measuredThrough);
         return result;
     } catch (const std::exception& error) {
         return ImpedanceFailure(ImpedanceErrorText(error));
     }
+}
+
+std::vector<PlanePoint> MeasuredSmithPoints(const Measurement& measurement,
+                                            std::size_t mostPoints) {
+    const std::size_t count = measurement.points.size();
+    const std::size_t step = std::max<std::size_t>(1, (count + mostPoints - 1) / mostPoints);
+    std::vector<PlanePoint> points;
+    for (std::size_t i = 0; i < count; i += step) {
+        const std::complex<double> s = measurement.points[i].reflection;
+        if (measurement.referenceOhms == kSmithReference || s == 1.0) {
+            points.push_back({s.real(), s.imag()});
+        } else {
+            points.push_back(SmithPointOf(ImpedanceOfReflection(s, measurement.referenceOhms)));
+        }
+    }
+    return points;
 }
 
 std::vector<RangeRow> ImpedanceRangeRows(const FullModelAnalysis& analysis) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fullmodel/full_model.h"
+#include "fullmodel/measured_model.h"
 #include "window/courbes/model.h"
 #include "window/courbes/smith_model.h"
 
@@ -171,6 +172,13 @@ struct ImpedanceResult {
     std::string recommendation;
     double maxLength = 0.0;  // the last sample's length
     std::string error;
+    // From a measurement file only: the samples that suit and whose verdict the
+    // measurement's uncertainty leaves as it is, those whose verdict it may change, and the
+    // file's points on the Smith chart.
+    bool measured = false;
+    std::vector<MatchRun> certainRuns;
+    std::vector<MatchRun> uncertainRuns;
+    std::vector<PlanePoint> measuredPoints;
 };
 
 // The Smith chart's traces hold at most this many points in all: more take the chart longer
@@ -181,6 +189,16 @@ inline constexpr std::size_t kSmithPointBudget = 40000;
 ImpedanceResult ComputeImpedance(const FullModelRequest& request,
                                  std::span<const FeedPoint> feedPoints,
                                  ImpedanceResolution resolution = {});
+
+// The same from a measurement file instead of nec2c; a range whose centre is uncertain has
+// "17,7 ?" for its centre. Never throws.
+ImpedanceResult ComputeMeasuredImpedance(const FullModelRequest& request,
+                                         const MeasuredSource& source,
+                                         ImpedanceResolution resolution = {});
+
+// The file's points as the Smith chart (50 Ω) shows them, at most mostPoints of them,
+// evenly taken.
+std::vector<PlanePoint> MeasuredSmithPoints(const Measurement& measurement, std::size_t mostPoints);
 
 // The result of a request that could not be made or solved.
 ImpedanceResult ImpedanceFailure(std::string error);

@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "formats/full_model_csv.h"
+#include "formats/measured_model_json.h"
 #include "window/courbes/column_colours.h"
 #include "window/courbes/flow_layout.h"
 #include "window/courbes/impedance_calculation.h"
@@ -40,6 +41,8 @@ namespace levy::window {
 namespace {
 
 constexpr int kTypingPauseMs = 300;
+// As long as a path the system takes.
+constexpr int kLongestPathText = 4096;
 // More curves than this are told in the legend by their number.
 constexpr std::size_t kMostLegendCurves = 12;
 // The range table's "Plus juste".
@@ -57,6 +60,13 @@ const QString kGroundKey = QStringLiteral("courbes/sol");
 const QString kLineKey = QStringLiteral("courbes/ligne");
 const QString kBalunKey = QStringLiteral("courbes/balun");
 const QString kQuantityKey = QStringLiteral("courbes/axe_coupleur");
+const QString kSourceKey = QStringLiteral("courbes/source_antenne");
+const QString kMeasurementKey = QStringLiteral("courbes/mesure");
+const QString kThroughKey = QStringLiteral("courbes/mesure_au_bout");
+const QString kReflectionUncertaintyKey = QStringLiteral("courbes/ecart_mesure");
+const QString kLineImpedanceUncertaintyKey = QStringLiteral("courbes/ecart_impedance_ligne");
+const FileFormats kTouchstoneFormats = {
+    {QStringLiteral("Mesure Touchstone"), {QStringLiteral("s1p"), QStringLiteral("s2p")}}};
 const QString kTunerKindKey = QStringLiteral("courbes/coupleur");
 const std::array<QString, kNetworkFieldCount> kNetworkKeys = {
     QStringLiteral("courbes/reseau_c_min"), QStringLiteral("courbes/reseau_c_max"),
@@ -248,7 +258,12 @@ void CourbesImpedanceTab::Build() {
 
     LoadOptions();
     ReadFields();
+    ReadMeasuredFields();
     ShowPresetPlaceholders();
+    if (UsesMeasurement()) {
+        LoadMeasurementFile();
+    }
+    ShowSource();
     for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
         const bool antenna =
             i == IndexOf(ImpedanceField::WireDiameter) || i == IndexOf(ImpedanceField::Height);
@@ -266,6 +281,21 @@ void CourbesImpedanceTab::Build() {
         ShowPresetPlaceholders();
     });
     connect(balun_, &QComboBox::currentIndexChanged, this, [this] { OptionChanged(false, false); });
+    connect(source_, &QComboBox::currentIndexChanged, this, &CourbesImpedanceTab::SourceChanged);
+    connect(measurementPath_, &QLineEdit::editingFinished, this, [this] {
+        if (measurementPath_->text() != loadedPath_) {
+            ReadMeasurementFile();
+        }
+    });
+    connect(rereadMeasurement_, &QPushButton::clicked, this,
+            &CourbesImpedanceTab::ReadMeasurementFile);
+    for (QLineEdit* field : {measuredThrough_, reflectionUncertainty_, lineImpedanceUncertainty_}) {
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            ReadMeasuredFields();
+            emit optionsChanged();
+            redraw_->start(0);
+        });
+    }
     connect(quantity_, &QComboBox::currentIndexChanged, this, [this] {
         emit optionsChanged();
         if (result_.analysis) {
@@ -283,10 +313,15 @@ QWidget* CourbesImpedanceTab::CreateFields() {
     rows->setSpacing(4);
 
     auto* antenna = new FlowLayout;
+    AddSourceChoice(*antenna);
     AddField(*antenna, ImpedanceField::WireDiameter, "&Diamètre du fil (mm)",
              "Diamètre du fil (mm)");
     AddField(*antenna, ImpedanceField::Height, "&Hauteur (m)", "Hauteur de l'antenne (m)");
     ground_ = AddChoice(*antenna, "&Sol", "Sol sous l'antenne", "ground");
+    // A caption and its field are one group: the group stands aside for a measurement.
+    antennaControls_ = {fields_[IndexOf(ImpedanceField::WireDiameter)]->parentWidget(),
+                        fields_[IndexOf(ImpedanceField::Height)]->parentWidget(),
+                        ground_->parentWidget()};
     for (const GroundChoice& choice : GroundChoices()) {
         ground_->addItem(QString::fromUtf8(choice.title.data(), qsizetype(choice.title.size())));
     }
@@ -328,10 +363,172 @@ QWidget* CourbesImpedanceTab::CreateFields() {
         "Pertes adaptées par 100 m à 10 MHz ; 0 pour une ligne sans pertes. Vide : celles de la "
         "ligne choisie."));
 
+    AddMeasurementControls(*antenna);
     rows->addLayout(antenna);
     rows->addLayout(line);
     rows->addLayout(tuner);
     return box;
+}
+
+// Where the antenna's impedance comes from: NEC-2, or a vector analyser's file measured at
+// the feed point or at the shack end of the line chosen below. Short, first in the antenna's
+// row, so that the row keeps its height; a measurement's controls take the antenna's place.
+void CourbesImpedanceTab::AddSourceChoice(FlowLayout& row) {
+    source_ = AddChoice(row, "Imp&édance", "Impédance de l'antenne : calculée ou mesurée",
+                        "antennaSource");
+    source_->addItems({QStringLiteral("NEC-2"), QString::fromUtf8("mesurée")});
+    source_->setToolTip(
+        QString::fromUtf8("L'impédance de l'antenne : calculée par NEC-2, ou mesurée par un "
+                          "analyseur vectoriel (fichier Touchstone .s1p ou .s2p)."));
+}
+
+void CourbesImpedanceTab::AddMeasurementControls(FlowLayout& flow) {
+    FlowLayout* row = &flow;
+    const auto group = [row](std::initializer_list<QWidget*> widgets) {
+        auto* box = new QWidget;
+        auto* layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* widget : widgets) {
+            layout->addWidget(widget);
+        }
+        row->addWidget(box);
+        return box;
+    };
+    const auto small = [](const char* name, const char* accessibleName) {
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setAccessibleName(QString::fromUtf8(accessibleName));
+        RefuseTextsLongerThan(*edit, kLongestNumberText);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 7);
+        return edit;
+    };
+    measurementPath_ = new QLineEdit;
+    measurementPath_->setObjectName(QStringLiteral("measurementFile"));
+    measurementPath_->setAccessibleName(QString::fromUtf8("Fichier de mesure"));
+    measurementPath_->setPlaceholderText(QString::fromUtf8("fichier .s1p ou .s2p"));
+    RefuseTextsLongerThan(*measurementPath_, kLongestPathText);
+    measurementPath_->setMinimumWidth(
+        measurementPath_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
+    // Without mnemonics: every letter of their words already opens another control here.
+    auto* choose = new QPushButton(QString::fromUtf8("Choisir…"));
+    choose->setObjectName(QStringLiteral("chooseMeasurement"));
+    choose->setAccessibleName(QString::fromUtf8("Choisir le fichier de mesure"));
+    rereadMeasurement_ = new QPushButton(QString::fromUtf8("Relire"));
+    rereadMeasurement_->setAccessibleName(QString::fromUtf8("Relire le fichier de mesure"));
+    rereadMeasurement_->setObjectName(QStringLiteral("rereadMeasurement"));
+    rereadMeasurement_->setToolTip(
+        QString::fromUtf8("Relit le fichier s'il a changé sur le disque : il n'est jamais relu "
+                          "sans que vous le demandiez."));
+    for (QPushButton* button : {choose, rereadMeasurement_}) {
+        button->setAutoDefault(false);
+    }
+    connect(choose, &QPushButton::clicked, this, &CourbesImpedanceTab::ChooseMeasurementFile);
+    measuredThrough_ = small("measuredThrough", "Mesurée au bout de (m de ligne)");
+    measuredThrough_->setToolTip(QString::fromUtf8(
+        "0 : mesurée au point d'alimentation. Sinon, la ligne choisie ci-dessous est retirée de "
+        "la mesure."));
+    reflectionUncertainty_ = small("reflectionUncertainty", "Écart de la mesure |ΔS11|");
+    lineImpedanceUncertainty_ = small("lineImpedanceUncertainty", "Écart de Z0 (Ω)");
+    auto* throughLabel = new QLabel(QString::fromUtf8("mesurée au bout de"));
+    throughLabel->setBuddy(measuredThrough_);
+    auto* uncertaintyLabel = new QLabel(QString::fromUtf8("|ΔS11| ±"));
+    uncertaintyLabel->setBuddy(reflectionUncertainty_);
+    auto* impedanceLabel = new QLabel(QString::fromUtf8("Z0 ± (Ω)"));
+    impedanceLabel->setBuddy(lineImpedanceUncertainty_);
+    measurementControls_ = {
+        group({measurementPath_, choose, rereadMeasurement_}),
+        group({throughLabel, measuredThrough_, new QLabel(QString::fromUtf8("m de ligne"))}),
+        group({uncertaintyLabel, reflectionUncertainty_}),
+        group({impedanceLabel, lineImpedanceUncertainty_}),
+    };
+}
+
+bool CourbesImpedanceTab::UsesMeasurement() const {
+    return source_ != nullptr && source_->currentIndex() == 1;
+}
+
+// The antenna's own fields stand aside while a measurement stands for the antenna.
+void CourbesImpedanceTab::ShowSource() {
+    const bool measured = UsesMeasurement();
+    for (QWidget* control : measurementControls_) {
+        control->setVisible(measured);
+    }
+    for (QWidget* control : antennaControls_) {
+        control->setVisible(!measured);
+    }
+    ShowMeasurementState();
+}
+
+void CourbesImpedanceTab::SourceChanged() {
+    ShowSource();
+    if (UsesMeasurement() && loadedPath_ != measurementPath_->text()) {
+        ReadMeasurementFile();
+    }
+    emit optionsChanged();
+    redraw_->start(0);
+}
+
+// As the file was when the tab was first shown: read without telling the options changed.
+void CourbesImpedanceTab::LoadMeasurementFile() {
+    loadedPath_ = measurementPath_->text();
+    loaded_ = LoadMeasurement(loadedPath_.toStdString());
+}
+
+void CourbesImpedanceTab::UseMeasurementFile(const QString& path) {
+    measurementPath_->setText(path);
+    source_->setCurrentIndex(1);
+    ReadMeasurementFile();
+}
+
+void CourbesImpedanceTab::ChooseMeasurementFile() {
+    const QString path =
+        AskWhichFileToOpen(this, QString::fromUtf8("Fichier de mesure"), kTouchstoneFormats);
+    if (!path.isEmpty()) {
+        UseMeasurementFile(path);
+    }
+}
+
+// Read whole, on the window's thread: a million points read in well under a second, and the
+// file must not change between the reading and the drawing.
+void CourbesImpedanceTab::ReadMeasurementFile() {
+    loadedPath_ = measurementPath_->text();
+    loaded_ = LoadMeasurement(loadedPath_.toStdString());
+    ShowMeasurementState();
+    emit optionsChanged();
+    redraw_->start(0);
+}
+
+void CourbesImpedanceTab::ReadMeasuredFields() {
+    const MeasuredHints hints = ReadMeasuredTexts(
+        {measuredThrough_->text().toStdString(), reflectionUncertainty_->text().toStdString(),
+         lineImpedanceUncertainty_->text().toStdString()},
+        measuredChoice_);
+    QStringList lines;
+    for (const std::string& hint : hints) {
+        lines << Utf8(hint);
+    }
+    measurementHint_->setText(lines.join(QLatin1Char('\n')));
+    measurementHint_->setVisible(UsesMeasurement() && !lines.isEmpty());
+}
+
+void CourbesImpedanceTab::ShowMeasurementState() {
+    const bool measured = UsesMeasurement();
+    measurementState_->setVisible(measured);
+    measurementHint_->setVisible(measured && !measurementHint_->text().isEmpty());
+    if (!measured) {
+        return;
+    }
+    measurementState_->setText(
+        loaded_.measurement
+            ? QString::fromUtf8("Mesure lue : ") + Utf8(MeasurementSummary(*loaded_.measurement)) +
+                  QString::fromUtf8(" (« Relire » la relit si elle a changé).")
+            : Utf8(loaded_.error));
+}
+
+std::shared_ptr<const MeasuredSource> CourbesImpedanceTab::MeasuredSourceNow() const {
+    auto source = std::make_shared<MeasuredSource>(measuredChoice_);
+    source->measurement = *loaded_.measurement;
+    return source;
 }
 
 QLineEdit* CourbesImpedanceTab::NumberField(ImpedanceField field, const char* accessibleName) {
@@ -481,6 +678,14 @@ QWidget* CourbesImpedanceTab::CreateHints() {
             (std::string(FieldObjectName(static_cast<ImpedanceField>(i))) + "Hint").c_str());
         layout->addWidget(hints_[i]);
     }
+    measurementHint_ = HintLabel("measuredHint");
+    measurementState_ = new QLabel;
+    measurementState_->setObjectName(QStringLiteral("measurementState"));
+    measurementState_->setWordWrap(true);
+    measurementState_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    measurementState_->setVisible(false);
+    layout->addWidget(measurementHint_);
+    layout->addWidget(measurementState_);
     for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
         networkHints_[i] = HintLabel((std::string(kNetworkObjectNames[i]) + "Hint").c_str());
         layout->addWidget(networkHints_[i]);
@@ -545,6 +750,19 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     shade_->addToLegend();
     summary_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
     summary_->setPen(Qt::NoPen);
+    uncertainShade_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
+    uncertainShade_->setLayer(QStringLiteral("shade"));
+    uncertainShade_->setName(QString::fromUtf8("Incertaines (écart de la mesure)"));
+    uncertainShade_->setLineStyle(QCPGraph::lsStepLeft);
+    uncertainShade_->setPen(Qt::NoPen);
+    uncertainShade_->setBrush(QColor(60, 180, 75, 40));
+    measuredDots_ =
+        new QCPCurve(smithRect_->axis(QCPAxis::atBottom), smithRect_->axis(QCPAxis::atLeft));
+    measuredDots_->setLineStyle(QCPCurve::lsNone);
+    measuredDots_->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(90, 90, 90), QColor(90, 90, 90), 3));
+    measuredDots_->setName(QString::fromUtf8("Points mesurés"));
+    measuredDots_->setVisible(false);
     rangeLow_ = plot_->addGraph();
     rangeHigh_ = plot_->addGraph();
     for (QCPGraph* edge : {rangeLow_, rangeHigh_}) {
@@ -706,7 +924,8 @@ QWidget* CourbesImpedanceTab::CreateTables() {
     ranges_->setToolTip(QString::fromUtf8(
         "Plus juste : la fréquence que le coupleur accorde avec le moins de marge au centre de "
         "la plage ; la marge dit de combien elle est à l'intérieur de ses limites (1 : sur une "
-        "limite)."));
+        "limite). D'une mesure, un centre suivi de « ? » peut ne plus convenir dans l'écart de "
+        "la mesure."));
     connect(ranges_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (result_.analysis && index.isValid()) {
             const FullModelAnalysis& analysis = *result_.analysis;
@@ -806,6 +1025,16 @@ void CourbesImpedanceTab::LoadOptions() {
     balun_->setCurrentIndex(settings.value(kBalunKey).toString() == QStringLiteral("4") ? 1 : 0);
     quantity_->setCurrentIndex(
         settings.value(kQuantityKey).toString() == QStringLiteral("ros") ? 1 : 0);
+    const MeasuredTexts measured;
+    measurementPath_->setText(settings.value(kMeasurementKey).toString());
+    measuredThrough_->setText(settings.value(kThroughKey, Utf8(measured.through)).toString());
+    reflectionUncertainty_->setText(
+        settings.value(kReflectionUncertaintyKey, Utf8(measured.reflectionUncertainty)).toString());
+    lineImpedanceUncertainty_->setText(
+        settings.value(kLineImpedanceUncertaintyKey, Utf8(measured.lineImpedanceUncertainty))
+            .toString());
+    source_->setCurrentIndex(settings.value(kSourceKey).toString() == QStringLiteral("mesure") ? 1
+                                                                                               : 0);
     // The T when nothing was saved: the box is a guess about a T.
     const QString tunerKey = settings.value(kTunerKindKey, kTunerKindKeys[0]).toString();
     std::size_t chosen = 0;
@@ -839,6 +1068,12 @@ SavedValues CourbesImpedanceTab::SavedFields() const {
         kBalunKey, options_.balun == Balun::FourToOne ? QStringLiteral("4") : QStringLiteral("1"));
     values.emplace_back(kQuantityKey, quantity_->currentIndex() == 1 ? QStringLiteral("ros")
                                                                      : QStringLiteral("impedance"));
+    values.emplace_back(kSourceKey,
+                        UsesMeasurement() ? QStringLiteral("mesure") : QStringLiteral("nec2"));
+    values.emplace_back(kMeasurementKey, measurementPath_->text());
+    values.emplace_back(kThroughKey, measuredThrough_->text());
+    values.emplace_back(kReflectionUncertaintyKey, reflectionUncertainty_->text());
+    values.emplace_back(kLineImpedanceUncertaintyKey, lineImpedanceUncertainty_->text());
     values.emplace_back(kTunerKindKey,
                         kTunerKindKeys[std::size_t(std::max(tunerKind_->currentIndex(), 0))]);
     for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
@@ -955,8 +1190,17 @@ void CourbesImpedanceTab::Recalculate() {
     if (!result_.analysis) {
         plotOrMessage_->setCurrentWidget(waiting_);
     }
-    calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options_),
-                            {SmithPixels(), SeriesBuckets()});
+    const ImpedanceResolution resolution{SmithPixels(), SeriesBuckets()};
+    if (!UsesMeasurement()) {
+        calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options_), resolution);
+    } else if (!loaded_.measurement) {
+        ImpedanceRequestOrError unread;
+        unread.error = loaded_.error;
+        calculation_->Calculate(unread, resolution);
+    } else {
+        calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options_), resolution,
+                                MeasuredSourceNow());
+    }
 }
 
 void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
@@ -1059,6 +1303,12 @@ void CourbesImpedanceTab::DrawResult() {
         smithMarks_.push_back(mark);
     }
     shade_->addToLegend();
+    if (result_.measured) {
+        uncertainShade_->addToLegend();
+        SetPoints(*measuredDots_, result_.measuredPoints);
+    }
+    uncertainShade_->setVisible(result_.measured);
+    measuredDots_->setVisible(result_.measured);
     DrawTunerRange();
     FitLegend();
     DrawSmithRegion();
@@ -1212,7 +1462,12 @@ void CourbesImpedanceTab::DrawSeries() {
     const QCPRange range = plot_->xAxis->range();
     const std::size_t buckets = SeriesBuckets();
     const double metresPerPixel = range.size() / std::max(lineRect_->width(), 100);
-    SetPoints(*shade_, RunShade(analysis.lengths, analysis.SampleRuns(), 1.0, metresPerPixel));
+    // From a measurement, the lengths whose verdict its uncertainty may change are lighter.
+    const std::vector<MatchRun> suiting =
+        result_.measured ? result_.certainRuns : analysis.SampleRuns();
+    SetPoints(*shade_, RunShade(analysis.lengths, suiting, 1.0, metresPerPixel));
+    SetPoints(*uncertainShade_,
+              RunShade(analysis.lengths, result_.uncertainRuns, 1.0, metresPerPixel));
     const bool swr = quantity_->currentIndex() == 1;
     const ImpedanceDrawing& drawing = *result_.drawing;
     const bool whole = range.lower <= 0.0 && range.upper >= result_.maxLength &&
@@ -1400,7 +1655,7 @@ bool CourbesImpedanceTab::LegendFits(bool byName, int room) {
     for (QCPGraph* graph : legendCurves_) {
         graph->removeFromLegend();
     }
-    for (QCPGraph* graph : {summary_, shade_, rangeHigh_}) {
+    for (QCPGraph* graph : {summary_, shade_, uncertainShade_, rangeHigh_}) {
         graph->removeFromLegend();
     }
     if (byName) {
@@ -1411,6 +1666,9 @@ bool CourbesImpedanceTab::LegendFits(bool byName, int room) {
         summary_->addToLegend();
     }
     shade_->addToLegend();
+    if (result_.measured) {
+        uncertainShade_->addToLegend();
+    }
     if (tunerShown) {
         rangeHigh_->addToLegend();
     }
@@ -1452,6 +1710,18 @@ bool CourbesImpedanceTab::SaveImage(const QString& path) {
 bool CourbesImpedanceTab::ExportCsv(const QString& path) {
     if (!result_.analysis) {
         return false;
+    }
+    if (result_.measured) {
+        return ExportCsvText(this, errorReporter_, path, [this] {
+            MeasuredModelAnalysis measured;
+            measured.model = *result_.analysis;
+            measured.uncertain.assign(measured.model.sampleCount, 0);
+            for (const MatchRun& run : result_.uncertainRuns) {
+                std::fill(measured.uncertain.begin() + std::ptrdiff_t(run.first),
+                          measured.uncertain.begin() + std::ptrdiff_t(run.last) + 1, 1);
+            }
+            return MeasuredModelCsv(measured);
+        });
     }
     return ExportCsvText(this, errorReporter_, path,
                          [this] { return FullModelCsv(*result_.analysis); });

@@ -9,10 +9,12 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "window/courbes/impedance_model.h"
+#include "window/courbes/measured_source.h"
 #include "window/courbes/saved_options.h"
 
 class QCPAxisRect;
@@ -70,6 +72,12 @@ public:
     // The fields' texts and the choices, for the window to save with its own options.
     SavedValues SavedFields() const;
 
+    // The antenna from a measurement file rather than from NEC-2; the file is read now, and
+    // again only through ReadMeasurementFile (the "Relire" button), never behind the user's back.
+    void UseMeasurementFile(const QString& path);
+    void ReadMeasurementFile();
+    bool UsesMeasurement() const;
+
 signals:
     void resultShown();
     void optionsChanged();
@@ -81,6 +89,15 @@ protected:
 private:
     void Build();
     QWidget* CreateFields();
+    void AddSourceChoice(FlowLayout& row);
+    void AddMeasurementControls(FlowLayout& row);
+    void ShowSource();
+    void SourceChanged();
+    void LoadMeasurementFile();
+    void ChooseMeasurementFile();
+    void ReadMeasuredFields();
+    void ShowMeasurementState();
+    std::shared_ptr<const MeasuredSource> MeasuredSourceNow() const;
     QLineEdit* NumberField(ImpedanceField field, const char* accessibleName);
     void AddField(FlowLayout& row, ImpedanceField field, const char* caption,
                   const char* accessibleName);
@@ -172,6 +189,20 @@ private:
     QPushButton* saveImage_ = nullptr;
     QPushButton* exportCsv_ = nullptr;
 
+    QComboBox* source_ = nullptr;
+    std::vector<QWidget*> measurementControls_;
+    std::vector<QWidget*> antennaControls_;
+    QLineEdit* measurementPath_ = nullptr;
+    QLineEdit* measuredThrough_ = nullptr;
+    QLineEdit* reflectionUncertainty_ = nullptr;
+    QLineEdit* lineImpedanceUncertainty_ = nullptr;
+    QPushButton* rereadMeasurement_ = nullptr;
+    QLabel* measurementHint_ = nullptr;
+    QLabel* measurementState_ = nullptr;
+    LoadedMeasurement loaded_;
+    QString loadedPath_;
+    MeasuredSource measuredChoice_;  // its measurement left empty: loaded_ holds it
+
     QCPAxisRect* lineRect_ = nullptr;
     QCPAxisRect* smithRect_ = nullptr;
     QCPLayoutGrid* smithColumn_ = nullptr;
@@ -179,6 +210,8 @@ private:
     QCPGraph* shade_ = nullptr;
     QCPGraph* summary_ = nullptr;          // the legend's line past a dozen curves, drawn nowhere
     std::vector<QCPGraph*> legendCurves_;  // a single frequency's, or a whole band's centre
+    QCPGraph* uncertainShade_ = nullptr;
+    QCPCurve* measuredDots_ = nullptr;
     QCPGraph* rangeLow_ = nullptr;
     QCPGraph* rangeHigh_ = nullptr;
     QCPItemStraightLine* recommendedLine_ = nullptr;

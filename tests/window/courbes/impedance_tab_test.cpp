@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include "formats/full_model_csv.h"
+#include "tests/measured/touchstone_fixture.h"
 #include "window/courbes/courbes_window.h"
 #include "window/courbes/impedance_tab.h"
 #include "window/form1.h"
@@ -212,6 +213,7 @@ private slots:
     void savesTheImageOfBothChartsAndTheCsv();
     void everyControlIsNamedAndNoMnemonicShownTwice();
     void staysReadableWithManyCurvesAndAtTheSmallestSize();
+    void aMeasurementFileStandsForTheAntennaAndIsReadOnRequest();
 };
 
 void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
@@ -613,7 +615,77 @@ void ImpedanceTabTest::everyControlIsNamedAndNoMnemonicShownTwice() {
     QStringList distinct = shown;
     distinct.removeDuplicates();
     QCOMPARE(shown.size(), distinct.size());
-    QCOMPARE(shown.size(), 24);  // the T by default: its parts and Q for the box's R and |X|
+    // The T by default: its parts and Q for the box's R and |X|; and the antenna's source.
+    QCOMPARE(shown.size(), 25);
+}
+
+// A file measured at the shack end of 20 m: no run of nec2c, the measured model's ranges, the
+// antenna's fields set aside; a change of the file on disk is read only through « Relire »,
+// and the choice is remembered.
+void ImpedanceTabTest::aMeasurementFileStandsForTheAntennaAndIsReadOnRequest() {
+    SelectBands({k7100});
+    OpenTabAndWait();
+    const int runs = NecRuns();
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("antenne.s1p"));
+    const auto write = [&file](const std::string& text) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.data(), qint64(text.size()));
+    };
+    const std::vector<levy::fixture::KnownPoint> antenna{
+        {7000e3, {73.352, -47.713}}, {7100e3, {76.936, -25.408}}, {7200e3, {80.664, -3.204}}};
+    write(levy::fixture::TouchstoneText({}, antenna, levy::ConstantsOf(levy::LineKind::Ladder),
+                                        0.92, 20.0));
+    Field("measuredThrough")->setText(QStringLiteral("20"));
+    Tab().UseMeasurementFile(file);
+    QVERIFY(WaitForResult());
+    QVERIFY(Tab().UsesMeasurement());
+    QCOMPARE(NecRuns(), runs);
+    QVERIFY(!Field("antennaHeight")->isVisible());
+    QVERIFY(
+        Shown("measurementState").startsWith(QString::fromUtf8("Mesure lue : 3 points de 7000")));
+    levy::MeasuredSource source;
+    source.measurement = *levy::window::LoadMeasurement(file.toStdString()).measurement;
+    source.measuredThrough = 20.0;
+    const levy::MeasuredModelAnalysis expected = levy::AnalyseMeasuredModel(
+        levy::window::ImpedanceRequest(form->Inputs(), {}, Tab().Options()).request.value(),
+        source);
+    const Rows shown = TableRows("impedanceRanges");
+    QVERIFY(!shown.isEmpty());
+    std::vector<levy::window::RangeRow> rows = levy::window::ImpedanceRangeRows(expected.model);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (expected.SampleUncertain(expected.model.ranges[i].centre)) {
+            rows[i].centre += " ?";
+        }
+    }
+    QCOMPARE(shown, RowsOf(rows));
+    QVERIFY(LegendNames().contains(QString::fromUtf8("Incertaines (écart de la mesure)")));
+
+    write("# MHz S RI R 50\n7.0 0.1 0.2\n7.2 0.1\n");
+    Field("tunerRMax")->setText(QStringLiteral("1400"));  // a redraw, not a reading
+    QVERIFY(WaitForResult());
+    QVERIFY(!TableRows("impedanceRanges").isEmpty());
+    In<QPushButton>(Courbes(), "rereadMeasurement")->click();
+    QVERIFY(WaitForResult());
+    const QString error = QString::fromUtf8("Le fichier de mesure « ") + file +
+                          QString::fromUtf8(
+                              " », ligne 3 : ligne tronquée : 2 valeurs sur les 3 "
+                              "attendues.");
+    QCOMPARE(Shown("impedanceError"), error);
+    QCOMPARE(Shown("measurementState"), error);
+
+    Restart();
+    OpenTabAndWait();
+    QVERIFY(Tab().UsesMeasurement());
+    QCOMPARE(Field("measurementFile")->text(), file);
+    QCOMPARE(Field("measuredThrough")->text(), QStringLiteral("20"));
+    QCOMPARE(Shown("impedanceError"), error);
+    Choice("antennaSource")->setCurrentIndex(0);
+    QVERIFY(WaitForResult());
+    QVERIFY(Field("antennaHeight")->isVisible());
+    QVERIFY(Chart()->isVisible());
+    QVERIFY(reporter->messages.isEmpty());
 }
 
 // While the antenna is computed, its progress where the chart will be, not axes of no line;

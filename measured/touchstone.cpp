@@ -1,0 +1,612 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "measured/touchstone.h"
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <set>
+
+#include "calc/decimal_text.h"
+#include "calc/number_chars.h"
+
+namespace levy {
+namespace {
+
+// A token quoted in a message is cut there: the line number already says where it stands.
+constexpr std::size_t kQuotedBytes = 40;
+
+// The bytes of the UTF-8 character that text begins with, or 0 when it begins with none.
+std::size_t Utf8CharacterLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text.front());
+    std::size_t length = 0;
+    unsigned lowest = 0;
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) {
+        return 0;
+    }
+    unsigned code = lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return (code < lowest || code > 0x10FFFF || surrogate) ? 0 : length;
+}
+
+std::string Quoted(std::string_view token) {
+    return QuotedInMessage(token, kQuotedBytes);
+}
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower;
+    for (const char c : text) {
+        lower += LowerAscii(c);
+    }
+    return lower;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::vector<std::string_view> Tokens(std::string_view text) {
+    std::vector<std::string_view> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsBlank(text[i])) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && !IsBlank(text[i])) {
+            ++i;
+        }
+        if (i > start) {
+            tokens.push_back(text.substr(start, i - start));
+        }
+    }
+    return tokens;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Thrown within the reader only, and handed back as data.
+struct Failure {
+    std::size_t line;
+    std::string what;
+};
+
+[[noreturn]] void Fail(std::size_t line, std::string what) {
+    throw Failure{line, std::move(what)};
+}
+
+// The whole token, through the project's strict reader; a plus sign before the number is
+// taken, as some analysers write one.
+double ReadNumber(std::size_t line, std::string_view token) {
+    std::string_view digits = token;
+    if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-' && digits[1] != '+') {
+        digits.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto [end, error] = ReadDouble(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        Fail(line, Quoted(token) + " est hors des nombres que le programme peut lire");
+    }
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        Fail(line, Quoted(token) + " n'est pas un nombre");
+    }
+    if (!std::isfinite(value)) {
+        Fail(line, Quoted(token) + " n'est pas une valeur finie");
+    }
+    return value;
+}
+
+std::size_t ReadCount(std::size_t line, std::string_view token, std::string_view keyword) {
+    const double value = ReadNumber(line, token);
+    if (!(value >= 1.0 && value <= 1e9 && value == std::floor(value))) {
+        Fail(line, std::string(keyword) + " attend un nombre entier positif, pas " + Quoted(token));
+    }
+    return static_cast<std::size_t>(value);
+}
+
+enum class DataFormat { RealImaginary, MagnitudeAngle, DecibelAngle };
+
+// The problems a byte that no text holds would cause further on are named here, at once.
+void CheckIsText(std::string_view text) {
+    std::size_t line = 1;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            ++line;
+        } else if ((byte < 0x20 && !IsBlank(c)) || byte == 0x7F) {
+            constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+            Fail(line, std::string("octet 0x") + kHexDigits[byte / 16] + kHexDigits[byte % 16] +
+                           " : ce n'est pas un fichier texte");
+        }
+    }
+}
+
+class TouchstoneParser {
+public:
+    explicit TouchstoneParser(int ports) : ports_(ports) {}
+
+    Measurement Parse(std::string_view text) {
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+            text.remove_prefix(kByteOrderMark.size());
+        }
+        CheckIsText(text);
+        if (text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos) {
+            Fail(0, "il est vide");
+        }
+        std::size_t number = 1;
+        while (!text.empty() && !ended_) {
+            const std::size_t end = text.find('\n');
+            ReadLine(number, text.substr(0, end));
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            ++number;
+        }
+        return Finish();
+    }
+
+private:
+    void ReadLine(std::size_t number, std::string_view line) {
+        const std::string_view content = Trimmed(line.substr(0, line.find('!')));
+        if (content.empty()) {
+            return;
+        }
+        if (referencesWanted_ > 0 && content.front() != '[') {
+            ReadReferences(number, Tokens(content));
+            return;
+        }
+        if (inInformation_) {
+            if (content.front() == '[' && KeywordName(number, content) == "end information") {
+                inInformation_ = false;
+            }
+            return;
+        }
+        const bool first = !started_;
+        started_ = true;
+        if (content.front() == '[') {
+            ReadKeyword(number, content, first);
+        } else if (content.front() == '#') {
+            ReadOptions(number, content.substr(1));
+        } else {
+            ReadData(number, Tokens(content));
+        }
+    }
+
+    std::string KeywordName(std::size_t number, std::string_view content) const {
+        const std::size_t close = content.find(']');
+        if (close == std::string_view::npos) {
+            Fail(number, "le mot-clé " + Quoted(content) + " n'a pas de « ] »");
+        }
+        std::string name;
+        for (const std::string_view word : Tokens(content.substr(1, close - 1))) {
+            name += (name.empty() ? "" : " ") + Lower(word);
+        }
+        return name;
+    }
+
+    void ReadKeyword(std::size_t number, std::string_view content, bool first) {
+        const std::string name = KeywordName(number, content);
+        const std::vector<std::string_view> arguments =
+            Tokens(content.substr(content.find(']') + 1));
+        const std::string shown = "[" + name + "]";
+        if (name == "version") {
+            if (!first) {
+                Fail(number, "[Version] doit ouvrir le fichier");
+            }
+            ExpectArguments(number, shown, arguments, 1);
+            if (arguments[0] != "2.0") {
+                Fail(number, "la version " + Quoted(arguments[0]) +
+                                 " n'est pas lue : seules les versions 1.x et 2.0 le sont");
+            }
+            version_ = 2;
+            return;
+        }
+        if (version_ == 1) {
+            Fail(number, "le mot-clé " + Quoted(content.substr(0, content.find(']') + 1)) +
+                             " n'existe qu'en version 2.0, que « [Version] 2.0 » doit alors "
+                             "ouvrir le fichier");
+        }
+        if (networkData_ && name != "noise data" && name != "end") {
+            Fail(number, "le mot-clé " + shown + " vient après [Network Data]");
+        }
+        if (!seenKeywords_.insert(name).second) {
+            Fail(number, "le mot-clé " + shown + " figure deux fois");
+        }
+        ReadVersionTwoKeyword(number, name, shown, arguments);
+    }
+
+    void ReadVersionTwoKeyword(std::size_t number, const std::string& name,
+                               const std::string& shown,
+                               const std::vector<std::string_view>& arguments) {
+        if (name == "number of ports") {
+            ExpectArguments(number, shown, arguments, 1);
+            const std::size_t ports = ReadCount(number, arguments[0], shown);
+            if (ports > 2) {
+                Fail(number, "le fichier a " + std::to_string(ports) +
+                                 " ports : seuls les fichiers à 1 ou 2 ports sont lus");
+            }
+            ports_ = static_cast<int>(ports);
+            portsFromKeyword_ = true;
+        } else if (name == "two-port data order") {
+            ExpectArguments(number, shown, arguments, 1);
+            if (arguments[0] != "12_21" && arguments[0] != "21_12") {
+                Fail(number, shown + " vaut 12_21 ou 21_12, pas " + Quoted(arguments[0]));
+            }
+        } else if (name == "number of frequencies") {
+            ExpectArguments(number, shown, arguments, 1);
+            announced_ = ReadCount(number, arguments[0], shown);
+            announcedLine_ = number;
+        } else if (name == "number of noise frequencies") {
+            ExpectArguments(number, shown, arguments, 1);
+            ReadCount(number, arguments[0], shown);
+        } else if (name == "reference") {
+            if (!portsFromKeyword_) {
+                Fail(number, "[Reference] doit suivre [Number of Ports]");
+            }
+            referencesWanted_ = static_cast<std::size_t>(ports_);
+            referenceLine_ = number;
+            ReadReferences(number, arguments);
+        } else if (name == "matrix format") {
+            ExpectArguments(number, shown, arguments, 1);
+            ReadMatrixFormat(number, arguments[0]);
+        } else if (name == "mixed-mode order") {
+            Fail(number, "les paramètres en mode mixte ne sont pas lus");
+        } else if (name == "begin information") {
+            inInformation_ = true;
+        } else if (name == "network data") {
+            StartNetworkData(number, arguments);
+        } else if (name == "noise data") {
+            noise_ = true;
+        } else if (name == "end") {
+            ended_ = true;
+        } else {
+            Fail(number, "le mot-clé [" + name + "] est inconnu");
+        }
+    }
+
+    static void ExpectArguments(std::size_t number, const std::string& shown,
+                                const std::vector<std::string_view>& arguments, std::size_t count) {
+        if (arguments.size() < count) {
+            Fail(number, shown + " attend une valeur");
+        }
+        if (arguments.size() > count) {
+            Fail(number, shown + " est suivi de valeurs en trop : " + Quoted(arguments[count]));
+        }
+    }
+
+    void ReadMatrixFormat(std::size_t number, std::string_view format) {
+        const std::string lower = Lower(format);
+        if (lower == "full") {
+            fullMatrix_ = true;
+        } else if (lower == "lower" || lower == "upper") {
+            fullMatrix_ = false;
+        } else {
+            Fail(number, "[Matrix Format] vaut Full, Lower ou Upper, pas " + Quoted(format));
+        }
+    }
+
+    void StartNetworkData(std::size_t number, const std::vector<std::string_view>& arguments) {
+        if (!arguments.empty()) {
+            Fail(number, "[Network Data] est suivi de valeurs en trop : " + Quoted(arguments[0]));
+        }
+        if (!portsFromKeyword_) {
+            Fail(number, "[Number of Ports] manque avant [Network Data]");
+        }
+        if (!announced_) {
+            Fail(number, "[Number of Frequencies] manque avant [Network Data]");
+        }
+        if (!optionsSeen_) {
+            Fail(number, "la ligne d'options « # … » manque avant [Network Data]");
+        }
+        networkData_ = true;
+    }
+
+    void ReadReferences(std::size_t number, const std::vector<std::string_view>& values) {
+        for (const std::string_view value : values) {
+            if (referencesWanted_ == 0) {
+                Fail(number, "[Reference] a une valeur de trop : " + Quoted(value));
+            }
+            const double ohms = ReadNumber(number, value);
+            if (!(ohms > 0.0)) {
+                Fail(number, "la résistance de référence " + Quoted(value) +
+                                 " doit être plus grande que 0");
+            }
+            if (referencesWanted_ == static_cast<std::size_t>(ports_)) {
+                portReference_ = ohms;
+            }
+            --referencesWanted_;
+        }
+    }
+
+    void ReadOptions(std::size_t number, std::string_view options) {
+        if (optionsSeen_) {
+            Fail(number, "une seconde ligne d'options « # … » : une seule est admise");
+        }
+        if (!points_.empty()) {
+            Fail(number, "la ligne d'options « # … » doit précéder les données");
+        }
+        optionsSeen_ = true;
+        const std::vector<std::string_view> tokens = Tokens(options);
+        bool unitGiven = false, parameterGiven = false, formatGiven = false,
+             resistanceGiven = false;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            const std::string word = Lower(tokens[i]);
+            if (const std::optional<double> unit = UnitOf(word)) {
+                Once(number, unitGiven, "l'unité de fréquence");
+                unit_ = *unit;
+            } else if (word == "s" || word == "y" || word == "z" || word == "h" || word == "g") {
+                Once(number, parameterGiven, "le paramètre");
+                if (word != "s") {
+                    Fail(number, "seuls les paramètres S sont lus, pas " + Quoted(tokens[i]));
+                }
+            } else if (word == "ri" || word == "ma" || word == "db") {
+                Once(number, formatGiven, "le format");
+                format_ = word == "ri"   ? DataFormat::RealImaginary
+                          : word == "ma" ? DataFormat::MagnitudeAngle
+                                         : DataFormat::DecibelAngle;
+            } else if (word == "r") {
+                Once(number, resistanceGiven, "la résistance de référence");
+                if (i + 1 == tokens.size()) {
+                    Fail(number, "« R » n'est pas suivi de la résistance de référence");
+                }
+                reference_ = ReadNumber(number, tokens[++i]);
+                if (!(reference_ > 0.0)) {
+                    Fail(number, "la résistance de référence " + Quoted(tokens[i]) +
+                                     " doit être plus grande que 0");
+                }
+            } else {
+                Fail(number, "l'option " + Quoted(tokens[i]) +
+                                 " est inconnue (Hz, kHz, MHz, GHz, S, RI, MA, DB, ou R suivi de "
+                                 "la résistance)");
+            }
+        }
+    }
+
+    static std::optional<double> UnitOf(const std::string& word) {
+        if (word == "hz") {
+            return 1.0;
+        }
+        if (word == "khz") {
+            return 1e3;
+        }
+        if (word == "mhz") {
+            return 1e6;
+        }
+        if (word == "ghz") {
+            return 1e9;
+        }
+        return std::nullopt;
+    }
+
+    static void Once(std::size_t number, bool& given, std::string_view what) {
+        if (given) {
+            Fail(number, std::string(what) + " figure deux fois dans la ligne d'options");
+        }
+        given = true;
+    }
+
+    std::size_t ValuesPerLine() const {
+        const std::size_t pairs = ports_ == 1 ? 1 : (fullMatrix_ ? 4 : 3);
+        return 1 + 2 * pairs;
+    }
+
+    void ReadData(std::size_t number, const std::vector<std::string_view>& tokens) {
+        if (noise_) {
+            return;
+        }
+        if (version_ == 2 && !networkData_) {
+            Fail(number, "des valeurs hors de la section [Network Data]");
+        }
+        if (ports_ == 0) {
+            ports_ = tokens.size() == 9 ? 2 : 1;
+        }
+        if (ports_ > 2) {
+            Fail(number, "le fichier a " + std::to_string(ports_) +
+                             " ports : seuls les fichiers à 1 ou 2 ports sont lus");
+        }
+        const double frequency = ReadNumber(number, tokens[0]);
+        if (IsTwoPortNoise(tokens.size(), frequency)) {
+            noise_ = true;
+            return;
+        }
+        const std::size_t expected = ValuesPerLine();
+        if (tokens.size() < expected) {
+            Fail(number, "ligne tronquée : " + std::to_string(tokens.size()) + " valeurs sur les " +
+                             std::to_string(expected) + " attendues");
+        }
+        if (tokens.size() > expected) {
+            Fail(number, std::to_string(tokens.size()) + " valeurs là où " +
+                             std::to_string(expected) + " sont attendues");
+        }
+        if (points_.size() == kMostMeasuredPoints) {
+            Fail(number, "plus de 1 000 000 de points : ce n'est pas la mesure d'une antenne");
+        }
+        const double hz = FrequencyHz(number, tokens[0], frequency);
+        const std::complex<double> reflection = Reflection(number, tokens[1], tokens[2]);
+        for (std::size_t i = 3; i < tokens.size(); ++i) {
+            ReadNumber(number, tokens[i]);
+        }
+        points_.push_back({hz, reflection});
+    }
+
+    // In a version 1.x two-port file, the noise parameters follow the network data, five
+    // values a line, from a frequency not above the last one.
+    bool IsTwoPortNoise(std::size_t count, double frequency) const {
+        return version_ == 1 && ports_ == 2 && count == 5 && !points_.empty() &&
+               frequency * unit_ <= points_.back().hz;
+    }
+
+    double FrequencyHz(std::size_t number, std::string_view token, double frequency) const {
+        if (frequency < 0.0) {
+            Fail(number, "la fréquence " + Quoted(token) + " est négative");
+        }
+        const double hz = frequency * unit_;
+        if (!std::isfinite(hz)) {
+            Fail(number, "la fréquence " + Quoted(token) + " est trop grande");
+        }
+        if (!points_.empty() && hz == points_.back().hz) {
+            Fail(number, "la fréquence " + Quoted(token) + " figure deux fois");
+        }
+        if (!points_.empty() && hz < points_.back().hz) {
+            Fail(number, "la fréquence " + Quoted(token) +
+                             " suit une fréquence plus haute : les fréquences doivent croître");
+        }
+        return hz;
+    }
+
+    std::complex<double> Reflection(std::size_t number, std::string_view first,
+                                    std::string_view second) const {
+        const double a = ReadNumber(number, first);
+        const double b = ReadNumber(number, second);
+        std::complex<double> reflection;
+        if (format_ == DataFormat::RealImaginary) {
+            reflection = {a, b};
+        } else {
+            if (format_ == DataFormat::MagnitudeAngle && a < 0.0) {
+                Fail(number, "le module " + Quoted(first) + " de S11 est négatif");
+            }
+            const double magnitude =
+                format_ == DataFormat::MagnitudeAngle ? a : std::pow(10.0, a / 20.0);
+            reflection = std::polar(magnitude, b * std::numbers::pi / 180.0);
+        }
+        const double magnitude = std::abs(reflection);
+        if (!(magnitude <= kLargestReflection)) {
+            Fail(number, "|S11| = " + NumberInText(magnitude) +
+                             " dépasse 1.0001 : une antenne ne renvoie pas plus qu'elle ne "
+                             "reçoit");
+        }
+        return reflection;
+    }
+
+    Measurement Finish() const {
+        if (referencesWanted_ > 0) {
+            Fail(referenceLine_, "[Reference] attend " + std::to_string(ports_) + " valeur(s)");
+        }
+        if (inInformation_) {
+            Fail(0, "[Begin Information] n'est pas fermé par [End Information]");
+        }
+        if (!started_) {
+            Fail(0, "il ne contient que des commentaires, aucune mesure");
+        }
+        if (version_ == 2 && !ended_) {
+            Fail(0, "il s'arrête avant [End] : il semble tronqué");
+        }
+        if (points_.empty()) {
+            Fail(0, "il ne contient aucune mesure");
+        }
+        if (announced_ && *announced_ != points_.size()) {
+            Fail(announcedLine_, "[Number of Frequencies] annonce " + std::to_string(*announced_) +
+                                     " fréquences, le fichier en contient " +
+                                     std::to_string(points_.size()));
+        }
+        return {portReference_.value_or(reference_), points_};
+    }
+
+    int ports_;
+    bool portsFromKeyword_ = false;
+    int version_ = 1;
+    bool started_ = false;
+    bool optionsSeen_ = false;
+    double unit_ = 1e9;
+    DataFormat format_ = DataFormat::MagnitudeAngle;
+    double reference_ = 50.0;
+    std::optional<double> portReference_;
+    std::size_t referencesWanted_ = 0;
+    std::size_t referenceLine_ = 0;
+    bool fullMatrix_ = true;
+    bool inInformation_ = false;
+    bool networkData_ = false;
+    bool noise_ = false;
+    bool ended_ = false;
+    std::optional<std::size_t> announced_;
+    std::size_t announcedLine_ = 0;
+    std::set<std::string> seenKeywords_;
+    std::vector<MeasuredPoint> points_;
+};
+
+}  // namespace
+
+std::string QuotedInMessage(std::string_view token, std::size_t mostBytes) {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    std::string shown = "« ";
+    const bool cut = token.size() > mostBytes;
+    token = token.substr(0, mostBytes);
+    while (!token.empty()) {
+        const std::size_t length = Utf8CharacterLength(token);
+        const auto byte = static_cast<unsigned char>(token.front());
+        if (length > 0 && byte >= 0x20 && byte != 0x7F) {
+            shown += token.substr(0, length);
+            token.remove_prefix(length);
+            continue;
+        }
+        shown += "\\x";
+        shown += kHexDigits[byte / 16];
+        shown += kHexDigits[byte % 16];
+        token.remove_prefix(1);
+    }
+    return shown + (cut ? "… »" : " »");
+}
+
+std::string TouchstoneProblem::Message() const {
+    return line == 0 ? what : "ligne " + std::to_string(line) + " : " + what;
+}
+
+int PortsOfFileName(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) {
+        return 0;
+    }
+    const std::string suffix = Lower(fileName.substr(dot + 1));
+    if (suffix.size() < 3 || suffix.front() != 's' || suffix.back() != 'p') {
+        return 0;
+    }
+    int ports = 0;
+    for (std::size_t i = 1; i + 1 < suffix.size(); ++i) {
+        if (suffix[i] < '0' || suffix[i] > '9' || ports > 1000) {
+            return 0;
+        }
+        ports = ports * 10 + (suffix[i] - '0');
+    }
+    return ports;
+}
+
+TouchstoneReading ReadTouchstone(std::string_view text, int ports) {
+    try {
+        return TouchstoneParser(ports).Parse(text);
+    } catch (const Failure& failure) {
+        return TouchstoneProblem{failure.line, failure.what};
+    }
+}
+
+}  // namespace levy
