@@ -152,19 +152,6 @@ window::ImpedanceTexts TextsOf(const val& texts) {
     return read;
 }
 
-void CheckEngineSize(const FullModelRequest& request) {
-    std::vector<double> khz;
-    for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
-        khz.push_back(frequency.khz);
-    }
-    const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
-    if (segments > kMostEngineSegments) {
-        throw ChoiceError("calcul NEC-2 trop grand : " + std::to_string(segments) +
-                          " segments en tout (chaque fréquence fois ses segments), " +
-                          std::to_string(kMostEngineSegments) + " au plus");
-    }
-}
-
 // One deck per evaluated frequency, the wire cut for that frequency alone, as the native
 // solver makes them: the same deck gives the same feed point, which the page keeps.
 val DecksOf(const FullModelRequest& request) {
@@ -507,6 +494,27 @@ std::string Json(const val& options) {
 }
 
 }  // namespace
+
+void CheckEngineSize(const FullModelRequest& request) {
+    std::vector<double> khz;
+    for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
+        khz.push_back(frequency.khz);
+    }
+    const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
+    if (segments > kMostEngineSegments) {
+        throw ChoiceError("calcul NEC-2 trop grand : " + std::to_string(segments) +
+                          " segments en tout (chaque fréquence fois ses segments), " +
+                          std::to_string(kMostEngineSegments) + " au plus");
+    }
+}
+
+const window::ImpedanceOptions& ImpedanceOptionsFromPage(const val& texts, const val& chosen) {
+    ReadChoices(chosen);
+    window::ReadImpedanceTexts(TextsOf(texts), own);
+    ReadNetwork(chosen);
+    return own;
+}
+
 }  // namespace levy::web
 
 EMSCRIPTEN_BINDINGS(levyline_complet) {

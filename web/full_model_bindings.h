@@ -6,6 +6,7 @@
 
 #include <emscripten/val.h>
 
+#include "window/courbes/impedance_model.h"
 #include "window/courbes/model.h"
 
 namespace levy::web {
@@ -13,5 +14,13 @@ namespace levy::web {
 // The options of the Courbes part and the main window's inputs, as bindings.cpp reads them.
 window::MainInputs MainInputsFromPage(const emscripten::val& inputs);
 window::CourbesOptions CourbesOptionsFromPage(const emscripten::val& options);
+
+// The impedance tab's options as its fields and choices read now, in this worker's own copy
+// (a field that does not read keeps its value), as completDemande reads them.
+const window::ImpedanceOptions& ImpedanceOptionsFromPage(const emscripten::val& texts,
+                                                         const emscripten::val& chosen);
+
+// The segments the engine is asked for at these frequencies, at most 100 000 (ChoiceError).
+void CheckEngineSize(const FullModelRequest& request);
 
 }  // namespace levy::web

@@ -725,5 +725,5 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
 
-  return { prepare, show, connect, redraw: () => { if (view) draw(); }, hasView: () => view !== null };
+  return { prepare, show, connect, texts, chosen, redraw: () => { if (view) draw(); }, hasView: () => view !== null };
 }

@@ -13,7 +13,7 @@ const KEYS = {
   qSelf: 'q-self', qCondensateurs: 'q-condensateurs',
 };
 // The full model's choices, by element id, with their name in the address.
-const CHOICE_KEYS = { sol: 'sol', typeLigne: 'ligne-type', balun: 'balun', coupleur: 'coupleur' };
+const CHOICE_KEYS = { sol: 'sol', typeLigne: 'ligne-type', balun: 'balun', coupleur: 'coupleur', modeleCarte: 'carte-modele' };
 export const FIELDS = Object.keys(KEYS);
 
 // The longest text each field takes: the desktop's boxes and option fields, the map's fields.
