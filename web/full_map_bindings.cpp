@@ -20,6 +20,7 @@
 #include "antenna/nec_output.h"
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
+#include "formats/arm_map_csv.h"
 #include "fullmodel/full_model_map.h"
 #include "web/full_model_bindings.h"
 #include "window/courbes/full_map_model.h"
@@ -222,6 +223,11 @@ val LectureCarteComplete(double armLength, double lineLength) {
                                           window::NearestMapSample(*shownFullMap, lineLength)));
 }
 
+// As `levyline-cli --modele complet --carte-bras … --format csv` writes it.
+std::string CarteCompleteCsv() {
+    return shownFullMap ? ArmMapCsv(*shownFullMap->map) : std::string();
+}
+
 }  // namespace
 }  // namespace levy::web
 
@@ -230,4 +236,5 @@ EMSCRIPTEN_BINDINGS(levyline_carte_complete) {
     emscripten::function("carteCompleteDemande", &CarteCompleteDemande);
     emscripten::function("carteCompleteAnalyse", &CarteCompleteAnalyse);
     emscripten::function("lectureCarteComplete", &LectureCarteComplete);
+    emscripten::function("carteCompleteCsv", &CarteCompleteCsv);
 }
