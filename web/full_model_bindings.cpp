@@ -20,8 +20,10 @@
 #include "calc/decimal_text.h"
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
+#include "formats/measured_model_json.h"
 #include "fullmodel/full_model.h"
 #include "window/courbes/impedance_model.h"
+#include "window/courbes/measured_source.h"
 #include "window/courbes/smith_model.h"
 
 namespace levy::web {
@@ -54,6 +56,15 @@ std::optional<FullModelRequest> asked;
 std::vector<EvaluatedFrequency> askedFrequencies;
 std::vector<FeedPoint> feedPoints;
 window::ImpedanceResult shown;
+// With the source "mesure": the file as read (kept by the page's number for it, so that it
+// is read once), where and how well it was measured, and its name for the messages.
+struct PageMeasurement {
+    double id = -1.0;
+    std::string name;
+    window::LoadedMeasurement loaded;
+};
+PageMeasurement measurement;
+std::optional<MeasuredSource> measuredSource;
 
 val Failure(const std::string& message) {
     val result = val::object();
@@ -170,6 +181,82 @@ val DecksOf(const FullModelRequest& request) {
     return decks;
 }
 
+// The file the page read, { id, nom, octets }: its bytes as they are, never sent anywhere.
+void ReadMeasurementFile(const val& file) {
+    if (file.isUndefined() || file.isNull()) {
+        measurement = {};
+        measurement.loaded.error = "Choisissez le fichier de mesure de l'analyseur (.s1p ou .s2p).";
+        return;
+    }
+    const double id = file["id"].isNumber() ? file["id"].as<double>() : -2.0;
+    if (id == measurement.id) {
+        return;
+    }
+    const val bytes = file["octets"];
+    const auto size = bytes.isUndefined() ? 0u : bytes["length"].as<unsigned>();
+    std::string text(size, '\0');
+    if (size > 0) {
+        val(emscripten::typed_memory_view(text.size(),
+                                          reinterpret_cast<unsigned char*>(text.data())))
+            .call<void>("set", bytes);
+    }
+    measurement.id = id;
+    measurement.name = Text(file, "nom");
+    measurement.loaded = window::MeasurementOfText(measurement.name, text);
+}
+
+// The source and, for a measurement, its file and fields: the fields' hints, and the
+// measurement ready, or the message of why not.
+val ReadSource(const val& chosen, val& result) {
+    measuredSource.reset();
+    val hints = val::array();
+    if (Text(chosen, "source") != "mesure") {
+        return hints;
+    }
+    static MeasuredSource read;
+    window::MeasuredTexts texts;
+    const val typed = chosen["mesureTextes"];
+    if (!typed.isUndefined() && !typed.isNull()) {
+        texts.through = typed[0].isString() ? typed[0].as<std::string>() : std::string();
+        texts.reflectionUncertainty = typed[1].isString() ? typed[1].as<std::string>() : "";
+        texts.lineImpedanceUncertainty = typed[2].isString() ? typed[2].as<std::string>() : "";
+    }
+    for (const std::string& hint : window::ReadMeasuredTexts(texts, read)) {
+        hints.call<void>("push", hint);
+    }
+    ReadMeasurementFile(chosen["mesure"]);
+    if (measurement.loaded.measurement) {
+        read.measurement = *measurement.loaded.measurement;
+        measuredSource = read;
+        result.set("etatMesure",
+                   "Mesure lue : " + window::MeasurementSummary(read.measurement) + ".");
+    } else {
+        result.set("etatMesure", measurement.loaded.error);
+    }
+    return hints;
+}
+
+// A measurement runs no engine: no deck, only its checks.
+val MeasuredDemand(const FullModelRequest& request, val& result) {
+    result.set("cartes", val::array());
+    if (!measuredSource) {
+        result.set("erreur", measurement.loaded.error);
+        return result;
+    }
+    try {
+        CheckMeasuredModel(request, *measuredSource);
+        asked = request;
+        askedFrequencies = EvaluatedFrequencies(asked->columns);
+        result.set("erreur", val::null());
+    } catch (const std::bad_alloc&) {
+        result.set("erreur", std::string(kOutOfMemory));
+    } catch (const std::exception& error) {
+        asked.reset();
+        result.set("erreur", window::ImpedanceErrorText(error));
+    }
+    return result;
+}
+
 val Demande(const val& inputs, const val& options, const val& texts, const val& chosen) {
     ReadChoices(chosen);
     const window::ImpedanceHints hints = window::ReadImpedanceTexts(TextsOf(texts), own);
@@ -180,6 +267,7 @@ val Demande(const val& inputs, const val& options, const val& texts, const val& 
     }
     result.set("indices", hintList);
     result.set("indicesReseau", ReadNetwork(chosen));
+    result.set("indicesMesure", ReadSource(chosen, result));
     asked.reset();
     feedPoints.clear();
     shown = window::ImpedanceFailure({});
@@ -188,6 +276,9 @@ val Demande(const val& inputs, const val& options, const val& texts, const val& 
     if (!made.request) {
         result.set("erreur", made.error);
         return result;
+    }
+    if (Text(chosen, "source") == "mesure") {
+        return MeasuredDemand(*made.request, result);
     }
     try {
         CheckFullModel(*made.request);
@@ -290,6 +381,14 @@ val Limits(const TunerLimits& limits) {
     return tuner;
 }
 
+val ShadeOf(const FullModelAnalysis& analysis, const std::vector<MatchRun>& runs, double step) {
+    std::vector<double> shade;
+    for (const window::SeriesPoint& point : window::RunShade(analysis.lengths, runs, 1.0, step)) {
+        shade.push_back(point.length);
+    }
+    return Doubles(shade);
+}
+
 val Shown(const window::ImpedanceResult& result, double smithCells) {
     const FullModelAnalysis& analysis = *result.analysis;
     const window::ImpedanceDrawing& drawing = *result.drawing;
@@ -325,13 +424,19 @@ val Shown(const window::ImpedanceResult& result, double smithCells) {
     view.set("moduleEtendue",
              Doubles({double(drawing.magnitudeSpan[0]), double(drawing.magnitudeSpan[1])}));
     view.set("rosEtendue", Doubles({double(drawing.swrSpan[0]), double(drawing.swrSpan[1])}));
-    std::vector<double> shade;
-    for (const window::SeriesPoint& step :
-         window::RunShade(analysis.lengths, analysis.SampleRuns(), 1.0,
-                          result.maxLength / static_cast<double>(std::max<std::size_t>(1, 1000)))) {
-        shade.push_back(step.length);
+    // From a measurement, the lengths that suit whatever its uncertainty, and those whose
+    // verdict it may change, shaded lighter.
+    const double step = result.maxLength / 1000.0;
+    view.set("plages",
+             ShadeOf(analysis, result.measured ? result.certainRuns : analysis.SampleRuns(), step));
+    view.set("incertaines", ShadeOf(analysis, result.uncertainRuns, step));
+    view.set("mesure", result.measured);
+    std::vector<double> dots;
+    for (const window::PlanePoint& point : result.measuredPoints) {
+        dots.push_back(point.x);
+        dots.push_back(point.y);
     }
-    view.set("plages", Doubles(shade));
+    view.set("pointsMesures", Doubles(dots));
     view.set("smith", Polylines(drawing.smithTraces));
     const TunerLimits& limits = analysis.limits;
     view.set("coupleur", Limits(limits));
@@ -358,10 +463,34 @@ val Shown(const window::ImpedanceResult& result, double smithCells) {
     return view;
 }
 
+window::ImpedanceResolution ResolutionOf(double buckets, double smithPixels) {
+    window::ImpedanceResolution resolution;
+    resolution.buckets = static_cast<std::size_t>(std::clamp(buckets, 50.0, 4000.0));
+    resolution.smithPixels = static_cast<std::size_t>(std::clamp(smithPixels, 100.0, 2000.0));
+    return resolution;
+}
+
+val MeasuredAnalysis(double buckets, double smithPixels) {
+    feedPoints.clear();
+    try {
+        shown = window::ComputeMeasuredImpedance(*asked, *measuredSource,
+                                                 ResolutionOf(buckets, smithPixels));
+    } catch (const std::bad_alloc&) {
+        shown = window::ImpedanceFailure(kOutOfMemory);
+    }
+    if (!shown.analysis) {
+        return Failure(shown.error);
+    }
+    return Shown(shown, std::min(smithPixels / 2.0, 200.0));
+}
+
 // The runs in the order of the decks: { statut, sortie, erreurs } each.
 val Analyse(const val& runs, double buckets, double smithPixels) {
     if (!asked) {
         return Failure("Aucune demande en cours.");
+    }
+    if (measuredSource) {
+        return MeasuredAnalysis(buckets, smithPixels);
     }
     try {
         const Doublet doublet = DoubletOf(*asked);
@@ -444,7 +573,9 @@ val Verifier(double length) {
         FullModelRequest wider = *asked;
         wider.inputs.maxLineLength =
             std::min(std::ceil(length + std::max(length / 2.0, 10.0)), kMaxAdmittedLineLength);
-        const FullModelAnalysis far = AnalyseAtTuner(wider, feedPoints);
+        const FullModelAnalysis far = measuredSource
+                                          ? AnalyseMeasuredModel(wider, *measuredSource).model
+                                          : AnalyseAtTuner(wider, feedPoints);
         const std::size_t sample = window::NearestImpedanceSample(far, length);
         check.set("texte", window::ImpedanceCheckText(far, sample));
     } catch (const std::bad_alloc&) {
@@ -481,6 +612,9 @@ val Region(double frequency) {
 }
 
 std::string Csv() {
+    if (shown.analysis && shown.measured && measuredSource && asked) {
+        return MeasuredModelCsv(AnalyseMeasuredModel(*asked, *measuredSource));
+    }
     return shown.analysis ? FullModelCsv(*shown.analysis) : std::string();
 }
 
@@ -489,6 +623,11 @@ std::string Json(const val& options) {
         return {};
     }
     const window::CourbesOptions courbes = CourbesOptionsFromPage(options);
+    if (shown.measured && measuredSource && asked) {
+        return MeasuredModelJson(*asked, *measuredSource, measurement.name,
+                                 AnalyseMeasuredModel(*asked, *measuredSource),
+                                 courbes.wholeBand ? std::optional(courbes.plan) : std::nullopt);
+    }
     return FullModelJson(*shown.request, *shown.analysis,
                          courbes.wholeBand ? std::optional(courbes.plan) : std::nullopt);
 }

@@ -15,7 +15,14 @@ function nextTask() {
 // The tab's number fields in the core's order (window/courbes/impedance_model.h).
 export const IMPEDANCE_FIELDS = ['diametre', 'hauteur', 'z0', 'pertesLigne', 'rMin', 'rMax', 'xMax', 'rosMax', 'pertesMax'];
 const FIELD_NAMES = ['Diamètre du fil', 'Hauteur', 'Z0', 'Pertes de la ligne', 'R min', 'R max', '|X| max', 'ROS max', 'Pertes max'];
-export const IMPEDANCE_CHOICES = ['sol', 'typeLigne', 'balun', 'coupleur'];
+export const IMPEDANCE_CHOICES = ['sol', 'typeLigne', 'balun', 'coupleur', 'sourceAntenne'];
+// Where and how well the measurement was taken, in the core's order (MeasuredTexts).
+export const MEASURED_FIELDS = ['mesureAuBout', 'ecartMesure', 'ecartZ0'];
+const MEASURED_DEFAULTS = ['0', '0,01', '0'];
+// As the desktop reads it whole: room for a million points of a two-port file.
+const LARGEST_MEASUREMENT_BYTES = 256 * 1024 * 1024;
+const UNCERTAIN_SHADE = 'rgba(60, 180, 75, 0.11)';
+const MEASURED_DOT = 'rgba(40, 40, 40, 0.55)';
 // The network's fields in the core's order (NetworkField), and their hints' names.
 export const NETWORK_FIELDS = ['reseauCMin', 'reseauCMax', 'reseauLMin', 'reseauLMax', 'qSelf', 'qCondensateurs'];
 const NETWORK_NAMES = ['C min', 'C max', 'L min', 'L max', 'Q de la self', 'Q des condensateurs'];
@@ -36,6 +43,10 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   let view = null;
   let cursorLength = null;
   let turn = 0;
+  // The file picked, read in the page and never sent: { id, nom, octets }, or its fault.
+  let measured = null;
+  let measuredFault = null;
+  let measuredCount = 0;
 
   async function prepare() {
     choices = await channels.complet.call('completChoix');
@@ -45,6 +56,9 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     for (const ground of choices.sols) $('sol').append(new Option(ground.titre, ground.cle, ground.cle === 'moyen', ground.cle === 'moyen'));
     for (const line of choices.lignes) $('typeLigne').append(new Option(line.titre, line.cle));
     if (NETWORK_FIELDS.every((field) => $(field).value === '')) writeNetworkPreset();
+    MEASURED_FIELDS.forEach((field, index) => {
+      if ($(field).value === '') $(field).value = MEASURED_DEFAULTS[index];
+    });
     showPresetPlaceholders();
     showTunerFields();
   }
@@ -59,6 +73,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   function showTunerFields() {
     const kind = $('coupleur').value;
     $('champsComplet').dataset.coupleur = kind;
+    $('champsComplet').dataset.source = $('sourceAntenne').value;
     $('reseauCMin').disabled = kind === 'l';
     $('reseauLMin').disabled = kind === 'l';
     $('pertesMax').title = LOSS_LIMIT_TITLES[kind === 'rx' ? 'plage' : 'reseau'];
@@ -78,13 +93,31 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     return {
       sol: $('sol').value, ligne: $('typeLigne').value, balun: $('balun').value,
       coupleur: $('coupleur').value, reseau: NETWORK_FIELDS.map((field) => $(field).value),
+      source: $('sourceAntenne').value, mesure: measured, mesureTextes: MEASURED_FIELDS.map((field) => $(field).value),
     };
   }
 
-  function showHints(hints, networkHints) {
+  function showHints(hints, networkHints, measuredHints) {
     const named = (names) => (hint, index) => (hint ? `${names[index]} : ${hint}` : '');
-    $('indicesComplet').textContent = [...hints.map(named(FIELD_NAMES)), ...networkHints.map(named(NETWORK_NAMES))]
+    $('indicesComplet').textContent = [...hints.map(named(FIELD_NAMES)), ...networkHints.map(named(NETWORK_NAMES)), ...measuredHints]
       .filter((text) => text !== '').join(' ');
+  }
+
+  // The picked file's bytes, read here; beyond the desktop's limit it is not read at all.
+  async function readMeasurementFile() {
+    const file = $('fichierMesure').files[0];
+    measured = null;
+    measuredFault = null;
+    if (!file) return;
+    if (file.size > LARGEST_MEASUREMENT_BYTES) {
+      measuredFault = `Le fichier de mesure « ${file.name} » : plus de 256 Mio, il n'a pas été lu.`;
+      return;
+    }
+    try {
+      measured = { id: ++measuredCount, nom: file.name, octets: new Uint8Array(await file.arrayBuffer()) };
+    } catch (error) {
+      measuredFault = `Le fichier de mesure « ${file.name} » n'a pas pu être lu : ${error?.message ?? error}.`;
+    }
   }
 
   function showFault(message) {
@@ -117,7 +150,12 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     try {
       const demand = await channels.complet.call('completDemande', [mainInputs(), options, texts(), chosen()], { group: 'complet' });
       if (mine !== turn) return;
-      showHints(demand.indices, demand.indicesReseau);
+      showHints(demand.indices, demand.indicesReseau, demand.indicesMesure);
+      $('etatMesure').textContent = measuredFault ?? demand.etatMesure ?? '';
+      if (measuredFault !== null && $('sourceAntenne').value === 'mesure') {
+        showFault(measuredFault);
+        return;
+      }
       if (demand.erreur !== null) {
         showFault(demand.erreur);
         return;
@@ -236,6 +274,19 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     swatch.style.setProperty('--couleur', SHADE);
     shade.append(swatch, 'Toutes accordées');
     legend.append(shade);
+    if (view.mesure) {
+      const uncertain = document.createElement('li');
+      const light = document.createElement('span');
+      light.className = 'echantillon aplat';
+      light.style.setProperty('--couleur', UNCERTAIN_SHADE);
+      uncertain.append(light, 'Incertaines (écart de la mesure)');
+      const dots = document.createElement('li');
+      const dot = document.createElement('span');
+      dot.className = 'echantillon aplat';
+      dot.style.setProperty('--couleur', MEASURED_DOT);
+      dots.append(dot, 'Points mesurés (abaque)');
+      legend.append(uncertain, dots);
+    }
   }
 
   function prepareCanvas(canvas, width, height) {
@@ -355,10 +406,12 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     ctx.beginPath();
     ctx.rect(plot.left, plot.top, plot.width, plot.height);
     ctx.clip();
-    ctx.fillStyle = SHADE;
-    for (let i = 0; i + 1 < view.plages.length; i += 2) {
-      const left = g.x(view.plages[i]);
-      ctx.fillRect(left, plot.top, Math.max(g.x(view.plages[i + 1]) - left, 1), plot.height);
+    for (const [shade, runs] of [[SHADE, view.plages], [UNCERTAIN_SHADE, view.incertaines]]) {
+      ctx.fillStyle = shade;
+      for (let i = 0; i + 1 < runs.length; i += 2) {
+        const left = g.x(runs[i]);
+        ctx.fillRect(left, plot.top, Math.max(g.x(runs[i + 1]) - left, 1), plot.height);
+      }
     }
     // The tuner's range: between its bounds on |Z|, below its SWR limit. What a network
     // matches depends on the phase as much as on |Z|: the Smith chart shows it.
@@ -618,6 +671,11 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       }
       ctx.stroke();
     }));
+    const dots = clipped(() => {
+      ctx.fillStyle = MEASURED_DOT;
+      const points = view.pointsMesures;
+      for (let i = 0; i + 1 < points.length; i += 2) ctx.fillRect(toX(points[i]) - 1.5, toY(points[i + 1]) - 1.5, 3, 3);
+    });
     const rim = () => {
       ctx.setLineDash([]);
       ctx.strokeStyle = '#444';
@@ -625,7 +683,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
       ctx.stroke();
     };
-    return [grid, arcs, ...traces, rim];
+    return [grid, arcs, dots, ...traces, rim];
   }
 
 
@@ -678,10 +736,15 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   function connect(onChange) {
-    for (const field of [...IMPEDANCE_FIELDS, ...NETWORK_FIELDS]) $(field).addEventListener('input', () => onChange(true));
+    for (const field of [...IMPEDANCE_FIELDS, ...NETWORK_FIELDS, ...MEASURED_FIELDS]) $(field).addEventListener('input', () => onChange(true));
+    $('fichierMesure').addEventListener('change', async () => {
+      await readMeasurementFile();
+      onChange(false);
+    });
     for (const choice of IMPEDANCE_CHOICES) {
       $(choice).addEventListener('change', () => {
         if (choice === 'typeLigne') showPresetPlaceholders();
+        if (choice === 'sourceAntenne') showTunerFields();
         if (choice === 'coupleur') {
           if ($('coupleur').value !== 'rx') writeNetworkPreset();
           showTunerFields();
