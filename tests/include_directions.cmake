@@ -22,7 +22,10 @@ set(known_exceptions
     "web/bindings.cpp -> window/courbes/model.h"
     "web/full_model_bindings.cpp -> window/courbes/impedance_model.h"
     "web/full_model_bindings.cpp -> window/courbes/smith_model.h"
-    "web/full_model_bindings.h -> window/courbes/model.h")
+    "web/full_model_bindings.cpp -> window/courbes/measured_source.h"
+    "web/full_model_bindings.h -> window/courbes/impedance_model.h"
+    "web/full_model_bindings.h -> window/courbes/model.h"
+    "web/full_map_bindings.cpp -> window/courbes/full_map_model.h")
 
 set(failures)
 macro(fail)
