@@ -753,3 +753,25 @@ test('a measurement file picked in the page is read there: its summary, its poin
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('a newer sweep overtakes a full-model map still running: only the newer one is drawn', async () => {
+  const { context, page, problems } = await openPage(SINGLE_FILE);
+  for (const [field, text] of [['#bras', '20'], ['#coefLigne', '0,92'], ['#max', '20']]) await page.fill(field, text);
+  await page.check('#bande7100');
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  await page.click('#ongletCarte');
+  await page.selectOption('#modeleCarte', 'complet');
+  for (const [field, text] of [['#brasDe', '5'], ['#brasA', '45'], ['#brasPas', '0,25']]) await page.fill(field, text);
+  await page.waitForFunction(() => /^Carte : \d+\/161 bras$/.test(document.getElementById('progresCarteTexte').textContent));
+  for (const [field, text] of [['#brasDe', '18'], ['#brasA', '19'], ['#brasPas', '0,5']]) await page.fill(field, text);
+  await page.waitForFunction(() => document.getElementById('progresCarteTexte').textContent === 'Carte : 3/3 bras'
+    && document.getElementById('resumeCarte').textContent.startsWith('Conseil'));
+  const csv = nativeFull(['--bras=20', '--coef-ligne=0.92', '--max=20', '--bande=7100', '--carte-bras=18:19:0.5', '--format=csv']).out;
+  const rows = csv.trim().split('\n').slice(1).map((line) => line.split(',')).filter((row) => row[1] !== '');
+  const widest = rows.reduce((best, row) => (best === null || Number(row[2]) > Number(best[2]) ? row : best), null);
+  assert.match(await page.textContent('#resumeCarte'), new RegExp(`^Conseil : bras ${widest[0].replace('.', ',')} m`));
+  assert.equal(await page.isVisible('#erreurCarte'), false);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
