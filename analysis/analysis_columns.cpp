@@ -11,7 +11,7 @@
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
-#include "calc/number_chars.h"
+#include "text/number_chars.h"
 
 namespace levy {
 namespace {

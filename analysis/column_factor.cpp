@@ -8,7 +8,7 @@
 #include "calc/band_factor.h"
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
-#include "calc/number_chars.h"
+#include "text/number_chars.h"
 
 namespace levy {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "calc/number_chars.h"
+#include "text/number_chars.h"
 
 namespace levy {
 namespace {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "calc/number_chars.h"
+#include "text/number_chars.h"
 
 namespace levy {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "antenna/nec_deck.h"
 #include "antenna/nec_output.h"
-#include "calc/decimal_text.h"
+#include "text/number_text.h"
 
 namespace levy {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "antenna/antenna_error.h"
-#include "calc/decimal_text.h"
+#include "text/number_text.h"
 
 namespace levy {
 namespace {

@@ -13,7 +13,7 @@
 #include "antenna/engine_process.h"
 #include "antenna/interruption.h"
 #include "antenna/nec_files.h"
-#include "calc/decimal_text.h"
+#include "text/number_text.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "calc/calculation_error.h"
-#include "calc/number_chars.h"
+#include "text/number_chars.h"
 
 namespace levy {
 namespace {
@@ -195,23 +195,6 @@ void ReplaceCommas(CalculationState& state) {
 double ParseNumber(std::string_view text) {
     const std::string compact = WithoutBlanks(text);
     return StartsWholeNumber(compact) ? ParseWholeNumber(compact) : ParseDecimal(compact);
-}
-
-std::string NumberInText(double value) {
-    const std::string text = FormatNumber(value);
-    return text.front() == ' ' ? text.substr(1) : text;
-}
-
-std::string FormatNumber(double value) {
-    if (value == 0.0) {
-        value = 0.0;  // no minus sign for a negative zero
-    }
-    std::array<char, 32> buffer{};
-    buffer[0] = ' ';
-    char* const first = value < 0.0 ? buffer.data() : buffer.data() + 1;
-    const auto result =
-        WriteDouble(first, buffer.data() + buffer.size(), value, std::chars_format::general, 15);
-    return std::string(buffer.data(), result.ptr);
 }
 
 }  // namespace levy

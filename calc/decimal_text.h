@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Text to number and back, with the decimal point only, whatever the user's locale.
+// How the boxes' texts read as numbers, with the decimal point only, whatever the user's
+// locale; the numbers are written back by text/number_text.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "calc/calculation_state.h"
+#include "text/number_text.h"
 
 namespace levy {
 
@@ -17,13 +19,5 @@ void ReplaceCommas(CalculationState& state);
 // followed by hexadecimal or octal digits. No leading number reads as 0.
 // Throws CalculationError (overflow) when the number is too large for a double.
 double ParseNumber(std::string_view text);
-
-// A blank (or the minus sign), then at most 15 significant digits without
-// trailing zeros: " 4.1", " 20", " 0.5", "-0.5".
-std::string FormatNumber(double value);
-
-// The same without the blank that stands for a plus sign, for a number within a sentence:
-// "4.1", "-0.5".
-std::string NumberInText(double value);
 
 }  // namespace levy

@@ -14,6 +14,7 @@
 #include "calc/calculation_error.h"
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
+#include "present/arm_sweep.h"
 
 namespace levy::cli {
 namespace {
@@ -181,39 +182,11 @@ void SetLineUncertainty(Reading& reading, const std::string& text) {
 }
 
 void SetArmSweep(Reading& reading, const std::string& text) {
-    const std::size_t first = text.find(':');
-    const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
-    if (second == std::string::npos || text.find(':', second + 1) != std::string::npos) {
-        RejectArmSweep(text, "MIN:MAX:PAS attendu");
+    const window::ArmSweepOption option = window::ReadArmSweepOption(text);
+    if (!option.sweep) {
+        RejectArmSweep(text, option.why);
     }
-    const std::string_view whole(text);
-    const std::string_view stepText = whole.substr(second + 1);
-    const auto low = ReadCentimetres(whole.substr(0, first));
-    const auto high = ReadCentimetres(whole.substr(first + 1, second - first - 1));
-    const auto step = ReadCentimetres(stepText);
-    constexpr std::string_view kLongestStep = "le PAS fait 1000000 m au plus";
-    if (low && high && !step && IsCentimetresText(stepText)) {
-        RejectArmSweep(text, kLongestStep);
-    }
-    if (!low || !high || !step) {
-        RejectArmSweep(text, "trois longueurs en m, positives, à deux décimales au plus");
-    }
-    if (*low > *high) {
-        RejectArmSweep(text, "MIN dépasse MAX");
-    }
-    if (*high > kLongestSweptArmCm) {
-        RejectArmSweep(text, "des bras de 1000000 m au plus");
-    }
-    if (*step == 0) {
-        RejectArmSweep(text, "le PAS doit dépasser 0");
-    }
-    if (*step > kLongestSweptArmCm) {
-        RejectArmSweep(text, kLongestStep);
-    }
-    if (static_cast<std::size_t>((*high - *low) / *step) >= kMostArms) {
-        RejectArmSweep(text, "10000 bras au plus");
-    }
-    reading.request.armSweep = ArmSweep{*low, *high, *step};
+    reading.request.armSweep = option.sweep;
 }
 
 void SetModel(Reading& reading, const std::string& text) {
@@ -314,10 +287,7 @@ void SetTuner(Reading& reading, const std::string& text) {
     if (!low || !high || !reactance) {
         RejectTuner(text, "trois nombres d'ohms");
     }
-    const bool lowFromZero = *low >= 0.0;
-    const bool highAboveLow = *low < *high;
-    const bool reactancePositive = *reactance > 0.0;
-    if (!(lowFromZero && highAboveLow && reactancePositive)) {
+    if (!HoldsAsRange(TunerLimits{*low, *high, *reactance, {}, {}})) {
         RejectTuner(text, "0 ≤ R_MIN < R_MAX et X_MAX > 0");
     }
     reading.request.tuner.rMin = *low + 0.0;

@@ -8,12 +8,12 @@
 #include "antenna/engine_lookup.h"
 #include "cli/engine_stage.h"
 #include "cli/full_model_map_output.h"
-#include "cli/request_output.h"
 #include "formats/fixed_decimals.h"
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
 #include "formats/full_model_report.h"
 #include "fullmodel/full_model.h"
+#include "present/request_output.h"
 
 namespace levy::cli {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/cli_request.h"
-#include "cli/request_output.h"
 #include "fullmodel/full_model.h"
+#include "present/request_output.h"
 
 namespace levy::cli {
 

@@ -20,8 +20,8 @@
 #include "cli/exit_status.h"
 #include "cli/full_model_output.h"
 #include "cli/measured_model_output.h"
-#include "cli/request_output.h"
 #include "cli/standard_output.h"
+#include "present/request_output.h"
 
 namespace {
 

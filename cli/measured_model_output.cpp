@@ -5,12 +5,12 @@
 
 #include "analysis/analysis.h"
 #include "calc/calculation_error.h"
-#include "cli/request_output.h"
 #include "formats/fixed_decimals.h"
 #include "formats/full_model_report.h"
 #include "formats/measured_model_json.h"
 #include "fullmodel/measured_model.h"
 #include "measured/touchstone_file.h"
+#include "present/request_output.h"
 
 namespace levy::cli {
 namespace {

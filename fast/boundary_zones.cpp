@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "calc/number_chars.h"
+#include "text/number_chars.h"
 
 namespace levy::boundary {
 namespace {

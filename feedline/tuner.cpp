@@ -40,6 +40,15 @@ TunerPoint PointAtTuner(const LineAtFrequency& line, Impedance load, double leng
             LineLossDb(line, load, length)};
 }
 
+bool ResistancesInOrder(double rMin, double rMax) {
+    return std::isfinite(rMin) && std::isfinite(rMax) && rMin >= 0.0 && rMin < rMax;
+}
+
+bool HoldsAsRange(const TunerLimits& limits) {
+    return ResistancesInOrder(limits.rMin, limits.rMax) && std::isfinite(limits.xMax) &&
+           limits.xMax > 0.0;
+}
+
 bool Suits(const TunerPoint& point, const TunerLimits& limits) {
     return point.resistance >= limits.rMin && point.resistance <= limits.rMax &&
            std::fabs(point.reactance) <= limits.xMax &&

@@ -31,6 +31,11 @@ struct TunerLimits {
     friend bool operator==(const TunerLimits&, const TunerLimits&) = default;
 };
 
+// The range's own rule, which the command line, the full model and the impedance tab hold
+// to: every bound a number, resistances from 0 up with R max above R min, |X| max above 0.
+bool ResistancesInOrder(double rMin, double rMax);
+bool HoldsAsRange(const TunerLimits& limits);
+
 struct TunerPoint {
     double resistance = 0.0;  // Ω, at the tuner
     double reactance = 0.0;

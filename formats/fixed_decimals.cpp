@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "calc/number_chars.h"
+#include "text/number_chars.h"
 
 namespace levy {
 

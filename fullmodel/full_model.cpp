@@ -11,8 +11,8 @@
 #include "analysis/analysis.h"
 #include "antenna/nec_deck.h"
 #include "calc/calculation_error.h"
-#include "calc/decimal_text.h"
 #include "fast/line_lengths.h"
+#include "text/number_text.h"
 
 namespace levy {
 namespace {
@@ -44,8 +44,7 @@ void CheckLine(const LineOptions& line) {
 }
 
 void CheckTuner(const TunerLimits& tuner) {
-    if (!(IsFinite(tuner.rMin) && IsFinite(tuner.rMax) && IsFinite(tuner.xMax) &&
-          tuner.rMin >= 0.0 && tuner.rMin < tuner.rMax && tuner.xMax > 0.0)) {
+    if (!HoldsAsRange(tuner)) {
         throw ChoiceError(
             "les limites du coupleur doivent vérifier 0 ≤ R_MIN < R_MAX et X_MAX > 0");
     }

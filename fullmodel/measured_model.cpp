@@ -6,8 +6,8 @@
 
 #include "analysis/analysis.h"
 #include "calc/calculation_error.h"
-#include "calc/decimal_text.h"
 #include "measured/reflection_span.h"
+#include "text/number_text.h"
 
 namespace levy {
 namespace {

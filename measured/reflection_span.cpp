@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/decimal_text.h"
+#include "text/number_text.h"
 
 namespace levy {
 namespace {

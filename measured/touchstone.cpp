@@ -6,8 +6,8 @@
 #include <optional>
 #include <set>
 
-#include "calc/decimal_text.h"
-#include "calc/number_chars.h"
+#include "text/number_chars.h"
+#include "text/number_text.h"
 
 namespace levy {
 namespace {

@@ -14,18 +14,7 @@ cmake_minimum_required(VERSION 3.25)
 set(front_ends app bench tests tools window window/courbes)
 
 # Includes that break the direction today, each listed until the code it names has moved.
-# The page's bindings reach the Courbes window's Qt-free models and the command line's outputs.
-set(known_exceptions
-    "web/bindings.cpp -> cli/cli_request.h"
-    "web/bindings.cpp -> cli/request_output.h"
-    "web/bindings.cpp -> window/courbes/map_model.h"
-    "web/bindings.cpp -> window/courbes/model.h"
-    "web/full_model_bindings.cpp -> window/courbes/impedance_model.h"
-    "web/full_model_bindings.cpp -> window/courbes/smith_model.h"
-    "web/full_model_bindings.cpp -> window/courbes/measured_source.h"
-    "web/full_model_bindings.h -> window/courbes/impedance_model.h"
-    "web/full_model_bindings.h -> window/courbes/model.h"
-    "web/full_map_bindings.cpp -> window/courbes/full_map_model.h")
+set(known_exceptions)
 
 set(failures)
 macro(fail)

@@ -2,7 +2,7 @@
 # Fails unless every source file names its licence in its first lines:
 #   cmake -DROOT=<source folder> -P licence_lines.cmake
 set(folders analysis antenna app bench calc cli cmake engine fast feedline formats fullmodel fuzz
-    measured packaging tests tools window)
+    measured packaging present tests text tools window)
 set(patterns)
 foreach(folder ${folders})
     list(APPEND patterns ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.sh

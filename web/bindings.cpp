@@ -19,16 +19,17 @@
 #include "analysis/option_values.h"
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
-#include "calc/decimal_text.h"
 #include "calc/report_text.h"
-#include "cli/cli_request.h"
-#include "cli/request_output.h"
 #include "fast/calculate.h"
 #include "formats/analysis_csv.h"
+#include "present/calculer.h"
+#include "present/map_model.h"
+#include "present/model.h"
+#include "present/request.h"
+#include "present/request_output.h"
+#include "text/number_text.h"
 #include "web/box_hint.h"
 #include "web/full_model_bindings.h"
-#include "window/courbes/map_model.h"
-#include "window/courbes/model.h"
 
 namespace levy::web {
 namespace {
@@ -107,32 +108,28 @@ val OptionalNumber(const std::optional<double>& value) {
 // The four boxes as they read after the press (commas turned into points), and the report
 // box as the window fills it, a fault's message on a line of its own after what was found.
 val Calculer(const val& inputs) {
-    PlainTextBox wire(Text(inputs, "coefFil"));
-    PlainTextBox arm(Text(inputs, "bras"));
-    PlainTextBox line(Text(inputs, "coefLigne"));
-    PlainTextBox max(Text(inputs, "max"));
-    CalculationState state = LoadedState(Threshold(inputs));
-    std::string report;
+    const window::BoxTexts texts{Text(inputs, "coefFil"), Text(inputs, "bras"),
+                                 Text(inputs, "coefLigne"), Text(inputs, "max")};
     val result = val::object();
     result.set("erreur", val::null());
+    window::CalculerResult press;
     try {
-        Calculate(state, {wire, arm, line, max}, BandSelection(Bands(inputs)), report);
-    } catch (const CalculationError& error) {
-        if (!report.empty() && !report.ends_with(kReportLineEnd)) {
-            report += kReportLineEnd;
+        press = window::PressCalculer(texts, Threshold(inputs), Bands(inputs));
+        if (press.fault) {
+            result.set("erreur", std::string(FaultMessage(*press.fault)));
         }
-        report += error.what();
-        result.set("erreur", std::string(error.what()));
     } catch (const std::bad_alloc&) {
-        report = kOutOfMemory;
+        press = {kOutOfMemory,          {texts.wireVelocityFactor},
+                 {texts.armLength},     {texts.lineVelocityFactor},
+                 {texts.maxLineLength}, std::nullopt};
         result.set("erreur", std::string(kOutOfMemory));
     }
-    result.set("rapport", WithLfLineEnds(report));
+    result.set("rapport", WithLfLineEnds(press.report));
     val boxes = val::object();
-    boxes.set("coefFil", wire.Text());
-    boxes.set("bras", arm.Text());
-    boxes.set("coefLigne", line.Text());
-    boxes.set("max", max.Text());
+    boxes.set("coefFil", press.wireVelocityFactor.text);
+    boxes.set("bras", press.armLength.text);
+    boxes.set("coefLigne", press.lineVelocityFactor.text);
+    boxes.set("max", press.maxLineLength.text);
     result.set("textes", boxes);
     return result;
 }

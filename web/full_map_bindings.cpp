@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's map of arms and lines by the full model: the desktop's model
-// (window/courbes/full_map_model) with NEC-2 run by the page. The core makes one deck per arm
+// (present/full_map_model) with NEC-2 run by the page. The core makes one deck per arm
 // and evaluated frequency, as the native map cuts each arm's wire; the page runs them on its
 // engine workers, and the core reads them back and judges every arm at the tuner.
 #include <emscripten/bind.h>
@@ -22,8 +22,8 @@
 #include "calc/decimal_text.h"
 #include "formats/arm_map_csv.h"
 #include "fullmodel/full_model_map.h"
+#include "present/full_map_model.h"
 #include "web/full_model_bindings.h"
-#include "window/courbes/full_map_model.h"
 
 namespace levy::web {
 namespace {

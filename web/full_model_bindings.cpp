@@ -22,9 +22,9 @@
 #include "formats/full_model_json.h"
 #include "formats/measured_model_json.h"
 #include "fullmodel/full_model.h"
-#include "window/courbes/impedance_model.h"
-#include "window/courbes/measured_source.h"
-#include "window/courbes/smith_model.h"
+#include "present/impedance_model.h"
+#include "present/measured_source.h"
+#include "present/smith_model.h"
 
 namespace levy::web {
 namespace {

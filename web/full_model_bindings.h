@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's "Impédance au coupleur": the desktop tab's model (window/courbes/impedance_model),
+// The page's "Impédance au coupleur": the desktop tab's model (present/impedance_model),
 // with NEC-2 run by the page itself. The core makes the decks, the page runs each in the
 // WebAssembly engine, and the core reads their outputs and analyses at the tuner.
 #pragma once
 
 #include <emscripten/val.h>
 
-#include "window/courbes/impedance_model.h"
-#include "window/courbes/model.h"
+#include "present/impedance_model.h"
+#include "present/model.h"
 
 namespace levy::web {
 

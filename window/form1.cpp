@@ -18,6 +18,7 @@
 #include "calc/calculation_error.h"
 #include "calc/report_text.h"
 #include "fast/calculate.h"
+#include "present/calculer.h"
 #include "window/control_layout.h"
 #include "window/courbes/courbes_window.h"
 #include "window/dialog_font.h"
@@ -75,6 +76,22 @@ private:
 const FileFormats& ReportFormats() {
     static const FileFormats formats = {{QStringLiteral("Texte"), {QStringLiteral("txt")}}};
     return formats;
+}
+
+std::bitset<kBandCount> SelectedBands(const QListWidget& list) {
+    const ListBandSource source(list);
+    std::bitset<kBandCount> bands;
+    for (std::size_t index = 0; index < kBandCount; ++index) {
+        bands.set(index, source.IsSelected(index));
+    }
+    return bands;
+}
+
+// Only a box the press wrote back is set again, as reading it did.
+void ShowBox(QLineEdit& edit, const BoxAfterPress& box) {
+    if (box.rewritten) {
+        LineEditBox(edit).SetText(box.text);
+    }
 }
 
 }  // namespace
@@ -210,19 +227,19 @@ void Form1::FillInitialState() {
 
 void Form1::CalculateReport() {
     BusyPointer busy;
-    LineEditBox wire(*wireFactorBox_);
-    LineEditBox arm(*armLengthBox_);
-    LineEditBox line(*lineFactorBox_);
-    LineEditBox max(*maxLengthBox_);
-    std::string report;
-    try {
-        Calculate(state_, {wire, arm, line, max}, ListBandSource(*bandList_), report);
-    } catch (const CalculationError& error) {
+    const CalculerResult result =
+        PressCalculer({wireFactorBox_->text().toStdString(), armLengthBox_->text().toStdString(),
+                       lineFactorBox_->text().toStdString(), maxLengthBox_->text().toStdString()},
+                      state_.threshold, SelectedBands(*bandList_));
+    ShowBox(*wireFactorBox_, result.wireVelocityFactor);
+    ShowBox(*armLengthBox_, result.armLength);
+    ShowBox(*lineFactorBox_, result.lineVelocityFactor);
+    ShowBox(*maxLengthBox_, result.maxLineLength);
+    ShowReport(result.report);
+    if (result.fault) {
         busy.Restore();
-        ShowFault(std::move(report), error.what());
-        return;
+        errorReporter_->ShowError(this, QString::fromUtf8(FaultMessage(*result.fault)));
     }
-    ShowReport(report);
 }
 
 void Form1::EndProgram() {
@@ -239,16 +256,6 @@ void Form1::ChooseLowImpedance() {
 
 void Form1::ShowReport(const std::string& report) {
     reportBox_->setPlainText(QString::fromStdString(WithLfLineEnds(report)));
-}
-
-// What the scan wrote before the fault stays, and the message follows on a line of its own.
-void Form1::ShowFault(std::string report, const char* message) {
-    if (!report.empty() && !report.ends_with("\r\n")) {
-        report += "\r\n";
-    }
-    report += message;
-    ShowReport(report);
-    errorReporter_->ShowError(this, QString::fromUtf8(message));
 }
 
 }  // namespace levy::window

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calc/calculation_state.h"
-#include "window/courbes/model.h"
+#include "present/model.h"
 #include "window/error_reporter.h"
 
 class QAction;
@@ -64,7 +64,6 @@ private:
     void SetTabOrder();
     void ConnectHandlers();
     void ShowReport(const std::string& report);
-    void ShowFault(std::string report, const char* message);
     void AddCourbesEntries();
     void ShowEntriesMenu(QWidget& owner, QPoint where);
     void AskWhereToSaveReport();

@@ -19,7 +19,7 @@
 #include "antenna/nec_deck.h"
 #include "antenna/nec_output.h"
 #include "antenna/nec_run.h"
-#include "calc/number_chars.h"
+#include "text/number_chars.h"
 
 namespace levy::test {
 namespace {

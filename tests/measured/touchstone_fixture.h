@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "calc/number_chars.h"
 #include "feedline/line_model.h"
+#include "text/number_chars.h"
 
 namespace levy::fixture {
 

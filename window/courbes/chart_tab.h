@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "window/courbes/model.h"
+#include "present/model.h"
 
 class QCPGraph;
 class QCPItemStraightLine;

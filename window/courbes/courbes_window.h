@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
-#include "window/courbes/full_map_model.h"
-#include "window/courbes/map_model.h"
-#include "window/courbes/model.h"
+#include "present/full_map_model.h"
+#include "present/map_model.h"
+#include "present/model.h"
 #include "window/courbes/saved_options.h"
 
 class QCheckBox;

@@ -12,7 +12,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "window/courbes/impedance_model.h"
+#include "present/impedance_model.h"
 
 class QTimer;
 

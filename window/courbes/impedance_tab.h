@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "window/courbes/impedance_model.h"
-#include "window/courbes/measured_source.h"
+#include "present/impedance_model.h"
+#include "present/measured_source.h"
 #include "window/courbes/saved_options.h"
 
 class QCPAxisRect;

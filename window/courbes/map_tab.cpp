@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "window/courbes/full_map_model.h"
+#include "present/full_map_model.h"
 #include "window/courbes/plot_helpers.h"
 #include "window/courbes/plot_image.h"
 #include "window/courbes/readout.h"

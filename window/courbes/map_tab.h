@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "window/courbes/map_model.h"
+#include "present/map_model.h"
 #include "window/courbes/saved_options.h"
 
 class QCPColorMap;

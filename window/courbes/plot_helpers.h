@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "window/courbes/model.h"
+#include "present/model.h"
 #include "window/file_saving.h"
 
 class QCPGraph;

@@ -6,7 +6,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "window/courbes/impedance_model.h"
+#include "present/impedance_model.h"
 
 namespace levy::window {
 

@@ -9,7 +9,7 @@
 
 class QAbstractItemView;
 
-#include "window/courbes/model.h"
+#include "present/model.h"
 
 namespace levy::window {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The impedance tab's measurement file without a display: its reading, its fields, what
 // the tab says of it and its points on the Smith chart.
-#include "window/courbes/measured_source.h"
+#include "present/measured_source.h"
 
 #include <gtest/gtest.h>
 
-#include "window/courbes/impedance_model.h"
+#include "present/impedance_model.h"
 
 namespace levy::window {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/courbes/full_map_model.h"
+#include "present/full_map_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,8 +16,8 @@
 
 #include "fullmodel/full_model.h"
 #include "fullmodel/measured_model.h"
-#include "window/courbes/model.h"
-#include "window/courbes/smith_model.h"
+#include "present/model.h"
+#include "present/smith_model.h"
 
 namespace levy::window {
 

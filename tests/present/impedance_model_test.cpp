@@ -2,8 +2,8 @@
 // What the impedance tab shows, without a display and without nec2c: the Smith chart's
 // geometry, the fields' hints, the request, and what is drawn and written from feed points
 // chosen so that a lossless line's own identities say what the tuner must see.
-#include "window/courbes/impedance_model.h"
-#include "window/courbes/smith_model.h"
+#include "present/impedance_model.h"
+#include "present/smith_model.h"
 
 #include <gtest/gtest.h>
 

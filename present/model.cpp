@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/courbes/model.h"
+#include "present/model.h"
 
 #include <algorithm>
 #include <cctype>

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fullmodel/full_model_map.h"
-#include "window/courbes/impedance_model.h"
-#include "window/courbes/map_model.h"
+#include "present/impedance_model.h"
+#include "present/map_model.h"
 
 namespace levy::window {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The C library fallback of the number conversions against the standard library's own:
 // the same characters consumed, the same error, the same double, the same text.
-#include "calc/number_chars.h"
+#include "text/number_chars.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the Courbes window shows, without a display: option texts, French numbers, the
 // recommendation, the check of a line, the shading and the reduced series; the map of arms.
-#include "window/courbes/map_model.h"
-#include "window/courbes/model.h"
+#include "present/map_model.h"
+#include "present/model.h"
 
 #include <gtest/gtest.h>
 

@@ -13,24 +13,12 @@
 #include <vector>
 
 #include "analysis/arm_map.h"
-#include "window/courbes/model.h"
+#include "present/arm_sweep.h"
+#include "present/model.h"
 
 namespace levy::window {
 
 struct FullMapDetail;
-
-// A length in metres with at most two decimals, a comma or a point, blanks around: whole
-// centimetres. None for anything else, an empty or negative text included.
-std::optional<long long> ReadCentimetres(std::string_view text);
-
-struct ArmSweepReading {
-    std::optional<ArmSweep> sweep;  // none while a hint is shown
-    std::string fromHint;           // French, each empty when its field reads
-    std::string toHint;
-    std::string stepHint;
-};
-
-ArmSweepReading ReadArmSweep(std::string_view from, std::string_view to, std::string_view step);
 
 // Cells of the map's grid: a cell that covers several arms or samples suits when any of
 // them suits every band, so that a narrow combination still shows, and its weakest band's

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/request_output.h"
+#include "present/request_output.h"
 
 #include "analysis/analysis.h"
 #include "analysis/arm_map.h"
@@ -10,6 +10,7 @@
 #include "formats/analysis_csv.h"
 #include "formats/analysis_json.h"
 #include "formats/arm_map_csv.h"
+#include "present/calculer.h"
 
 namespace levy::cli {
 namespace {
@@ -47,14 +48,14 @@ bool AsksForAnalysis(const CliRequest& request) {
 
 // The report as the window writes it, for the same box texts.
 std::string ReportOutput(const CliRequest& request) {
-    PlainTextBox wire(request.wireVelocityFactor);
-    PlainTextBox arm(request.armLength);
-    PlainTextBox line(request.lineVelocityFactor);
-    PlainTextBox max(request.maxLineLength);
-    CalculationState state = LoadedState(request.threshold);
-    std::string report;
-    Calculate(state, {wire, arm, line, max}, BandSelection(request.bands), report);
-    return AsPrinted(report, request.crlf);
+    const window::CalculerResult press =
+        window::PressCalculer({request.wireVelocityFactor, request.armLength,
+                               request.lineVelocityFactor, request.maxLineLength},
+                              request.threshold, request.bands);
+    if (press.fault) {
+        throw CalculationError(*press.fault);
+    }
+    return AsPrinted(press.report, request.crlf);
 }
 
 RequestAnswer AnalysisAnswer(const CliRequest& request) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/courbes/impedance_model.h"
+#include "present/impedance_model.h"
 
 #include <algorithm>
 #include <atomic>
@@ -419,7 +419,8 @@ ImpedanceHints ReadImpedanceTexts(const ImpedanceTexts& texts, ImpedanceOptions&
     const double rMax =
         readable(ImpedanceField::RMax) ? *read(ImpedanceField::RMax).value : options.tuner.rMax;
     FieldValue& rMaxValue = values[IndexOf(ImpedanceField::RMax)];
-    if (rMin >= rMax && rMaxValue.hint.empty() && read(ImpedanceField::RMin).hint.empty()) {
+    if (!ResistancesInOrder(rMin, rMax) && rMaxValue.hint.empty() &&
+        read(ImpedanceField::RMin).hint.empty()) {
         rMaxValue.hint = "R max doit dépasser R min.";
     }
     const bool pairReads = rMaxValue.hint.empty() && read(ImpedanceField::RMin).hint.empty();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/courbes/map_model.h"
+#include "present/map_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,6 @@ namespace {
 constexpr std::size_t kArmsPerGroup = 32;
 // The weakest factor costs a sine per band and cell: it is shaded on a coarser grid.
 constexpr std::size_t kMostFactorCells = 256;
-// Digits of whole metres that a field takes, far beyond any antenna.
-constexpr std::size_t kMostWholeDigits = 7;
 
 // The cell that an item falls in, the inverse of FirstOfCell.
 std::size_t CellOf(std::size_t item, std::size_t count, std::size_t cells) {
@@ -142,57 +140,7 @@ bool ShadeByWeakest(MapResult& result, const std::vector<char>& suits,
     return true;
 }
 
-// Why a field's text gives no arm length: unreadable, or written right but beyond the longest
-// arm that both the map and the command line take.
-std::string ArmLengthHint(std::string_view text, std::optional<long long> centimetres,
-                          const char* tooLong) {
-    constexpr const char* kUnreadable =
-        "Nombre illisible : écrivez par exemple 1,25 (en mètres, deux décimales au plus).";
-    if (!centimetres && !IsCentimetresText(Trimmed(text))) {
-        return kUnreadable;
-    }
-    if (!centimetres || *centimetres > kLongestSweptArmCm) {
-        return tooLong;
-    }
-    return {};
-}
-
 }  // namespace
-
-std::optional<long long> ReadCentimetres(std::string_view text) {
-    text = Trimmed(text);
-    if (text.substr(0, text.find_first_of(".,")).size() > kMostWholeDigits) {
-        return std::nullopt;
-    }
-    return levy::ReadCentimetres(text);
-}
-
-ArmSweepReading ReadArmSweep(std::string_view from, std::string_view to, std::string_view step) {
-    constexpr const char* kArmTooLong = "Trop grand : un bras fait au plus 1000000 m.";
-    ArmSweepReading reading;
-    const std::optional<long long> first = ReadCentimetres(from);
-    const std::optional<long long> last = ReadCentimetres(to);
-    const std::optional<long long> stepCm = ReadCentimetres(step);
-    reading.fromHint = ArmLengthHint(from, first, kArmTooLong);
-    reading.toHint = ArmLengthHint(to, last, kArmTooLong);
-    reading.stepHint = ArmLengthHint(step, stepCm, "Trop grand : le pas fait au plus 1000000 m.");
-    if (reading.toHint.empty() && reading.fromHint.empty() && *last < *first) {
-        reading.toHint = "Le dernier bras doit être au moins égal au premier.";
-    }
-    if (reading.stepHint.empty() && *stepCm == 0) {
-        reading.stepHint = "Le pas doit être plus grand que 0.";
-    }
-    if (!reading.fromHint.empty() || !reading.toHint.empty() || !reading.stepHint.empty()) {
-        return reading;
-    }
-    const ArmSweep sweep{*first, *last, *stepCm};
-    if (sweep.ArmCount() > kMostArms) {
-        reading.stepHint = "Plus de 10000 bras : choisissez un pas plus grand.";
-        return reading;
-    }
-    reading.sweep = sweep;
-    return reading;
-}
 
 std::size_t FirstOfCell(std::size_t cell, std::size_t count, std::size_t cells) {
     return cell * count / cells;

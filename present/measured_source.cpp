@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/courbes/measured_source.h"
+#include "present/measured_source.h"
 
 #include <new>
 #include <variant>
 
 #include "calc/calculation_error.h"
 #include "measured/touchstone_file.h"
-#include "window/courbes/impedance_model.h"
-#include "window/courbes/model.h"
+#include "present/impedance_model.h"
+#include "present/model.h"
 
 namespace levy::window {
 namespace {

@@ -3,7 +3,7 @@
 // its readout of a length, and the Smith chart's region it shades.
 #include <gtest/gtest.h>
 
-#include "window/courbes/impedance_model.h"
+#include "present/impedance_model.h"
 
 namespace levy::window {
 namespace {

@@ -2,7 +2,7 @@
 // The map tab by the full model, with the real nec2c: the same rows as the full model's
 // own map, a second drawing with another tuner answered without the engine, progress by
 // arms, a stop, and the readout.
-#include "window/courbes/full_map_model.h"
+#include "present/full_map_model.h"
 
 #include <gtest/gtest.h>
 

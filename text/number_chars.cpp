@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/number_chars.h"
+#include "text/number_chars.h"
 
 #include <locale.h>
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "cli/cli_request.h"
 #include "formats/analysis_csv.h"
+#include "present/request.h"
 
 namespace levy::cli {
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/courbes/smith_model.h"
+#include "present/smith_model.h"
 
 #include <cmath>
 #include <numbers>
+
+#include "feedline/tuner.h"
 
 namespace levy::window {
 namespace {
@@ -76,10 +78,8 @@ bool InSmithRegion(PlanePoint point, const SmithRegionLimits& limits, double ref
         return false;
     }
     const std::complex<double> z = reference * (1.0 + reflection) / (1.0 - reflection);
-    if (z.real() < limits.rMin || z.real() > limits.rMax || std::abs(z.imag()) > limits.xMax) {
-        return false;
-    }
-    return !limits.swrMax || (1.0 + magnitude) / (1.0 - magnitude) <= *limits.swrMax;
+    const TunerPoint atTuner{z.real(), z.imag(), (1.0 + magnitude) / (1.0 - magnitude), 0.0};
+    return Suits(atTuner, TunerLimits{limits.rMin, limits.rMax, limits.xMax, limits.swrMax, {}});
 }
 
 std::vector<double> SmithRegionCells(const SmithRegionLimits& limits, std::size_t size,
