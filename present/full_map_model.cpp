@@ -121,14 +121,12 @@ std::vector<std::vector<FeedPoint>> FeedPointsOf(const FullModelRequest& request
     return points;
 }
 
-MapResult FullMapOf(const FullModelRequest& request, const ArmSweep& sweep, std::size_t gridColumns,
-                    std::size_t gridRows, FullMapFeedPoints& kept, const MapEngine& engine,
-                    std::stop_token stop, const MapProgress& progress) {
-    CheckFullMapSize(request, sweep);
+MapResult MapOfPoints(const FullModelRequest& request, const ArmSweep& sweep,
+                      const std::vector<std::vector<FeedPoint>>& points, std::size_t gridColumns,
+                      std::size_t gridRows, bool ranEngine) {
     auto detail = std::make_shared<FullMapDetail>();
     detail->request = request;
-    const std::vector<std::vector<FeedPoint>> points =
-        FeedPointsOf(request, sweep, kept, engine, stop, progress, detail->ranEngine);
+    detail->ranEngine = ranEngine;
     MapResult result;
     result.sweep = sweep;
     result.mainArm = request.inputs.armLength;
@@ -150,10 +148,44 @@ MapResult FullMapOf(const FullModelRequest& request, const ArmSweep& sweep, std:
     return result;
 }
 
+MapResult FullMapOf(const FullModelRequest& request, const ArmSweep& sweep, std::size_t gridColumns,
+                    std::size_t gridRows, FullMapFeedPoints& kept, const MapEngine& engine,
+                    std::stop_token stop, const MapProgress& progress) {
+    CheckFullMapSize(request, sweep);
+    bool ranEngine = false;
+    const std::vector<std::vector<FeedPoint>> points =
+        FeedPointsOf(request, sweep, kept, engine, stop, progress, ranEngine);
+    return MapOfPoints(request, sweep, points, gridColumns, gridRows, ranEngine);
+}
+
 MapResult ErrorResult(std::string message) {
     MapResult result;
     result.error = std::move(message);
     return result;
+}
+
+// The core's and the engine's failures as the tab's sentences.
+template <typename Compute>
+MapResult Guarded(const Compute& compute) {
+    try {
+        return compute();
+    } catch (const NecCancelled&) {
+        MapResult result;
+        result.stale = true;
+        return result;
+    } catch (const NecFailure& error) {
+        return ErrorResult(AsSentence(error.what()));
+    } catch (const AntennaError& error) {
+        return ErrorResult(AsSentence(error.what()));
+    } catch (const CalculationError& error) {
+        return ErrorResult(error.what());
+    } catch (const ChoiceError& error) {
+        return ErrorResult(AsSentence(error.what()));
+    } catch (const std::bad_alloc&) {
+        return ErrorResult(kNotEnoughMemory);
+    } catch (const std::length_error&) {
+        return ErrorResult(kNotEnoughMemory);
+    }
 }
 
 }  // namespace
@@ -186,25 +218,21 @@ MapResult ComputeFullMap(const MainInputs& inputs, const CourbesOptions& options
     if (!made.request) {
         return ErrorResult(made.error);
     }
-    try {
+    return Guarded([&] {
         return FullMapOf(*made.request, sweep, gridColumns, gridRows, kept, engine, stop, progress);
-    } catch (const NecCancelled&) {
-        MapResult result;
-        result.stale = true;
-        return result;
-    } catch (const NecFailure& error) {
-        return ErrorResult(AsSentence(error.what()));
-    } catch (const AntennaError& error) {
-        return ErrorResult(AsSentence(error.what()));
-    } catch (const CalculationError& error) {
-        return ErrorResult(error.what());
-    } catch (const ChoiceError& error) {
-        return ErrorResult(AsSentence(error.what()));
-    } catch (const std::bad_alloc&) {
-        return ErrorResult(kNotEnoughMemory);
-    } catch (const std::length_error&) {
-        return ErrorResult(kNotEnoughMemory);
-    }
+    });
+}
+
+MapResult FullMapOfFeedPoints(const FullModelRequest& request, const ArmSweep& sweep,
+                              const std::vector<std::vector<FeedPoint>>& points,
+                              std::size_t gridColumns, std::size_t gridRows) {
+    return Guarded([&] {
+        CheckFullMapSize(request, sweep);
+        if (points.size() != sweep.ArmCount()) {
+            throw ChoiceError("carte : il manque des impédances d'alimentation");
+        }
+        return MapOfPoints(request, sweep, points, gridColumns, gridRows, false);
+    });
 }
 
 std::string FullMapReadoutText(const MapResult& result, std::size_t arm, std::size_t sample) {

@@ -62,6 +62,12 @@ MapResult ComputeFullMap(const MainInputs& inputs, const CourbesOptions& options
                          const MapEngine& engine, std::stop_token stop = {},
                          const MapProgress& progress = {});
 
+// The same map from feed points solved elsewhere, in SolveMapFeedPoints' order, for a caller
+// that runs the engine itself (the page). Never throws.
+MapResult FullMapOfFeedPoints(const FullModelRequest& request, const ArmSweep& sweep,
+                              const std::vector<std::vector<FeedPoint>>& points,
+                              std::size_t gridColumns, std::size_t gridRows);
+
 // "Bras 10,00 m, ligne 15,6 m", whether every frequency suits, and the frequency of the
 // greatest loss with that loss.
 std::string FullMapReadoutText(const MapResult& result, std::size_t arm, std::size_t sample);

@@ -37,6 +37,18 @@ LoadedMeasurement LoadMeasurement(const std::string& path) {
     }
 }
 
+LoadedMeasurement MeasurementOfText(const std::string& fileName, std::string_view text) {
+    try {
+        TouchstoneReading reading = ReadTouchstone(text, PortsOfFileName(fileName));
+        if (const auto* problem = std::get_if<TouchstoneProblem>(&reading)) {
+            return {nullptr, FileSentence(MeasurementFileMessage(fileName, *problem))};
+        }
+        return {std::make_shared<const Measurement>(std::get<Measurement>(std::move(reading))), {}};
+    } catch (const std::bad_alloc&) {
+        return {nullptr, "Mémoire insuffisante pour lire ce fichier de mesure."};
+    }
+}
+
 std::string MeasurementSummary(const Measurement& measurement) {
     const std::size_t count = measurement.points.size();
     return std::to_string(count) + (count == 1 ? " point à " : " points de ") +

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fullmodel/measured_model.h"
@@ -19,6 +20,10 @@ struct LoadedMeasurement {
 
 // Never throws.
 LoadedMeasurement LoadMeasurement(const std::string& path);
+
+// The same from the file's bytes read elsewhere (the page's file picker), named by its file
+// name, which gives its ports. Never throws.
+LoadedMeasurement MeasurementOfText(const std::string& fileName, std::string_view text);
 
 // "12 points de 3500 à 7200 kHz, R 50 Ω".
 std::string MeasurementSummary(const Measurement& measurement);

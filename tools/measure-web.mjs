@@ -62,4 +62,25 @@ await timed('une touche dans « Hauteur » (13 fréquences de nouveau) jusqu\'au
     await page.waitForTimeout(350);
     await page.waitForFunction(() => ['affiche', 'erreur'].includes(document.getElementById('panneauImpedance').dataset.etat));
   });
+await timed('un autre coupleur (L) jusqu\'aux abaques', () => page.selectOption('#coupleur', 'l'),
+  async () => {
+    await page.waitForTimeout(50);
+    await page.waitForFunction(() => ['affiche', 'erreur'].includes(document.getElementById('panneauImpedance').dataset.etat));
+  });
+await page.selectOption('#coupleur', 't');
+await page.waitForFunction(() => ['affiche', 'erreur'].includes(document.getElementById('panneauImpedance').dataset.etat));
+// The full model's map of 81 arms (2 × 5 … 2 × 45 m by 0,5 m) at the 13 bands, on 20 m of line.
+await page.fill('#max', '20');
+await page.click('#ongletCarte');
+for (const [field, text] of [['#brasDe', '5'], ['#brasA', '45'], ['#brasPas', '0,5']]) await page.fill(field, text);
+await page.waitForTimeout(2000);
+const mapDone = () => page.waitForFunction(() => document.getElementById('resumeCarte').textContent.startsWith('Conseil')
+  || !document.getElementById('erreurCarte').hidden, null, { timeout: 240000 });
+await timed('la carte du modèle complet (81 bras × 13 bandes, 1053 calculs NEC-2)', () => page.selectOption('#modeleCarte', 'complet'), mapDone);
+console.log(`  ${await page.textContent('#progresCarteTexte')} ; ${await page.textContent('#resumeCarte')}`);
+await page.click('#ongletImpedance');
+await page.selectOption('#coupleur', 'l');
+await page.waitForTimeout(500);
+await page.evaluate(() => { document.getElementById('resumeCarte').textContent = ''; });
+await timed('la même carte avec la boîte en L (sans moteur)', () => page.click('#ongletCarte'), mapDone);
 await browser.close();

@@ -175,7 +175,8 @@ std::optional<LMatch> MatchL(const LNetwork& network, double mhz, Impedance load
         ScanCapacitor(network, mhz, line, lineStart - 1, -1, load, best);
     }
     if (best) {
-        best->lossDb = 10.0 * std::log10(best->lossDb);
+        // A ratio a rounding below 1 is no gain: a passive network loses 0 dB at the least.
+        best->lossDb = std::max(0.0, 10.0 * std::log10(best->lossDb));
     }
     return best;
 }

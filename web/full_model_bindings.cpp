@@ -20,8 +20,10 @@
 #include "calc/decimal_text.h"
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
+#include "formats/measured_model_json.h"
 #include "fullmodel/full_model.h"
 #include "present/impedance_model.h"
+#include "present/measured_source.h"
 #include "present/smith_model.h"
 
 namespace levy::web {
@@ -54,6 +56,15 @@ std::optional<FullModelRequest> asked;
 std::vector<EvaluatedFrequency> askedFrequencies;
 std::vector<FeedPoint> feedPoints;
 window::ImpedanceResult shown;
+// With the source "mesure": the file as read (kept by the page's number for it, so that it
+// is read once), where and how well it was measured, and its name for the messages.
+struct PageMeasurement {
+    double id = -1.0;
+    std::string name;
+    window::LoadedMeasurement loaded;
+};
+PageMeasurement measurement;
+std::optional<MeasuredSource> measuredSource;
 
 val Failure(const std::string& message) {
     val result = val::object();
@@ -89,6 +100,16 @@ val Choix() {
         lines.call<void>("push", item);
     }
     choices.set("lignes", lines);
+    // Each network's preset, written out in its fields when it is chosen.
+    val presets = val::object();
+    for (const auto& [key, kind] : {std::pair{"t", TunerKind::T}, std::pair{"l", TunerKind::L}}) {
+        val texts = val::array();
+        for (const std::string& text : window::NetworkPresetTexts(kind)) {
+            texts.call<void>("push", text);
+        }
+        presets.set(key, texts);
+    }
+    choices.set("reseaux", presets);
     return choices;
 }
 
@@ -104,6 +125,35 @@ void ReadChoices(const val& chosen) {
     own.balun = Text(chosen, "balun") == "4" ? Balun::FourToOne : Balun::OneToOne;
 }
 
+// The tuner's kind, "t", "l" or "rx" (the box, also when none is named); another kind starts
+// from its preset's parts, as the desktop's selector does.
+TunerKind TunerKindOf(const val& chosen) {
+    const std::string key = Text(chosen, "coupleur");
+    return key == "t" ? TunerKind::T : key == "l" ? TunerKind::L : TunerKind::Box;
+}
+
+val ReadNetwork(const val& chosen) {
+    const TunerKind kind = TunerKindOf(chosen);
+    if (kind != own.network.kind) {
+        own.network = {};
+        own.network.kind = kind;
+    }
+    val hints = val::array();
+    if (!own.network.IsNetwork()) {
+        return hints;
+    }
+    window::NetworkTexts texts;
+    const val typed = chosen["reseau"];
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const val text = typed.isUndefined() || typed.isNull() ? val::undefined() : typed[i];
+        texts[i] = text.isString() ? text.as<std::string>() : std::string();
+    }
+    for (const std::string& hint : window::ReadNetworkTexts(texts, own.network)) {
+        hints.call<void>("push", hint);
+    }
+    return hints;
+}
+
 window::ImpedanceTexts TextsOf(const val& texts) {
     window::ImpedanceTexts read;
     for (std::size_t i = 0; i < read.size(); ++i) {
@@ -111,19 +161,6 @@ window::ImpedanceTexts TextsOf(const val& texts) {
         read[i] = text.isString() ? text.as<std::string>() : std::string();
     }
     return read;
-}
-
-void CheckEngineSize(const FullModelRequest& request) {
-    std::vector<double> khz;
-    for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
-        khz.push_back(frequency.khz);
-    }
-    const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
-    if (segments > kMostEngineSegments) {
-        throw ChoiceError("calcul NEC-2 trop grand : " + std::to_string(segments) +
-                          " segments en tout (chaque fréquence fois ses segments), " +
-                          std::to_string(kMostEngineSegments) + " au plus");
-    }
 }
 
 // One deck per evaluated frequency, the wire cut for that frequency alone, as the native
@@ -144,6 +181,82 @@ val DecksOf(const FullModelRequest& request) {
     return decks;
 }
 
+// The file the page read, { id, nom, octets }: its bytes as they are, never sent anywhere.
+void ReadMeasurementFile(const val& file) {
+    if (file.isUndefined() || file.isNull()) {
+        measurement = {};
+        measurement.loaded.error = "Choisissez le fichier de mesure de l'analyseur (.s1p ou .s2p).";
+        return;
+    }
+    const double id = file["id"].isNumber() ? file["id"].as<double>() : -2.0;
+    if (id == measurement.id) {
+        return;
+    }
+    const val bytes = file["octets"];
+    const auto size = bytes.isUndefined() ? 0u : bytes["length"].as<unsigned>();
+    std::string text(size, '\0');
+    if (size > 0) {
+        val(emscripten::typed_memory_view(text.size(),
+                                          reinterpret_cast<unsigned char*>(text.data())))
+            .call<void>("set", bytes);
+    }
+    measurement.id = id;
+    measurement.name = Text(file, "nom");
+    measurement.loaded = window::MeasurementOfText(measurement.name, text);
+}
+
+// The source and, for a measurement, its file and fields: the fields' hints, and the
+// measurement ready, or the message of why not.
+val ReadSource(const val& chosen, val& result) {
+    measuredSource.reset();
+    val hints = val::array();
+    if (Text(chosen, "source") != "mesure") {
+        return hints;
+    }
+    static MeasuredSource read;
+    window::MeasuredTexts texts;
+    const val typed = chosen["mesureTextes"];
+    if (!typed.isUndefined() && !typed.isNull()) {
+        texts.through = typed[0].isString() ? typed[0].as<std::string>() : std::string();
+        texts.reflectionUncertainty = typed[1].isString() ? typed[1].as<std::string>() : "";
+        texts.lineImpedanceUncertainty = typed[2].isString() ? typed[2].as<std::string>() : "";
+    }
+    for (const std::string& hint : window::ReadMeasuredTexts(texts, read)) {
+        hints.call<void>("push", hint);
+    }
+    ReadMeasurementFile(chosen["mesure"]);
+    if (measurement.loaded.measurement) {
+        read.measurement = *measurement.loaded.measurement;
+        measuredSource = read;
+        result.set("etatMesure",
+                   "Mesure lue : " + window::MeasurementSummary(read.measurement) + ".");
+    } else {
+        result.set("etatMesure", measurement.loaded.error);
+    }
+    return hints;
+}
+
+// A measurement runs no engine: no deck, only its checks.
+val MeasuredDemand(const FullModelRequest& request, val& result) {
+    result.set("cartes", val::array());
+    if (!measuredSource) {
+        result.set("erreur", measurement.loaded.error);
+        return result;
+    }
+    try {
+        CheckMeasuredModel(request, *measuredSource);
+        asked = request;
+        askedFrequencies = EvaluatedFrequencies(asked->columns);
+        result.set("erreur", val::null());
+    } catch (const std::bad_alloc&) {
+        result.set("erreur", std::string(kOutOfMemory));
+    } catch (const std::exception& error) {
+        asked.reset();
+        result.set("erreur", window::ImpedanceErrorText(error));
+    }
+    return result;
+}
+
 val Demande(const val& inputs, const val& options, const val& texts, const val& chosen) {
     ReadChoices(chosen);
     const window::ImpedanceHints hints = window::ReadImpedanceTexts(TextsOf(texts), own);
@@ -153,6 +266,8 @@ val Demande(const val& inputs, const val& options, const val& texts, const val& 
         hintList.call<void>("push", hint);
     }
     result.set("indices", hintList);
+    result.set("indicesReseau", ReadNetwork(chosen));
+    result.set("indicesMesure", ReadSource(chosen, result));
     asked.reset();
     feedPoints.clear();
     shown = window::ImpedanceFailure({});
@@ -161,6 +276,9 @@ val Demande(const val& inputs, const val& options, const val& texts, const val& 
     if (!made.request) {
         result.set("erreur", made.error);
         return result;
+    }
+    if (Text(chosen, "source") == "mesure") {
+        return MeasuredDemand(*made.request, result);
     }
     try {
         CheckFullModel(*made.request);
@@ -263,6 +381,14 @@ val Limits(const TunerLimits& limits) {
     return tuner;
 }
 
+val ShadeOf(const FullModelAnalysis& analysis, const std::vector<MatchRun>& runs, double step) {
+    std::vector<double> shade;
+    for (const window::SeriesPoint& point : window::RunShade(analysis.lengths, runs, 1.0, step)) {
+        shade.push_back(point.length);
+    }
+    return Doubles(shade);
+}
+
 val Shown(const window::ImpedanceResult& result, double smithCells) {
     const FullModelAnalysis& analysis = *result.analysis;
     const window::ImpedanceDrawing& drawing = *result.drawing;
@@ -298,20 +424,33 @@ val Shown(const window::ImpedanceResult& result, double smithCells) {
     view.set("moduleEtendue",
              Doubles({double(drawing.magnitudeSpan[0]), double(drawing.magnitudeSpan[1])}));
     view.set("rosEtendue", Doubles({double(drawing.swrSpan[0]), double(drawing.swrSpan[1])}));
-    std::vector<double> shade;
-    for (const window::SeriesPoint& step :
-         window::RunShade(analysis.lengths, analysis.SampleRuns(), 1.0,
-                          result.maxLength / static_cast<double>(std::max<std::size_t>(1, 1000)))) {
-        shade.push_back(step.length);
+    // From a measurement, the lengths that suit whatever its uncertainty, and those whose
+    // verdict it may change, shaded lighter.
+    const double step = result.maxLength / 1000.0;
+    view.set("plages",
+             ShadeOf(analysis, result.measured ? result.certainRuns : analysis.SampleRuns(), step));
+    view.set("incertaines", ShadeOf(analysis, result.uncertainRuns, step));
+    view.set("mesure", result.measured);
+    std::vector<double> dots;
+    for (const window::PlanePoint& point : result.measuredPoints) {
+        dots.push_back(point.x);
+        dots.push_back(point.y);
     }
-    view.set("plages", Doubles(shade));
+    view.set("pointsMesures", Doubles(dots));
     view.set("smith", Polylines(drawing.smithTraces));
     const TunerLimits& limits = analysis.limits;
     view.set("coupleur", Limits(limits));
-    const auto cells = static_cast<std::size_t>(std::clamp(smithCells, 20.0, 400.0));
-    view.set("regionCote", static_cast<double>(cells));
-    view.set("region", Doubles(window::SmithRegionCells(
-                           {limits.rMin, limits.rMax, limits.xMax, limits.swrMax}, cells)));
+    view.set("reseau", analysis.network.IsNetwork());
+    if (analysis.network.IsNetwork()) {
+        // A network's region hangs on the frequency: the page asks for each (completRegion).
+        view.set("regionCote", 0.0);
+        view.set("region", Doubles({}));
+    } else {
+        const auto cells = static_cast<std::size_t>(std::clamp(smithCells, 20.0, 400.0));
+        view.set("regionCote", static_cast<double>(cells));
+        view.set("region", Doubles(window::SmithRegionCells(
+                               {limits.rMin, limits.rMax, limits.xMax, limits.swrMax}, cells)));
+    }
     val antenna = val::array();
     for (const FeedPoint& point : analysis.feedPoints) {
         val z = val::object();
@@ -324,10 +463,34 @@ val Shown(const window::ImpedanceResult& result, double smithCells) {
     return view;
 }
 
+window::ImpedanceResolution ResolutionOf(double buckets, double smithPixels) {
+    window::ImpedanceResolution resolution;
+    resolution.buckets = static_cast<std::size_t>(std::clamp(buckets, 50.0, 4000.0));
+    resolution.smithPixels = static_cast<std::size_t>(std::clamp(smithPixels, 100.0, 2000.0));
+    return resolution;
+}
+
+val MeasuredAnalysis(double buckets, double smithPixels) {
+    feedPoints.clear();
+    try {
+        shown = window::ComputeMeasuredImpedance(*asked, *measuredSource,
+                                                 ResolutionOf(buckets, smithPixels));
+    } catch (const std::bad_alloc&) {
+        shown = window::ImpedanceFailure(kOutOfMemory);
+    }
+    if (!shown.analysis) {
+        return Failure(shown.error);
+    }
+    return Shown(shown, std::min(smithPixels / 2.0, 200.0));
+}
+
 // The runs in the order of the decks: { statut, sortie, erreurs } each.
 val Analyse(const val& runs, double buckets, double smithPixels) {
     if (!asked) {
         return Failure("Aucune demande en cours.");
+    }
+    if (measuredSource) {
+        return MeasuredAnalysis(buckets, smithPixels);
     }
     try {
         const Doublet doublet = DoubletOf(*asked);
@@ -374,6 +537,9 @@ val Lecture(double length) {
         item.set("impedance", row.impedance);
         item.set("ros", row.swr);
         item.set("pertes", row.loss);
+        item.set("pertesReseau", row.tunerLoss);
+        item.set("pertesTotales", row.totalLoss);
+        item.set("reglage", row.setting);
         item.set("accordable", row.verdict);
         item.set("x", row.smith.x);
         item.set("y", row.smith.y);
@@ -407,7 +573,9 @@ val Verifier(double length) {
         FullModelRequest wider = *asked;
         wider.inputs.maxLineLength =
             std::min(std::ceil(length + std::max(length / 2.0, 10.0)), kMaxAdmittedLineLength);
-        const FullModelAnalysis far = AnalyseAtTuner(wider, feedPoints);
+        const FullModelAnalysis far = measuredSource
+                                          ? AnalyseMeasuredModel(wider, *measuredSource).model
+                                          : AnalyseAtTuner(wider, feedPoints);
         const std::size_t sample = window::NearestImpedanceSample(far, length);
         check.set("texte", window::ImpedanceCheckText(far, sample));
     } catch (const std::bad_alloc&) {
@@ -418,7 +586,35 @@ val Verifier(double length) {
     return check;
 }
 
+// What the network can match at one evaluated frequency, within its parts and the limits, as
+// the desktop shades it; null for the box, whose region comes with the result.
+val Region(double frequency) {
+    if (!shown.analysis || !shown.analysis->network.IsNetwork() ||
+        !(frequency >= 0.0 && frequency < double(shown.analysis->frequencies.size()))) {
+        return val::null();
+    }
+    const FullModelAnalysis& analysis = *shown.analysis;
+    const std::size_t cells = window::NetworkRegionSize(analysis.network);
+    val region = val::object();
+    region.set("cote", static_cast<double>(cells));
+    region.set("titre",
+               "Ce que le réseau accorde à " + shown.titles[static_cast<std::size_t>(frequency)]);
+    try {
+        region.set("cellules",
+                   Doubles(window::NetworkRegionCells(
+                       analysis.network,
+                       analysis.frequencies[static_cast<std::size_t>(frequency)].khz / 1000.0,
+                       analysis.limits, cells)));
+    } catch (const std::bad_alloc&) {
+        return val::null();
+    }
+    return region;
+}
+
 std::string Csv() {
+    if (shown.analysis && shown.measured && measuredSource && asked) {
+        return MeasuredModelCsv(AnalyseMeasuredModel(*asked, *measuredSource));
+    }
     return shown.analysis ? FullModelCsv(*shown.analysis) : std::string();
 }
 
@@ -427,11 +623,37 @@ std::string Json(const val& options) {
         return {};
     }
     const window::CourbesOptions courbes = CourbesOptionsFromPage(options);
+    if (shown.measured && measuredSource && asked) {
+        return MeasuredModelJson(*asked, *measuredSource, measurement.name,
+                                 AnalyseMeasuredModel(*asked, *measuredSource),
+                                 courbes.wholeBand ? std::optional(courbes.plan) : std::nullopt);
+    }
     return FullModelJson(*shown.request, *shown.analysis,
                          courbes.wholeBand ? std::optional(courbes.plan) : std::nullopt);
 }
 
 }  // namespace
+
+void CheckEngineSize(const FullModelRequest& request) {
+    std::vector<double> khz;
+    for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
+        khz.push_back(frequency.khz);
+    }
+    const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
+    if (segments > kMostEngineSegments) {
+        throw ChoiceError("calcul NEC-2 trop grand : " + std::to_string(segments) +
+                          " segments en tout (chaque fréquence fois ses segments), " +
+                          std::to_string(kMostEngineSegments) + " au plus");
+    }
+}
+
+const window::ImpedanceOptions& ImpedanceOptionsFromPage(const val& texts, const val& chosen) {
+    ReadChoices(chosen);
+    window::ReadImpedanceTexts(TextsOf(texts), own);
+    ReadNetwork(chosen);
+    return own;
+}
+
 }  // namespace levy::web
 
 EMSCRIPTEN_BINDINGS(levyline_complet) {
@@ -441,6 +663,7 @@ EMSCRIPTEN_BINDINGS(levyline_complet) {
     emscripten::function("completAnalyse", &Analyse);
     emscripten::function("completLecture", &Lecture);
     emscripten::function("completVerifier", &Verifier);
+    emscripten::function("completRegion", &Region);
     emscripten::function("completCsv", &Csv);
     emscripten::function("completJson", &Json);
 }

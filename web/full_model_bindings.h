@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's "Impédance au coupleur": the desktop tab's model (window/courbes/impedance_model),
+// The page's "Impédance au coupleur": the desktop tab's model (present/impedance_model),
 // with NEC-2 run by the page itself. The core makes the decks, the page runs each in the
 // WebAssembly engine, and the core reads their outputs and analyses at the tuner.
 #pragma once
 
 #include <emscripten/val.h>
 
+#include "present/impedance_model.h"
 #include "present/model.h"
 
 namespace levy::web {
@@ -13,5 +14,13 @@ namespace levy::web {
 // The options of the Courbes part and the main window's inputs, as bindings.cpp reads them.
 window::MainInputs MainInputsFromPage(const emscripten::val& inputs);
 window::CourbesOptions CourbesOptionsFromPage(const emscripten::val& options);
+
+// The impedance tab's options as its fields and choices read now, in this worker's own copy
+// (a field that does not read keeps its value), as completDemande reads them.
+const window::ImpedanceOptions& ImpedanceOptionsFromPage(const emscripten::val& texts,
+                                                         const emscripten::val& chosen);
+
+// The segments the engine is asked for at these frequencies, at most 100 000 (ChoiceError).
+void CheckEngineSize(const FullModelRequest& request);
 
 }  // namespace levy::web

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "feedline/tuner.h"
@@ -42,6 +43,20 @@ TEST(LNetwork, MatchedLoadNeedsNothingAndLosslessPartsLoseNothing) {
         const std::optional<LMatch> match = MatchL(lossless, 14.2, load);
         ASSERT_TRUE(match) << load;
         EXPECT_NEAR(match->lossDb, 0.0, 1e-12);
+    }
+}
+
+// Near 50 Ω the L matches with no part in, and its power ratio is 1 give or take a rounding:
+// a passive network never reports a gain, not even "-0.00".
+TEST(LNetwork, NoLoadGivesANegativeLoss) {
+    for (const double mhz : {3.65, 14.15, 28.5}) {
+        for (double r = 45.0; r <= 55.0; r += 0.5) {
+            for (double x = -5.0; x <= 5.0; x += 0.4) {
+                const std::optional<LMatch> match = MatchL({}, mhz, {r, x});
+                ASSERT_TRUE(match);
+                EXPECT_FALSE(std::signbit(match->lossDb)) << mhz << " MHz " << r << " " << x;
+            }
+        }
     }
 }
 

@@ -615,11 +615,17 @@ test('the full model in the file from disk gives levyline-cli --modele complet\'
     const what = `levyline-cli --modele complet ${fullArgs(c).join(' ')}`;
     await typeFullModel(page, c);
     const expected = nativeFull([...fullArgs(c), '--format', 'json']);
+    if (expected.status === 2) {
+      // A T network that matches nothing at all is refused, by the page too.
+      assert.equal(await page.getAttribute('#panneauImpedance', 'data-etat'), 'erreur', what);
+      await context.close();
+      continue;
+    }
     assert.equal(expected.status, 0, `${what}: ${expected.err}`);
     const json = JSON.parse(expected.out);
     const rows = await page.$$eval('#plagesImpedance tbody tr', (trs) => trs.map((tr) => Array.from(tr.cells, (td) => td.textContent)));
     assert.deepEqual(rows, json.plages.map((range) => [comma(range.debut, 1), comma(range.fin, 1), comma(range.centre, 1),
-      comma(range.tolerance, 1), `${range.bande_faible} kHz`, comma(range.marge_faible, 2)]), what);
+      comma(range.tolerance, 1), `${range.bande_faible} kHz`, comma(range.marge_faible ?? range.pertes_max_db, 2)]), what);
     if (json.recommandation !== null) {
       assert.match(await page.textContent('#conseilImpedance'), new RegExp(`^Longueur conseillée : ${comma(json.recommandation, 1)} m`), what);
     }
@@ -647,5 +653,125 @@ test('the full model keeps each answer for the page\'s life, and a newer input d
   await page.fill('#hauteur', 'abc');
   await page.waitForFunction(() => document.getElementById('indicesComplet').textContent.startsWith('Hauteur : '));
   assert.deepEqual(requests.filter((url) => !url.startsWith('blob:')).slice(loaded), []);
+  await context.close();
+});
+
+// --- The tuner networks, the full model's map and the measurement, as a person types them ----
+
+test('the T network by default: its parts typed, its setting and losses read, its CSV the command line\'s', async () => {
+  const { context, page, problems } = await openPage(SINGLE_FILE);
+  const c = { bras: '20', coefLigne: '0,92', max: '20', bandes: ['7100', '14150'],
+    champs: { reseauCMax: '200', reseauLMax: '20', qSelf: '80' } };
+  await page.evaluate(() => { window.longTasks = []; });
+  await typeFullModel(page, c);
+  assert.equal(await page.inputValue('#coupleur'), 't');
+  const args = [...fullArgs(c), '--coupleur=t', '--condensateurs=20:200', '--self=0.2:20', '--q-self=80', '--q-condensateurs=1000'];
+  const json = JSON.parse(nativeFull([...args, '--format', 'json']).out);
+  assert.match(await page.textContent('#conseilImpedance'), new RegExp(`^Longueur conseillée : ${comma(json.recommandation, 1)} m .*plus fortes pertes`));
+  const rows = await page.$$eval('#plagesImpedance tbody tr', (trs) => trs.map((tr) => Array.from(tr.cells, (td) => td.textContent)));
+  assert.deepEqual(rows, json.plages.map((range) => [comma(range.debut, 1), comma(range.fin, 1), comma(range.centre, 1),
+    comma(range.tolerance, 1), `${range.bande_faible} kHz`, comma(range.pertes_max_db, 2)]));
+  assert.equal(await page.textContent('#titreMarge'), 'Pertes (dB)');
+  // The readout rests at the recommended length: the JSON's settings there.
+  const readout = await page.$$eval('#pointsImpedance tbody tr', (trs) => trs.map((tr) => Array.from(tr.cells, (td) => td.textContent)));
+  json.verification_recommandation.frequences.forEach((f, index) => {
+    assert.equal(readout[index][5], f.accordable ? comma(f.pertes_db, 2) : '—');
+    if (f.accordable) assert.match(readout[index][6], new RegExp(`^C1 .* pF · L .* µH · C2 .* pF · ${Math.round(f.reglage.tension_c2_v)} V$`));
+  });
+  assert.match(await page.textContent('#regionAbaque'), /ce que le réseau accorde à 7100 kHz/);
+  const csv = await download(page, '#exporterCsvImpedance');
+  assert.equal(csv.bytes.toString('utf8'), nativeFull([...args, '--format', 'csv']).out);
+  // The box is one choice away, with its own fields; the L writes its preset.
+  await page.selectOption('#coupleur', 'l');
+  assert.equal(await page.inputValue('#reseauLMax'), '8,5');
+  assert.equal(await page.isDisabled('#reseauCMin'), true);
+  await page.selectOption('#coupleur', 'rx');
+  assert.equal(await page.isVisible('#rMin'), true);
+  assert.equal(await page.isVisible('#reseauCMax'), false);
+  await page.waitForFunction(() => document.getElementById('titreMarge').textContent === 'Marge');
+  assert.deepEqual(await page.evaluate(() => window.longTasks), []);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the full model\'s map: its progress in arms, the command line\'s recommended pair, another tuner without the engine', async () => {
+  const { context, page, problems } = await openPage(SINGLE_FILE);
+  for (const [field, text] of [['#bras', '20'], ['#coefLigne', '0,92'], ['#max', '20']]) await page.fill(field, text);
+  for (const khz of ['7100', '14150']) await page.check(`#bande${khz}`);
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  await page.click('#ongletCarte');
+  for (const [field, text] of [['#brasDe', '15'], ['#brasA', '17'], ['#brasPas', '0,5']]) {
+    await page.fill(field, '');
+    await page.type(field, text);
+  }
+  await page.waitForTimeout(400);
+  await page.evaluate(() => { window.longTasks = []; });
+  await page.selectOption('#modeleCarte', 'complet');
+  await page.waitForFunction(() => document.getElementById('resumeCarte').textContent.startsWith('Conseil : bras'));
+  assert.match(await page.textContent('#progresCarteTexte'), /^Carte : (\d+)\/5 bras$/);
+  const csv = nativeFull(['--bras=20', '--coef-ligne=0.92', '--max=20', '--bande=7100', '--bande=14150', '--carte-bras=15:17:0.5', '--format=csv']).out;
+  const rows = csv.trim().split('\n').slice(1).map((line) => line.split(',')).filter((row) => row[1] !== '');
+  const widest = rows.reduce((best, row) => (best === null || Number(row[2]) > Number(best[2]) ? row : best), null);
+  assert.match(await page.textContent('#resumeCarte'), new RegExp(`^Conseil : bras ${widest[0].replace('.', ',')} m, ligne ${widest[1].replace('.', ',')} m`));
+  assert.equal(await page.isVisible('#legendeCarteComplet'), true);
+  // Hover and keyboard read the arm, the line and the weakest frequency.
+  await page.hover('#carte', { position: { x: 300, y: 120 } });
+  await page.waitForFunction(() => /Fréquence la plus faible : \d+ kHz, pertes/.test(document.getElementById('lectureCarte').textContent));
+  await page.focus('#carte');
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => document.getElementById('lectureCarte').textContent.startsWith('Bras '));
+  // Another tuner redraws from the answers kept: no arm is run again.
+  await page.click('#ongletImpedance');
+  await page.selectOption('#coupleur', 'l');
+  await page.click('#ongletCarte');
+  await page.waitForFunction(() => document.getElementById('progresCarteTexte').textContent === 'Carte : 5/5 bras'
+    && document.getElementById('resumeCarte').textContent.startsWith('Conseil'));
+  assert.deepEqual(await page.evaluate(() => window.longTasks), []);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a measurement file picked in the page is read there: its summary, its points, a bad one told with its line', async () => {
+  const { context, page, requests, problems } = await openPage(SINGLE_FILE);
+  const loaded = requests.filter((url) => !url.startsWith('blob:')).length;
+  for (const [field, text] of [['#bras', '20'], ['#coefLigne', '0,92'], ['#max', '20']]) await page.fill(field, text);
+  await page.check('#bande3650');
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  await page.click('#ongletImpedance');
+  await page.selectOption('#sourceAntenne', 'mesure');
+  await page.waitForFunction(() => document.getElementById('etatMesure').textContent.startsWith('Choisissez le fichier'));
+  const lines = ['# HZ S RI R 50', ...Array.from({ length: 11 }, (_, i) => `${3.5e6 + i * 20000} ${(0.2 + i * 0.01).toFixed(3)} ${(0.1 - i * 0.02).toFixed(3)}`)];
+  await page.setInputFiles('#fichierMesure', { name: 'antenne.s1p', mimeType: 'text/plain', buffer: Buffer.from(`${lines.join('\n')}\n`) });
+  await page.waitForFunction(() => document.getElementById('etatMesure').textContent.startsWith('Mesure lue : 11 points de 3500 à 3700 kHz'));
+  await page.waitForFunction(() => document.getElementById('panneauImpedance').dataset.etat === 'affiche');
+  assert.match(await page.textContent('#legendeImpedance'), /Points mesurés/);
+  await page.setInputFiles('#fichierMesure', { name: 'mauvais.s1p', mimeType: 'text/plain', buffer: Buffer.from('# HZ S RI R 50\n3500000 0.1\n') });
+  await page.waitForFunction(() => /^Le fichier de mesure « mauvais\.s1p », ligne 2 : /.test(document.getElementById('erreurImpedance').textContent));
+  assert.deepEqual(requests.filter((url) => !url.startsWith('blob:')).slice(loaded), []);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a newer sweep overtakes a full-model map still running: only the newer one is drawn', async () => {
+  const { context, page, problems } = await openPage(SINGLE_FILE);
+  for (const [field, text] of [['#bras', '20'], ['#coefLigne', '0,92'], ['#max', '20']]) await page.fill(field, text);
+  await page.check('#bande7100');
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  await page.click('#ongletCarte');
+  await page.selectOption('#modeleCarte', 'complet');
+  for (const [field, text] of [['#brasDe', '5'], ['#brasA', '45'], ['#brasPas', '0,25']]) await page.fill(field, text);
+  await page.waitForFunction(() => /^Carte : \d+\/161 bras$/.test(document.getElementById('progresCarteTexte').textContent));
+  for (const [field, text] of [['#brasDe', '18'], ['#brasA', '19'], ['#brasPas', '0,5']]) await page.fill(field, text);
+  await page.waitForFunction(() => document.getElementById('progresCarteTexte').textContent === 'Carte : 3/3 bras'
+    && document.getElementById('resumeCarte').textContent.startsWith('Conseil'));
+  const csv = nativeFull(['--bras=20', '--coef-ligne=0.92', '--max=20', '--bande=7100', '--carte-bras=18:19:0.5', '--format=csv']).out;
+  const rows = csv.trim().split('\n').slice(1).map((line) => line.split(',')).filter((row) => row[1] !== '');
+  const widest = rows.reduce((best, row) => (best === null || Number(row[2]) > Number(best[2]) ? row : best), null);
+  assert.match(await page.textContent('#resumeCarte'), new RegExp(`^Conseil : bras ${widest[0].replace('.', ',')} m`));
+  assert.equal(await page.isVisible('#erreurCarte'), false);
+  assert.deepEqual(problems, []);
   await context.close();
 });

@@ -167,7 +167,7 @@ export class EnginePool {
     return worker;
   }
 
-  // The decks' runs, in order; onProgress(done, total) as they end, over those not kept.
+  // The decks' runs, in order; onProgress(done, total, deck) as they end, over those not kept.
   async run(decks, onProgress = () => {}) {
     const turn = ++this.turn;
     this.stopBusy();
@@ -183,7 +183,7 @@ export class EnginePool {
         const result = await this.runDeck(text, subjectOf.get(text), turn);
         if (result.statut === 0) this.answers.set(text, result);
         else return result;  // a failure ends the batch, as the native runs do
-        onProgress(++done, missing.length);
+        onProgress(++done, missing.length, text);
       }
       return null;
     };

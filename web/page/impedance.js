@@ -15,7 +15,21 @@ function nextTask() {
 // The tab's number fields in the core's order (window/courbes/impedance_model.h).
 export const IMPEDANCE_FIELDS = ['diametre', 'hauteur', 'z0', 'pertesLigne', 'rMin', 'rMax', 'xMax', 'rosMax', 'pertesMax'];
 const FIELD_NAMES = ['Diamètre du fil', 'Hauteur', 'Z0', 'Pertes de la ligne', 'R min', 'R max', '|X| max', 'ROS max', 'Pertes max'];
-export const IMPEDANCE_CHOICES = ['sol', 'typeLigne', 'balun'];
+export const IMPEDANCE_CHOICES = ['sol', 'typeLigne', 'balun', 'coupleur', 'sourceAntenne'];
+// Where and how well the measurement was taken, in the core's order (MeasuredTexts).
+export const MEASURED_FIELDS = ['mesureAuBout', 'ecartMesure', 'ecartZ0'];
+const MEASURED_DEFAULTS = ['0', '0,01', '0'];
+// As the desktop reads it whole: room for a million points of a two-port file.
+const LARGEST_MEASUREMENT_BYTES = 256 * 1024 * 1024;
+const UNCERTAIN_SHADE = 'rgba(60, 180, 75, 0.11)';
+const MEASURED_DOT = 'rgba(40, 40, 40, 0.55)';
+// The network's fields in the core's order (NetworkField), and their hints' names.
+export const NETWORK_FIELDS = ['reseauCMin', 'reseauCMax', 'reseauLMin', 'reseauLMax', 'qSelf', 'qCondensateurs'];
+const NETWORK_NAMES = ['C min', 'C max', 'L min', 'L max', 'Q de la self', 'Q des condensateurs'];
+const LOSS_LIMIT_TITLES = {
+  reseau: 'Les pertes de la ligne et du réseau ensemble, admises sur chaque fréquence. Vide : aucune limite.',
+  plage: 'Les pertes de la ligne admises sur chaque fréquence. Vide : aucune limite.',
+};
 
 const MARGIN = { left: 58, right: 12, top: 12, bottom: 44 };
 const SHADE = 'rgba(60, 180, 75, 0.27)';
@@ -29,6 +43,10 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   let view = null;
   let cursorLength = null;
   let turn = 0;
+  // The file picked, read in the page and never sent: { id, nom, octets }, or its fault.
+  let measured = null;
+  let measuredFault = null;
+  let measuredCount = 0;
 
   async function prepare() {
     choices = await channels.complet.call('completChoix');
@@ -37,7 +55,28 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     });
     for (const ground of choices.sols) $('sol').append(new Option(ground.titre, ground.cle, ground.cle === 'moyen', ground.cle === 'moyen'));
     for (const line of choices.lignes) $('typeLigne').append(new Option(line.titre, line.cle));
+    if (NETWORK_FIELDS.every((field) => $(field).value === '')) writeNetworkPreset();
+    MEASURED_FIELDS.forEach((field, index) => {
+      if ($(field).value === '') $(field).value = MEASURED_DEFAULTS[index];
+    });
     showPresetPlaceholders();
+    showTunerFields();
+  }
+
+  // Another network: its preset's parts written out in its fields, as the desktop does.
+  function writeNetworkPreset() {
+    const preset = choices.reseaux[$('coupleur').value];
+    if (preset) NETWORK_FIELDS.forEach((field, index) => { $(field).value = preset[index]; });
+  }
+
+  // The box's fields for the box, the network's for a network; an L's minima stand at 0.
+  function showTunerFields() {
+    const kind = $('coupleur').value;
+    $('champsComplet').dataset.coupleur = kind;
+    $('champsComplet').dataset.source = $('sourceAntenne').value;
+    $('reseauCMin').disabled = kind === 'l';
+    $('reseauLMin').disabled = kind === 'l';
+    $('pertesMax').title = LOSS_LIMIT_TITLES[kind === 'rx' ? 'plage' : 'reseau'];
   }
 
   function showPresetPlaceholders() {
@@ -51,13 +90,34 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   function chosen() {
-    return { sol: $('sol').value, ligne: $('typeLigne').value, balun: $('balun').value };
+    return {
+      sol: $('sol').value, ligne: $('typeLigne').value, balun: $('balun').value,
+      coupleur: $('coupleur').value, reseau: NETWORK_FIELDS.map((field) => $(field).value),
+      source: $('sourceAntenne').value, mesure: measured, mesureTextes: MEASURED_FIELDS.map((field) => $(field).value),
+    };
   }
 
-  function showHints(hints) {
-    $('indicesComplet').textContent = hints
-      .map((hint, index) => (hint ? `${FIELD_NAMES[index]} : ${hint}` : ''))
+  function showHints(hints, networkHints, measuredHints) {
+    const named = (names) => (hint, index) => (hint ? `${names[index]} : ${hint}` : '');
+    $('indicesComplet').textContent = [...hints.map(named(FIELD_NAMES)), ...networkHints.map(named(NETWORK_NAMES)), ...measuredHints]
       .filter((text) => text !== '').join(' ');
+  }
+
+  // The picked file's bytes, read here; beyond the desktop's limit it is not read at all.
+  async function readMeasurementFile() {
+    const file = $('fichierMesure').files[0];
+    measured = null;
+    measuredFault = null;
+    if (!file) return;
+    if (file.size > LARGEST_MEASUREMENT_BYTES) {
+      measuredFault = `Le fichier de mesure « ${file.name} » : plus de 256 Mio, il n'a pas été lu.`;
+      return;
+    }
+    try {
+      measured = { id: ++measuredCount, nom: file.name, octets: new Uint8Array(await file.arrayBuffer()) };
+    } catch (error) {
+      measuredFault = `Le fichier de mesure « ${file.name} » n'a pas pu être lu : ${error?.message ?? error}.`;
+    }
   }
 
   function showFault(message) {
@@ -85,11 +145,17 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     pool.cancel();
     setState('calcul');
     const options = courbesOptions();
+    showTunerFields();
     $('noteEcartFil').hidden = !options.ecartFil;
     try {
       const demand = await channels.complet.call('completDemande', [mainInputs(), options, texts(), chosen()], { group: 'complet' });
       if (mine !== turn) return;
-      showHints(demand.indices);
+      showHints(demand.indices, demand.indicesReseau, demand.indicesMesure);
+      $('etatMesure').textContent = measuredFault ?? demand.etatMesure ?? '';
+      if (measuredFault !== null && $('sourceAntenne').value === 'mesure') {
+        showFault(measuredFault);
+        return;
+      }
       if (demand.erreur !== null) {
         showFault(demand.erreur);
         return;
@@ -106,6 +172,8 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       }
       view = result;
       ++viewNumber;
+      regions = new Map();
+      regionFrequency = 0;
       await draw();
       if (mine !== turn) return;
       await nextTask();
@@ -146,6 +214,9 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   function fillRanges() {
+    // A network's weakest frequency is the one that loses most.
+    $('titrePlusJuste').textContent = view.reseau ? 'Pire' : 'Plus juste';
+    $('titreMarge').textContent = view.reseau ? 'Pertes (dB)' : 'Marge';
     const body = $('plagesImpedance').tBodies[0];
     body.replaceChildren();
     view.lignes.forEach((row, index) => {
@@ -203,6 +274,19 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     swatch.style.setProperty('--couleur', SHADE);
     shade.append(swatch, 'Toutes accordées');
     legend.append(shade);
+    if (view.mesure) {
+      const uncertain = document.createElement('li');
+      const light = document.createElement('span');
+      light.className = 'echantillon aplat';
+      light.style.setProperty('--couleur', UNCERTAIN_SHADE);
+      uncertain.append(light, 'Incertaines (écart de la mesure)');
+      const dots = document.createElement('li');
+      const dot = document.createElement('span');
+      dot.className = 'echantillon aplat';
+      dot.style.setProperty('--couleur', MEASURED_DOT);
+      dots.append(dot, 'Points mesurés (abaque)');
+      legend.append(uncertain, dots);
+    }
   }
 
   function prepareCanvas(canvas, width, height) {
@@ -229,7 +313,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     if (quantity === 'ros') {
       low = 1;
       if (limits.rosMax !== null) high = Math.max(high, limits.rosMax);
-    } else {
+    } else if (!view.reseau) {
       low = Math.min(low, limits.rMin);
       high = Math.max(high, Math.hypot(limits.rMax, limits.xMax));
     }
@@ -241,6 +325,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       width, height, plot, quantity, end,
       x: (length) => plot.left + (length / end) * plot.width,
       y: (value) => plot.top + plot.height - ((Math.log10(Math.max(value, 1e-3)) - logLow) / (logHigh - logLow)) * plot.height,
+      valueAt: (py) => 10 ** (logLow + ((plot.top + plot.height - py) / plot.height) * (logHigh - logLow)),
       lengthAt: (px) => ((px - plot.left) / plot.width) * end,
       logLow, logHigh,
     };
@@ -321,16 +406,19 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     ctx.beginPath();
     ctx.rect(plot.left, plot.top, plot.width, plot.height);
     ctx.clip();
-    ctx.fillStyle = SHADE;
-    for (let i = 0; i + 1 < view.plages.length; i += 2) {
-      const left = g.x(view.plages[i]);
-      ctx.fillRect(left, plot.top, Math.max(g.x(view.plages[i + 1]) - left, 1), plot.height);
+    for (const [shade, runs] of [[SHADE, view.plages], [UNCERTAIN_SHADE, view.incertaines]]) {
+      ctx.fillStyle = shade;
+      for (let i = 0; i + 1 < runs.length; i += 2) {
+        const left = g.x(runs[i]);
+        ctx.fillRect(left, plot.top, Math.max(g.x(runs[i + 1]) - left, 1), plot.height);
+      }
     }
-    // The tuner's range: between its bounds on |Z|, below its SWR limit.
+    // The tuner's range: between its bounds on |Z|, below its SWR limit. What a network
+    // matches depends on the phase as much as on |Z|: the Smith chart shows it.
     const limits = view.coupleur;
-    const bounds = g.quantity === 'ros'
-      ? (limits.rosMax !== null ? [limits.rosMax] : [])
-      : [limits.rMin, Math.hypot(limits.rMax, limits.xMax)];
+    let bounds = [];
+    if (g.quantity === 'ros') bounds = limits.rosMax !== null ? [limits.rosMax] : [];
+    else if (!view.reseau) bounds = [limits.rMin, Math.hypot(limits.rMax, limits.xMax)];
     ctx.strokeStyle = '#555';
     ctx.setLineDash([4, 3]);
     ctx.lineWidth = 1.2;
@@ -425,6 +513,70 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     }
   }
 
+  // The box's region comes with the result; a network's, at the frequency read last, is asked
+  // for once per frequency and result.
+  let regions = new Map();
+  let regionFrequency = 0;
+
+  async function regionShown() {
+    if (!view.reseau) {
+      $('regionAbaque').textContent = '';
+      return { key: 'plage', cote: view.regionCote, cellules: view.region };
+    }
+    const frequency = regionFrequency;
+    if (!regions.has(frequency)) {
+      const shownView = view;
+      const asked = channels.complet.call('completRegion', [frequency], { group: 'region', restart: false })
+        .catch(() => null);
+      regions.set(frequency, asked);
+      const region = await asked;
+      if (view !== shownView) return null;
+      if (!region) regions.delete(frequency);
+    }
+    const region = await regions.get(frequency);
+    if (!region) return null;
+    $('regionAbaque').textContent = `Vert sur l'abaque : ${region.titre.charAt(0).toLowerCase()}${region.titre.slice(1)}.`;
+    return { key: `reseau${frequency}`, ...region };
+  }
+
+  // The frequency whose curve passes nearest the pointer's height at that length, on the
+  // chart's logarithmic axis.
+  function frequencyNear(event) {
+    const g = chartGeometry();
+    const length = pointerLength(event);
+    const wanted = Math.log(g.valueAt(event.offsetY));
+    const curves = g.quantity === 'ros' ? view.ros : view.modules;
+    let nearest = regionFrequency;
+    let closest = Infinity;
+    curves.forEach((curve, index) => {
+      const at = nearestIndex(curve.longueurs, length);
+      if (at < 0 || !(curve.valeurs[at] > 0)) return;
+      const distance = Math.abs(Math.log(curve.valeurs[at]) - wanted);
+      if (distance < closest) {
+        closest = distance;
+        nearest = index;
+      }
+    });
+    return nearest;
+  }
+
+  function nearestIndex(values, wanted) {
+    if (values.length === 0) return -1;
+    let low = 0;
+    let high = values.length - 1;
+    while (high - low > 1) {
+      const middle = (low + high) >> 1;
+      if (values[middle] <= wanted) low = middle;
+      else high = middle;
+    }
+    return Math.abs(values[high] - wanted) < Math.abs(values[low] - wanted) ? high : low;
+  }
+
+  function readUnderPointer(event) {
+    if (view.reseau) regionFrequency = frequencyNear(event);
+    readAt(pointerLength(event));
+  }
+
   function smithGeometry() {
     const size = smithSize();
     const radius = size / 2 - 8;
@@ -436,8 +588,10 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   async function drawSmith(points = []) {
     const s = smithGeometry();
     const shownView = view;
-    const layer = await layerFor(smithLayers, `${viewNumber}:${s.size}`, { width: s.size, height: s.size + 24 },
-      (ctx) => smithLayerSteps(ctx, s));
+    const region = await regionShown();
+    if (view !== shownView || !region) return;
+    const layer = await layerFor(smithLayers, `${viewNumber}:${s.size}:${region.key}`, { width: s.size, height: s.size + 24 },
+      (ctx) => smithLayerSteps(ctx, s, region));
     if (view !== shownView) return;
     const ctx = prepareCanvas($('abaque'), s.size, s.size + 24);
     ctx.drawImage(layer.canvas, 0, 0, s.size, s.size + 24);
@@ -452,7 +606,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   // The Smith chart's layer as steps: its grid, then its traces a few at a time.
-  function smithLayerSteps(ctx, { radius, cx, cy, toX, toY }) {
+  function smithLayerSteps(ctx, { radius, cx, cy, toX, toY }, shownRegion) {
     const clipped = (paint) => () => {
       ctx.save();
       ctx.beginPath();
@@ -468,7 +622,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       ctx.textBaseline = 'top';
       ctx.fillText('Abaque de Smith (50 Ω)', cx, 2);
       // What the tuner matches, cell by cell, put as one image.
-      const cells = view.regionCote;
+      const cells = shownRegion.cote;
       const region = document.createElement('canvas');
       region.width = cells;
       region.height = cells;
@@ -476,7 +630,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       // Its rows go up from Γ = −j; the image's go down.
       for (let row = 0; row < cells; ++row) {
         for (let column = 0; column < cells; ++column) {
-          if (view.region[row * cells + column] > 0) image.data.set([60, 180, 75, 56], ((cells - 1 - row) * cells + column) * 4);
+          if (shownRegion.cellules[row * cells + column] > 0) image.data.set([60, 180, 75, 56], ((cells - 1 - row) * cells + column) * 4);
         }
       }
       region.getContext('2d').putImageData(image, 0, 0);
@@ -517,6 +671,11 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       }
       ctx.stroke();
     }));
+    const dots = clipped(() => {
+      ctx.fillStyle = MEASURED_DOT;
+      const points = view.pointsMesures;
+      for (let i = 0; i + 1 < points.length; i += 2) ctx.fillRect(toX(points[i]) - 1.5, toY(points[i + 1]) - 1.5, 3, 3);
+    });
     const rim = () => {
       ctx.setLineDash([]);
       ctx.strokeStyle = '#444';
@@ -524,7 +683,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
       ctx.stroke();
     };
-    return [grid, arcs, ...traces, rim];
+    return [grid, arcs, dots, ...traces, rim];
   }
 
 
@@ -535,16 +694,20 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     if (!reading || !view) return;
     cursorLength = reading.longueur;
     $('longueurLue').textContent = reading.longueurTexte;
-    const body = $('pointsImpedance').tBodies[0];
+    const table = $('pointsImpedance');
+    table.toggleAttribute('data-reseau', view.reseau);
+    const body = table.tBodies[0];
     body.replaceChildren();
     for (const row of reading.lignes) {
       const tr = document.createElement('tr');
-      [row.frequence, row.impedance, row.ros, row.pertes, row.accordable].forEach((text, column) => {
+      const cells = [[row.frequence, ''], [row.impedance, 'nombre'], [row.ros, 'nombre'], [row.pertes, 'nombre'],
+        [row.pertesReseau, 'nombre reseau'], [row.pertesTotales, 'nombre reseau'], [row.reglage, 'reseau reglage'], [row.accordable, '']];
+      for (const [text, kind] of cells) {
         const td = document.createElement('td');
         td.textContent = text;
-        if (column > 0 && column < 4) td.className = 'nombre';
+        if (kind) td.className = kind;
         tr.append(td);
-      });
+      }
       body.append(tr);
     }
     await drawChart();
@@ -573,17 +736,26 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   function connect(onChange) {
-    for (const field of IMPEDANCE_FIELDS) $(field).addEventListener('input', () => onChange(true));
+    for (const field of [...IMPEDANCE_FIELDS, ...NETWORK_FIELDS, ...MEASURED_FIELDS]) $(field).addEventListener('input', () => onChange(true));
+    $('fichierMesure').addEventListener('change', async () => {
+      await readMeasurementFile();
+      onChange(false);
+    });
     for (const choice of IMPEDANCE_CHOICES) {
       $(choice).addEventListener('change', () => {
         if (choice === 'typeLigne') showPresetPlaceholders();
+        if (choice === 'sourceAntenne') showTunerFields();
+        if (choice === 'coupleur') {
+          if ($('coupleur').value !== 'rx') writeNetworkPreset();
+          showTunerFields();
+        }
         onChange(false);
       });
     }
     $('axeImpedance').addEventListener('change', () => { if (view) drawChart(); });
-    $('graphiqueImpedance').addEventListener('click', (event) => { if (view) readAt(pointerLength(event)); });
+    $('graphiqueImpedance').addEventListener('click', (event) => { if (view) readUnderPointer(event); });
     $('graphiqueImpedance').addEventListener('pointermove', (event) => {
-      if (view && (event.pointerType === 'touch' || event.buttons === 1)) readAt(pointerLength(event));
+      if (view && (event.pointerType === 'touch' || event.buttons === 1)) readUnderPointer(event);
     });
     $('graphiqueImpedance').addEventListener('keydown', (event) => {
       if (!view) return;
@@ -616,5 +788,5 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
 
-  return { prepare, show, connect, redraw: () => { if (view) draw(); }, hasView: () => view !== null };
+  return { prepare, show, connect, texts, chosen, redraw: () => { if (view) draw(); }, hasView: () => view !== null };
 }

@@ -6,9 +6,10 @@ import 'uplot/dist/uPlot.min.css';
 import './style.css';
 
 import { FIELDS, FIELD_LIMITS, readState, stateToHash, hashToState, linkFault } from './state.js';
-import { niceTicks, frenchNumber } from './drawing.js';
+import { niceTicks, frenchNumber, mapColour } from './drawing.js';
 import { Channel, EnginePool, Overtaken, compileModules } from './engine.js';
 import { createImpedancePart, IMPEDANCE_CHOICES } from './impedance.js';
+import { fullMap, fullMapProgressText } from './full-map.js';
 import { columnStyle } from './palette.js';
 import {
   FONT_STACK, boxSwatch, composeImage, drawChartPicture, lineSwatch,
@@ -38,6 +39,7 @@ let lastOptions = { ecartFil: 0, ecartLigne: 0, frequences: [] };
 let lastSweep = { deCm: 100, aCm: 4000, pasCm: 5 };
 let lastReading = null;
 let map = null;
+let enginePool = null;
 let pause = null;
 let shownViews = Promise.resolve();  // settles when the views show the fields
 let readoutTurn = 0;
@@ -174,7 +176,7 @@ function applyState(state) {
   }
   if (typeof state.bandeEntiere === 'boolean') $('bandeEntiere').checked = state.bandeEntiere;
   if (state.plan === 'france' || state.plan === 'iaru1') $('plan').value = state.plan;
-  for (const choice of IMPEDANCE_CHOICES) {
+  for (const choice of [...IMPEDANCE_CHOICES, 'modeleCarte']) {
     const select = $(choice);
     if (typeof state[choice] === 'string' && [...select.options].some((option) => option.value === state[choice])) {
       select.value = state[choice];
@@ -691,10 +693,20 @@ async function showMap() {
   const height = Math.round(Math.min(Math.max(width * 0.55, 240), 460));
   const plotWidth = width - MAP_MARGIN.left - MAP_MARGIN.right;
   const plotHeight = height - MAP_MARGIN.top - MAP_MARGIN.bottom;
-  const result = await quietly(
-    channels.carte.call('carte', [inputs, chosen, sweep, plotWidth, plotHeight], { group: 'carte' }),
-    showMapFault);
-  if (result === null) return;
+  const complete = $('modeleCarte').value === 'complet';
+  const mine = ++mapTurn;
+  $('progresCarteTexte').textContent = 'Calcul de la carte…';
+  const result = await quietly(complete
+    ? fullMap({
+      channel: channels.complet, pool: enginePool, inputs, options: chosen, sweep,
+      texts: impedance.texts(), chosen: impedance.chosen(), columns: plotWidth, rows: plotHeight,
+      onProgress: (done, total) => showFullMapProgress(mine, done, total),
+    })
+    : channels.carte.call('carte', [inputs, chosen, sweep, plotWidth, plotHeight], { group: 'carte' }),
+  showMapFault);
+  if (mine === mapTurn) $('progresCarte').hidden = true;
+  if (result === null || mine !== mapTurn) return;
+  showMapLegend(result);
   $('attenteCarte').hidden = true;
   const failed = result.erreur !== null;
   $('resultatCarte').hidden = failed;
@@ -708,6 +720,27 @@ async function showMap() {
   $('resumeCarte').textContent = map.resume;
   mapCursor = null;
   drawMapOn($('carte'), window.devicePixelRatio || 1);
+}
+
+let mapTurn = 0;
+
+function showFullMapProgress(turn, done, total) {
+  if (turn !== mapTurn) return;
+  $('progresCarte').hidden = done >= total;
+  $('progresCarteTexte').textContent = fullMapProgressText(done, total);
+}
+
+// The proxy's legend in words; the full model's, its shades from the least loss to the most.
+function showMapLegend(result) {
+  const complete = result.erreur === null && result.complet === true;
+  $('legendeCarte').hidden = complete;
+  $('legendeCarteComplet').hidden = !complete;
+  if (!complete) return;
+  const [dark, pale] = [2, 1].map((cell) => `rgb(${mapColour(cell).join(', ')})`);
+  $('degradeCarte').style.background = `linear-gradient(to right, ${dark}, ${pale})`;
+  $('pertesMinCarte').textContent = `${result.pertesMin} dB`;
+  $('pertesMaxCarte').textContent = `${result.pertesMax} dB`;
+  $('legendeCarteComplet').hidden = result.pertesMin === '';
 }
 
 function showMapFault(message) {
@@ -800,6 +833,17 @@ function drawMapPicture(ctx, width, height) {
     ctx.textBaseline = 'middle';
     ctx.fillText(label, MAP_MARGIN.left + 8, above ? y - 10 : y + 10);
   }
+  // The recommended arm and line, ringed.
+  if (map.conseilBras !== undefined && map.conseilBras !== null) {
+    ctx.save();
+    ctx.strokeStyle = RECOMMENDED;
+    ctx.lineWidth = 2.5;
+    ctx.setLineDash([]);
+    ctx.beginPath();
+    ctx.arc(toX(map.conseilLigne), toY(map.conseilBras), 7, 0, 2 * Math.PI);
+    ctx.stroke();
+    ctx.restore();
+  }
   if (mapCursor) {
     ctx.strokeStyle = CHECKED;
     ctx.lineWidth = 1.5;
@@ -818,7 +862,9 @@ async function showMapReadoutAt(x, y) {
   const length = x0 + (x / plotWidth) * (x1 - x0);
   const arm = y1 - (y / plotHeight) * (y1 - y0);
   const turn = ++readoutTurn;
-  const text = await quietly(channels.carte.call('lectureCarte', [arm, length]), () => {});
+  const text = await quietly(map.complet
+    ? channels.complet.call('lectureCarteComplete', [arm, length], { group: 'lectureCarte', restart: false })
+    : channels.carte.call('lectureCarte', [arm, length]), () => {});
   if (turn === readoutTurn) $('lectureCarte').textContent = text ?? '';
 }
 
@@ -997,6 +1043,10 @@ function connect() {
   for (const field of ['ecartFil', 'ecartLigne', 'autres']) {
     $(field).addEventListener('input', () => followFields(true));
   }
+  $('modeleCarte').addEventListener('change', () => {
+    keepState();
+    if (calculated) shownViews = showMap();
+  });
   for (const field of ['brasDe', 'brasA', 'brasPas']) {
     $(field).addEventListener('input', () => {
       keepState();
@@ -1076,9 +1126,10 @@ async function startChannels() {
   channels.courbes = new Channel(modules.core, { onBusy: showBusy('progresCourbes') });
   channels.carte = new Channel(modules.core, { onBusy: showBusy('progresCarte') });
   channels.complet = new Channel(modules.core);
+  enginePool = new EnginePool(modules.engine);
   impedance = createImpedancePart({
     channels,
-    pool: new EnginePool(modules.engine),
+    pool: enginePool,
     mainInputs,
     courbesOptions: options,
   });

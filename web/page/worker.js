@@ -21,13 +21,15 @@ const ready = compiled.then((module) => createLevylineCore({
 }));
 let core = null;
 
-// The map's cells as pixels, the first arm at the bottom, so that the page only puts them.
+// The map's cells as pixels, the first arm at the bottom, so that the page only puts them; the
+// full model's cells where no length suits are white.
 function mapPixels(map) {
   const pixels = new Uint8ClampedArray(map.colonnes * map.rangees * 4);
   for (let row = 0; row < map.rangees; ++row) {
     const y = map.rangees - 1 - row;
     for (let column = 0; column < map.colonnes; ++column) {
-      const [r, g, b] = mapColour(map.cellules[row * map.colonnes + column]);
+      const cell = map.cellules[row * map.colonnes + column];
+      const [r, g, b] = map.complet && cell === 0 ? [255, 255, 255] : mapColour(cell);
       const at = (y * map.colonnes + column) * 4;
       pixels[at] = r;
       pixels[at + 1] = g;
@@ -72,11 +74,22 @@ const HANDLERS = {
     return map;
   },
   lectureCarte: (arm, length) => core.lectureCarte(arm, length),
+  carteCompleteDemande: (inputs, options, sweep, texts, chosen) => core.carteCompleteDemande(inputs, options, sweep, texts, chosen),
+  carteCompleteAnalyse: (runs, width, height) => {
+    const map = core.carteCompleteAnalyse(runs, width, height);
+    if (map.erreur === null) {
+      map.pixels = mapPixels(map);
+      delete map.cellules;
+    }
+    return map;
+  },
+  lectureCarteComplete: (arm, length) => core.lectureCarteComplete(arm, length),
   completChoix: () => core.completChoix(),
   completDemande: (inputs, options, texts, chosen) => core.completDemande(inputs, options, texts, chosen),
   completAnalyse: (runs, buckets, smithPixels) => core.completAnalyse(runs, buckets, smithPixels),
   completLecture: (length) => core.completLecture(length),
   completVerifier: (length) => core.completVerifier(length),
+  completRegion: (frequency) => core.completRegion(frequency),
   completCsv: () => core.completCsv(),
   completJson: (options) => core.completJson(options),
 };
