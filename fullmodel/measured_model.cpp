@@ -89,23 +89,6 @@ Impedance NominalFeedPoint(const FrequencyReflection& at, const EvaluatedFrequen
     return *feed;
 }
 
-// The frequency with the least margin at any line factor, the first on a tie: the full
-// model's own rule, over the sweeps laid out as its own.
-Weakest WeakestFrequency(const FullModelAnalysis& analysis, double length) {
-    Weakest weakest;
-    const std::size_t count = analysis.frequencies.size();
-    for (std::size_t sweep = 0; sweep < analysis.sweeps.size(); ++sweep) {
-        const std::size_t frequency = sweep % count;
-        const double margin = Margin(analysis.sweeps[sweep].At(length), analysis.limits);
-        if (!weakest.column || margin < weakest.measure ||
-            (margin == weakest.measure && frequency < *weakest.column)) {
-            weakest.column = frequency;
-            weakest.measure = margin;
-        }
-    }
-    return weakest;
-}
-
 // With the line's factor uncertain and a line to take out, each factor gives its own feed
 // point: the same line both ways, as on the bench.
 void SweepEachFactorBothWays(const FullModelRequest& request, const MeasuredSource& source,
