@@ -236,22 +236,6 @@ std::vector<MatchRun> RunsOf(const FullModelAnalysis& analysis) {
     return runs;
 }
 
-// The frequency with the least margin at any line factor, the first on a tie.
-Weakest WeakestFrequency(const FullModelAnalysis& analysis, double length) {
-    Weakest weakest;
-    const std::size_t count = analysis.frequencies.size();
-    for (std::size_t sweep = 0; sweep < analysis.sweeps.size(); ++sweep) {
-        const std::size_t frequency = sweep % count;
-        const double margin = Margin(analysis.sweeps[sweep].At(length), analysis.limits);
-        if (!weakest.column || margin < weakest.measure ||
-            (margin == weakest.measure && frequency < *weakest.column)) {
-            weakest.column = frequency;
-            weakest.measure = margin;
-        }
-    }
-    return weakest;
-}
-
 // A network's weakest frequency at a length: the greatest total loss at any line factor,
 // the first on a tie; its measure that loss.
 Weakest HighestLossFrequency(const FullModelAnalysis& analysis, double length) {
@@ -360,6 +344,21 @@ void CheckSize(const FullModelRequest& request) {
 
 std::size_t FullModelSampleCount(double maxLineLength) {
     return SampleCount(maxLineLength, std::max<std::size_t>(ExaminedLengthCount(maxLineLength), 1));
+}
+
+Weakest WeakestFrequency(const FullModelAnalysis& analysis, double length) {
+    Weakest weakest;
+    const std::size_t count = analysis.frequencies.size();
+    for (std::size_t sweep = 0; sweep < analysis.sweeps.size(); ++sweep) {
+        const std::size_t frequency = sweep % count;
+        const double margin = Margin(analysis.sweeps[sweep].At(length), analysis.limits);
+        if (!weakest.column || margin < weakest.measure ||
+            (margin == weakest.measure && frequency < *weakest.column)) {
+            weakest.column = frequency;
+            weakest.measure = margin;
+        }
+    }
+    return weakest;
 }
 
 std::optional<LossWarning> RecommendedLossWarning(const FullModelAnalysis& analysis) {

@@ -143,6 +143,10 @@ struct LossWarning {
     double lossDb = 0.0;
 };
 
+// The frequency with the least margin at any line factor at a length, the first on a tie;
+// the measured model ranks its lengths by the same rule.
+Weakest WeakestFrequency(const FullModelAnalysis& analysis, double length);
+
 // The recommended length's greatest loss when it is above kWarnedLossDb, none otherwise.
 std::optional<LossWarning> RecommendedLossWarning(const FullModelAnalysis& analysis);
 

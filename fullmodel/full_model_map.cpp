@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fullmodel/full_model_map.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -14,21 +12,13 @@
 
 #include "analysis/analysis.h"
 #include "antenna/antenna_error.h"
+#include "antenna/engine_process.h"
 #include "antenna/nec_deck.h"
 #include "calc/calculation_error.h"
 #include "fast/line_lengths.h"
 
 namespace levy {
 namespace {
-
-unsigned UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 std::vector<double> FrequenciesKhz(const FullModelRequest& request) {
     std::vector<double> khz;

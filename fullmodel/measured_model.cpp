@@ -89,23 +89,6 @@ Impedance NominalFeedPoint(const FrequencyReflection& at, const EvaluatedFrequen
     return *feed;
 }
 
-// The frequency with the least margin at any line factor, the first on a tie: the full
-// model's own rule, over the sweeps laid out as its own.
-Weakest WeakestFrequency(const FullModelAnalysis& analysis, double length) {
-    Weakest weakest;
-    const std::size_t count = analysis.frequencies.size();
-    for (std::size_t sweep = 0; sweep < analysis.sweeps.size(); ++sweep) {
-        const std::size_t frequency = sweep % count;
-        const double margin = Margin(analysis.sweeps[sweep].At(length), analysis.limits);
-        if (!weakest.column || margin < weakest.measure ||
-            (margin == weakest.measure && frequency < *weakest.column)) {
-            weakest.column = frequency;
-            weakest.measure = margin;
-        }
-    }
-    return weakest;
-}
-
 // With the line's factor uncertain and a line to take out, each factor gives its own feed
 // point: the same line both ways, as on the bench.
 void SweepEachFactorBothWays(const FullModelRequest& request, const MeasuredSource& source,
@@ -155,6 +138,18 @@ void Widen(RecoveredFeedPoint& recovered, Impedance feed) {
     recovered.highest = upper(*recovered.highest, feed);
 }
 
+// The passive load nearest: a measurement moved by |ΔS11| may ask for less than no
+// resistance, which no antenna has.
+std::optional<Impedance> PassiveFeedBehind(std::complex<double> s11, const MeasuredSource& source,
+                                           const LineAtFrequency& line) {
+    std::optional<Impedance> feed =
+        FeedPointBehind(s11, source.measurement.referenceOhms, line, source.measuredThrough);
+    if (feed && feed->real() < 0.0) {
+        feed = Impedance(0.0, feed->imag());
+    }
+    return feed;
+}
+
 // Every measurement within |ΔS11| of the one read, through every line within ΔZ0 and the
 // factor's span, each the same line both ways: where all of them suit, and where any does.
 Spread SpreadOf(const FullModelRequest& request, const MeasuredSource& source,
@@ -176,13 +171,7 @@ Spread SpreadOf(const FullModelRequest& request, const MeasuredSource& source,
             std::fill(suits.begin(), suits.end(), 1);
             for (const double factor : LineFactors(request)) {
                 const LineAtFrequency line = LineAt(constants, factor, at.mhz);
-                std::optional<Impedance> feed = FeedPointBehind(
-                    s11, source.measurement.referenceOhms, line, source.measuredThrough);
-                // The passive load nearest: a measurement moved by |ΔS11| may ask for
-                // less than no resistance, which no antenna has.
-                if (feed && feed->real() < 0.0) {
-                    feed = Impedance(0.0, feed->imag());
-                }
+                const std::optional<Impedance> feed = PassiveFeedBehind(s11, source, line);
                 if (!IsUsable(feed)) {
                     spread.recovered.lowest.reset();
                     std::fill(suits.begin(), suits.end(), 0);
@@ -232,12 +221,8 @@ Spread NetworkSpreadOf(const FullModelRequest& request, const MeasuredSource& so
             std::fill(suits.begin(), suits.end(), 1);
             for (const double factor : LineFactors(request)) {
                 single.inputs.lineVelocityFactor = factor;
-                std::optional<Impedance> feed =
-                    FeedPointBehind(s11, source.measurement.referenceOhms,
-                                    LineAt(shifted, factor, at.mhz), source.measuredThrough);
-                if (feed && feed->real() < 0.0) {
-                    feed = Impedance(0.0, feed->imag());
-                }
+                const std::optional<Impedance> feed =
+                    PassiveFeedBehind(s11, source, LineAt(shifted, factor, at.mhz));
                 if (!IsUsable(feed)) {
                     spread.recovered.lowest.reset();
                     std::fill(suits.begin(), suits.end(), 0);
