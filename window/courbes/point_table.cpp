@@ -18,31 +18,6 @@ constexpr std::array<const char*, 8> kNetworkHeaders = {
     "Réseau (dB)", "Total (dB)", "Réglage", "Accordable",
 };
 
-const std::string& NetworkCell(const PointRow& row, int column) {
-    switch (column) {
-        case 4:
-            return row.tunerLoss;
-        case 5:
-            return row.totalLoss;
-        case 6:
-            return row.setting;
-        case 7:
-            return row.verdict;
-        default:
-            break;
-    }
-    switch (column) {
-        case 0:
-            return row.frequency;
-        case 1:
-            return row.impedance;
-        case 2:
-            return row.swr;
-        default:
-            return row.loss;
-    }
-}
-
 const std::string& Cell(const PointRow& row, int column) {
     switch (column) {
         case 0:
@@ -55,6 +30,21 @@ const std::string& Cell(const PointRow& row, int column) {
             return row.loss;
         default:
             return row.verdict;
+    }
+}
+
+const std::string& NetworkCell(const PointRow& row, int column) {
+    switch (column) {
+        case 4:
+            return row.tunerLoss;
+        case 5:
+            return row.totalLoss;
+        case 6:
+            return row.setting;
+        case 7:
+            return row.verdict;
+        default:
+            return Cell(row, column);  // the first four, as without a network
     }
 }
 
