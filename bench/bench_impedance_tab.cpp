@@ -38,16 +38,16 @@ struct Case {
 constexpr Case kCases[] = {{"40", false}, {"40", true}, {"1000", true}, {"10000", true}};
 
 levy::FullModelRequest RequestOf(const Case& c) {
-    levy::window::MainInputs inputs;
+    levy::present::MainInputs inputs;
     inputs.texts = {"0.95", "20", "0.92", c.max};
-    levy::window::CourbesOptions options;
+    levy::present::CourbesOptions options;
     if (c.everyBandWhole) {
         inputs.bands.set();
         options.wholeBand = true;
     } else {
         inputs.bands.set(2).set(4).set(6);
     }
-    return levy::window::ImpedanceRequest(inputs, options, {}).request.value();
+    return levy::present::ImpedanceRequest(inputs, options, {}).request.value();
 }
 
 void BM_AtTunerStage(benchmark::State& timing) {
@@ -55,8 +55,8 @@ void BM_AtTunerStage(benchmark::State& timing) {
     levy::FeedPointSolver solver;
     const std::vector<levy::FeedPoint> feedPoints = levy::SolveFeedPoints(solver, request);
     for (auto _ : timing) {
-        const levy::window::ImpedanceResult result =
-            levy::window::ComputeImpedance(request, feedPoints, {400, 500});
+        const levy::present::ImpedanceResult result =
+            levy::present::ComputeImpedance(request, feedPoints, {400, 500});
         benchmark::DoNotOptimize(result.analysis.get());
     }
     timing.counters["frequencies"] = double(feedPoints.size());

@@ -14,13 +14,15 @@
 #include <vector>
 
 #include "antenna/antenna_error.h"
+#include "antenna/engine_lookup.h"
 #include "antenna/interruption.h"
 #include "calc/calculation_error.h"
 #include "cli/cli_request.h"
 #include "cli/exit_status.h"
-#include "cli/full_model_output.h"
-#include "cli/measured_model_output.h"
 #include "cli/standard_output.h"
+#include "cli/terminal_progress.h"
+#include "present/full_model_output.h"
+#include "present/measured_model_output.h"
 #include "present/request_output.h"
 
 namespace {
@@ -63,7 +65,13 @@ int RunRequest(const levy::cli::CliRequest& request) {
     std::string note;
     try {
         if (request.model == levy::cli::Model::Full) {
-            levy::cli::FullModelAnswer full = levy::cli::FullModelOutput(request);
+            // Alive for the whole stage, so that its line is wiped before the answer is written.
+            levy::cli::TerminalProgress progress;
+            const levy::cli::EngineAccess engine{
+                levy::ProjectEngine(),
+                [&progress](std::size_t done, std::size_t total) { progress.Show(done, total); },
+                levy::cli::TellArms};
+            levy::cli::FullModelAnswer full = levy::cli::FullModelOutput(request, engine);
             answer.emplace(std::move(full.answer));
             note = std::move(full.note);
         } else if (request.model == levy::cli::Model::Measured) {

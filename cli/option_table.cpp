@@ -152,7 +152,7 @@ void SetLineUncertainty(Reading& reading, const std::string& text) {
 }
 
 void SetArmSweep(Reading& reading, const std::string& text) {
-    const window::ArmSweepOption option = window::ReadArmSweepOption(text);
+    const present::ArmSweepOption option = present::ReadArmSweepOption(text);
     if (!option.sweep) {
         RejectArmSweep(text, option.why);
     }

@@ -6,7 +6,7 @@
 #include "analysis/option_values.h"
 #include "present/model.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 // Digits of whole metres that a field takes, far beyond any antenna.
@@ -128,4 +128,4 @@ ArmSweepOption ReadArmSweepOption(std::string_view text) {
     return {ArmSweep{*low, *high, *step}, {}};
 }
 
-}  // namespace levy::window
+}  // namespace levy::present

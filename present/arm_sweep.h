@@ -9,7 +9,7 @@
 
 #include "analysis/arm_map.h"
 
-namespace levy::window {
+namespace levy::present {
 
 // A length in metres with at most two decimals, a comma or a point, blanks around: whole
 // centimetres. None for anything else, an empty or negative text included.
@@ -47,4 +47,4 @@ struct ArmSweepOption {
 
 ArmSweepOption ReadArmSweepOption(std::string_view text);
 
-}  // namespace levy::window
+}  // namespace levy::present

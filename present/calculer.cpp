@@ -5,7 +5,7 @@
 #include "calc/report_text.h"
 #include "fast/calculate.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 // A box that remembers whether the press wrote it back.
@@ -49,4 +49,4 @@ CalculerResult PressCalculer(const BoxTexts& texts, double threshold,
     return result;
 }
 
-}  // namespace levy::window
+}  // namespace levy::present

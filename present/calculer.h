@@ -11,7 +11,7 @@
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
 
-namespace levy::window {
+namespace levy::present {
 
 struct BoxTexts {
     std::string wireVelocityFactor;
@@ -41,4 +41,4 @@ struct CalculerResult {
 CalculerResult PressCalculer(const BoxTexts& texts, double threshold,
                              std::bitset<kBandCount> bands);
 
-}  // namespace levy::window
+}  // namespace levy::present

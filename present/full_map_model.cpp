@@ -10,7 +10,7 @@
 #include "antenna/antenna_error.h"
 #include "calc/calculation_error.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 std::vector<double> FrequenciesOf(const FullModelRequest& request) {
@@ -266,4 +266,4 @@ std::string FullMapSummaryText(const MapResult& result) {
            FrenchDecimal(detail.highestLossDb, 2) + " dB (vert pâle) ; blanc : aucune longueur.";
 }
 
-}  // namespace levy::window
+}  // namespace levy::present

@@ -17,7 +17,7 @@
 #include "present/impedance_model.h"
 #include "present/map_model.h"
 
-namespace levy::window {
+namespace levy::present {
 
 // What the engine is asked for: the same key, the same feed points.
 struct FullMapKey {
@@ -75,4 +75,4 @@ std::string FullMapReadoutText(const MapResult& result, std::size_t arm, std::si
 // The legend of the shades, and the recommended pair.
 std::string FullMapSummaryText(const MapResult& result);
 
-}  // namespace levy::window
+}  // namespace levy::present

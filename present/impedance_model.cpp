@@ -13,7 +13,7 @@
 #include "antenna/antenna_error.h"
 #include "calc/calculation_error.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -796,4 +796,4 @@ std::vector<SeriesPoint> ReduceDrawnSeries(const FullModelAnalysis& analysis,
         buckets);
 }
 
-}  // namespace levy::window
+}  // namespace levy::present

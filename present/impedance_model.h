@@ -19,7 +19,7 @@
 #include "present/model.h"
 #include "present/smith_model.h"
 
-namespace levy::window {
+namespace levy::present {
 
 // The tab's number fields, in the order they are laid out.
 enum class ImpedanceField : std::size_t {
@@ -253,4 +253,4 @@ std::vector<SeriesPoint> ReduceDrawnSeries(const FullModelAnalysis& analysis,
                                            std::span<const float> values, double fromLength,
                                            double toLength, std::size_t buckets);
 
-}  // namespace levy::window
+}  // namespace levy::present

@@ -10,7 +10,7 @@
 #include "analysis/option_values.h"
 #include "calc/calculation_error.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 // Arms mapped between two looks at whether newer inputs made the map stale.
@@ -256,4 +256,4 @@ std::size_t NearestMapSample(const MapResult& result, double length) {
     return NearestLengthSample(lengths, lengths.size(), length);
 }
 
-}  // namespace levy::window
+}  // namespace levy::present

@@ -16,7 +16,7 @@
 #include "present/arm_sweep.h"
 #include "present/model.h"
 
-namespace levy::window {
+namespace levy::present {
 
 struct FullMapDetail;
 
@@ -77,4 +77,4 @@ std::string MapSummaryText(const MapResult& result);
 std::size_t NearestArm(const MapResult& result, double armLength);
 std::size_t NearestMapSample(const MapResult& result, double length);
 
-}  // namespace levy::window
+}  // namespace levy::present

@@ -9,7 +9,7 @@
 #include "present/impedance_model.h"
 #include "present/model.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 // Capital first and a full stop, but the file's own tokens kept as they are written.
@@ -78,4 +78,4 @@ MeasuredHints ReadMeasuredTexts(const MeasuredTexts& texts, MeasuredSource& sour
     return hints;
 }
 
-}  // namespace levy::window
+}  // namespace levy::present

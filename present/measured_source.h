@@ -11,7 +11,7 @@
 
 #include "fullmodel/measured_model.h"
 
-namespace levy::window {
+namespace levy::present {
 
 struct LoadedMeasurement {
     std::shared_ptr<const Measurement> measurement;  // null when the file does not read
@@ -43,4 +43,4 @@ using MeasuredHints = std::vector<std::string>;
 // read keeps the value before.
 MeasuredHints ReadMeasuredTexts(const MeasuredTexts& texts, MeasuredSource& source);
 
-}  // namespace levy::window
+}  // namespace levy::present

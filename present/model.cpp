@@ -11,7 +11,7 @@
 #include "calc/calculation_error.h"
 #include "formats/fixed_decimals.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 std::vector<std::string_view> FrequencyWords(std::string_view text) {
@@ -345,4 +345,4 @@ CourbesResult ComputeCourbes(const MainInputs& inputs, const CourbesOptions& opt
     return result;
 }
 
-}  // namespace levy::window
+}  // namespace levy::present

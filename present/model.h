@@ -19,7 +19,7 @@
 #include "analysis/band_plan.h"
 #include "calc/line_scan.h"
 
-namespace levy::window {
+namespace levy::present {
 
 // What the main window holds: the four box texts, the selected list items, the threshold.
 struct MainInputs {
@@ -204,4 +204,4 @@ std::vector<SeriesPoint> ReduceSamples(std::span<const double> lengths, std::siz
     return points;
 }
 
-}  // namespace levy::window
+}  // namespace levy::present

@@ -48,10 +48,10 @@ bool AsksForAnalysis(const CliRequest& request) {
 
 // The report as the window writes it, for the same box texts.
 std::string ReportOutput(const CliRequest& request) {
-    const window::CalculerResult press =
-        window::PressCalculer({request.wireVelocityFactor, request.armLength,
-                               request.lineVelocityFactor, request.maxLineLength},
-                              request.threshold, request.bands);
+    const present::CalculerResult press =
+        present::PressCalculer({request.wireVelocityFactor, request.armLength,
+                                request.lineVelocityFactor, request.maxLineLength},
+                               request.threshold, request.bands);
     if (press.fault) {
         throw CalculationError(*press.fault);
     }

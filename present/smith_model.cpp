@@ -6,7 +6,7 @@
 
 #include "feedline/tuner.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 // Enough for a circle of the whole chart to look round at any size a screen gives it.
@@ -140,4 +140,4 @@ std::vector<Polyline> ReduceTracesToBudget(const std::vector<Polyline>& traces, 
     return reduced;
 }
 
-}  // namespace levy::window
+}  // namespace levy::present

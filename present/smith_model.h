@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace levy::window {
+namespace levy::present {
 
 // The chart is normalised to this, the transmitter's cable, as the SWR is.
 inline constexpr double kSmithReference = 50.0;
@@ -81,4 +81,4 @@ private:
 std::vector<Polyline> ReduceTracesToBudget(const std::vector<Polyline>& traces, double cell,
                                            std::size_t budget);
 
-}  // namespace levy::window
+}  // namespace levy::present

@@ -16,6 +16,9 @@ packages=(
     xvfb xauth x11-utils time
     # the engine's source: Debian's nec2c source package, unpacked and patched
     dpkg-dev patch debian-archive-keyring
+    # Debian's own nec2c: the engine some tests reach through PATH and their wrappers, and
+    # the uncorrected engine the known-answers test shows failing
+    nec2c
     # fuzzing
     clang libclang-rt-14-dev
     # packaging and its checks

@@ -108,13 +108,13 @@ val OptionalNumber(const std::optional<double>& value) {
 // The four boxes as they read after the press (commas turned into points), and the report
 // box as the window fills it, a fault's message on a line of its own after what was found.
 val Calculer(const val& inputs) {
-    const window::BoxTexts texts{Text(inputs, "coefFil"), Text(inputs, "bras"),
-                                 Text(inputs, "coefLigne"), Text(inputs, "max")};
+    const present::BoxTexts texts{Text(inputs, "coefFil"), Text(inputs, "bras"),
+                                  Text(inputs, "coefLigne"), Text(inputs, "max")};
     val result = val::object();
     result.set("erreur", val::null());
-    window::CalculerResult press;
+    present::CalculerResult press;
     try {
-        press = window::PressCalculer(texts, Threshold(inputs), Bands(inputs));
+        press = present::PressCalculer(texts, Threshold(inputs), Bands(inputs));
         if (press.fault) {
             result.set("erreur", std::string(FaultMessage(*press.fault)));
         }
@@ -193,15 +193,15 @@ val LireNombreStrict(const std::string& text) {
 
 val LireEcart(const std::string& text) {
     val result = val::object();
-    const std::string hint = window::UncertaintyHint(text);
+    const std::string hint = present::UncertaintyHint(text);
     result.set("indice", hint);
     result.set("valeur",
-               hint.empty() ? OptionalNumber(window::ReadOptionNumber(text)) : val::null());
+               hint.empty() ? OptionalNumber(present::ReadOptionNumber(text)) : val::null());
     return result;
 }
 
 val LireFrequences(const std::string& text) {
-    const window::FrequencyList list = window::ReadFrequencyList(text);
+    const present::FrequencyList list = present::ReadFrequencyList(text);
     val result = val::object();
     result.set("indice", list.hint);
     result.set("khz", list.hint.empty() ? Doubles(list.khz) : val::null());
@@ -209,7 +209,7 @@ val LireFrequences(const std::string& text) {
 }
 
 val LireBras(const std::string& from, const std::string& to, const std::string& step) {
-    const window::ArmSweepReading reading = window::ReadArmSweep(from, to, step);
+    const present::ArmSweepReading reading = present::ReadArmSweep(from, to, step);
     val result = val::object();
     result.set("indiceDe", reading.fromHint);
     result.set("indiceA", reading.toHint);
@@ -226,8 +226,8 @@ val LireBras(const std::string& from, const std::string& to, const std::string& 
     return result;
 }
 
-window::MainInputs MainInputsOf(const val& inputs) {
-    window::MainInputs main;
+present::MainInputs MainInputsOf(const val& inputs) {
+    present::MainInputs main;
     main.texts = {Text(inputs, "coefFil"), Text(inputs, "bras"), Text(inputs, "coefLigne"),
                   Text(inputs, "max")};
     main.bands = Bands(inputs);
@@ -236,8 +236,8 @@ window::MainInputs MainInputsOf(const val& inputs) {
 }
 
 // Options already read from their fields: numbers, as the window keeps them.
-window::CourbesOptions OptionsOf(const val& options) {
-    window::CourbesOptions courbes;
+present::CourbesOptions OptionsOf(const val& options) {
+    present::CourbesOptions courbes;
     courbes.wholeBand = Flag(options, "bandeEntiere");
     courbes.plan = Plan(options);
     courbes.uncertainty = {Number(options, "ecartFil"), Number(options, "ecartLigne")};
@@ -251,9 +251,9 @@ window::CourbesOptions OptionsOf(const val& options) {
 std::shared_ptr<const Analysis> shownAnalysis;
 double shownThreshold = kLowImpedanceThreshold;
 
-val RangeRowsOf(const std::vector<window::RangeRow>& rows) {
+val RangeRowsOf(const std::vector<present::RangeRow>& rows) {
     val array = val::array();
-    for (const window::RangeRow& row : rows) {
+    for (const present::RangeRow& row : rows) {
         val item = val::object();
         item.set("debut", row.start);
         item.set("fin", row.end);
@@ -270,15 +270,15 @@ val RangeRowsOf(const std::vector<window::RangeRow>& rows) {
 val ColumnTitles(const Analysis& analysis) {
     std::vector<std::string> titles;
     for (const Column& column : analysis.columns) {
-        titles.push_back(window::ColumnTitle(column));
+        titles.push_back(present::ColumnTitle(column));
     }
     return Strings(titles);
 }
 
 val Courbes(const val& inputs, const val& options) {
-    window::CourbesResult result;
+    present::CourbesResult result;
     try {
-        result = window::ComputeCourbes(MainInputsOf(inputs), OptionsOf(options));
+        result = present::ComputeCourbes(MainInputsOf(inputs), OptionsOf(options));
     } catch (const std::bad_alloc&) {
         result.error = kOutOfMemory;
     }
@@ -291,7 +291,7 @@ val Courbes(const val& inputs, const val& options) {
     }
     const Analysis& analysis = *result.analysis;
     shown.set("seuil", result.threshold);
-    shown.set("seuilTexte", "Seuil " + window::FrenchDecimal(result.threshold, 2));
+    shown.set("seuilTexte", "Seuil " + present::FrenchDecimal(result.threshold, 2));
     shown.set("longueurMax", result.maxLength);
     shown.set("colonnes", ColumnTitles(analysis));
     shown.set("lignes", RangeRowsOf(result.rows));
@@ -307,7 +307,7 @@ val Courbes(const val& inputs, const val& options) {
     if (analysis.recommended && !noBand) {
         const double centre = centres[*analysis.recommended];
         shown.set("conseillee", centre);
-        shown.set("conseilleeTexte", "Conseillée : " + window::FrenchDecimal(centre, 1) + " m");
+        shown.set("conseilleeTexte", "Conseillée : " + present::FrenchDecimal(centre, 1) + " m");
     } else {
         shown.set("conseillee", val::null());
     }
@@ -327,8 +327,8 @@ val Series(double fromLength, double toLength, double pixels) {
     for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
         std::vector<double> lengths;
         std::vector<double> factors;
-        for (const window::SeriesPoint& point :
-             window::ReduceSeries(analysis, column, fromLength, toLength, buckets)) {
+        for (const present::SeriesPoint& point :
+             present::ReduceSeries(analysis, column, fromLength, toLength, buckets)) {
             lengths.push_back(point.length);
             factors.push_back(point.factor);
         }
@@ -341,7 +341,7 @@ val Series(double fromLength, double toLength, double pixels) {
     // The shade of the ranges where every band suits, widened to a pixel at least.
     const double metresPerPixel = (toLength - fromLength) / static_cast<double>(buckets);
     std::vector<double> shade;
-    for (const window::SeriesPoint& step : window::RangeShade(analysis, 1.0, metresPerPixel)) {
+    for (const present::SeriesPoint& step : present::RangeShade(analysis, 1.0, metresPerPixel)) {
         shade.push_back(step.length);
     }
     series.set("plages", Doubles(shade));
@@ -352,18 +352,18 @@ val Lecture(double length) {
     if (!shownAnalysis) {
         return val::null();
     }
-    const std::size_t sample = window::NearestSample(*shownAnalysis, length);
+    const std::size_t sample = present::NearestSample(*shownAnalysis, length);
     val reading = val::object();
     reading.set("longueur", shownAnalysis->lengths[sample]);
-    reading.set("texte", window::ReadoutText(*shownAnalysis, sample));
+    reading.set("texte", present::ReadoutText(*shownAnalysis, sample));
     return reading;
 }
 
 val CheckAt(const Analysis& analysis, double length, double threshold) {
-    const std::size_t sample = window::NearestSample(analysis, length);
+    const std::size_t sample = present::NearestSample(analysis, length);
     val check = val::object();
     check.set("longueur", analysis.lengths[sample]);
-    check.set("texte", window::CheckLineText(analysis, sample, threshold));
+    check.set("texte", present::CheckLineText(analysis, sample, threshold));
     return check;
 }
 
@@ -378,15 +378,15 @@ val CheckMessage(const std::string& text) {
 // that the advice is for the length typed and never for the chart's last sample.
 val CheckBeyondChart(const val& inputs, const val& options, double length) {
     if (length > kMaxAdmittedLineLength) {
-        return CheckMessage("Au-delà de " + window::FrenchDecimal(kMaxAdmittedLineLength, 0) +
+        return CheckMessage("Au-delà de " + present::FrenchDecimal(kMaxAdmittedLineLength, 0) +
                             " m, une ligne n'est pas jugée.");
     }
-    window::MainInputs main = MainInputsOf(inputs);
+    present::MainInputs main = MainInputsOf(inputs);
     const double reach = std::min(length + std::max(length / 2.0, 10.0), kMaxAdmittedLineLength);
     main.texts.maxLineLength = NumberInText(std::ceil(reach));
-    window::CourbesResult wider;
+    present::CourbesResult wider;
     try {
-        wider = window::ComputeCourbes(main, OptionsOf(options), 1);
+        wider = present::ComputeCourbes(main, OptionsOf(options), 1);
     } catch (const std::bad_alloc&) {
         return CheckMessage(kOutOfMemory);
     }
@@ -414,19 +414,19 @@ std::string CourbesCsv() {
 
 // --- The map of arms and lines -----------------------------------------------------------
 
-std::shared_ptr<window::MapResult> shownMap;
+std::shared_ptr<present::MapResult> shownMap;
 
 val Carte(const val& inputs, const val& options, const val& sweep, double columns, double rows) {
     const ArmSweep arms{static_cast<long long>(Number(sweep, "deCm")),
                         static_cast<long long>(Number(sweep, "aCm")),
                         static_cast<long long>(Number(sweep, "pasCm"))};
-    auto result = std::make_shared<window::MapResult>();
+    auto result = std::make_shared<present::MapResult>();
     try {
-        *result = window::ComputeMap(MainInputsOf(inputs), OptionsOf(options), arms,
-                                     static_cast<std::size_t>(std::max(columns, 1.0)),
-                                     static_cast<std::size_t>(std::max(rows, 1.0)));
+        *result = present::ComputeMap(MainInputsOf(inputs), OptionsOf(options), arms,
+                                      static_cast<std::size_t>(std::max(columns, 1.0)),
+                                      static_cast<std::size_t>(std::max(rows, 1.0)));
     } catch (const std::bad_alloc&) {
-        result = std::make_shared<window::MapResult>();
+        result = std::make_shared<present::MapResult>();
         result->error = kOutOfMemory;
     }
     shownMap = result->map ? result : nullptr;
@@ -446,8 +446,8 @@ val Carte(const val& inputs, const val& options, const val& sweep, double column
     shown.set("derniereLongueur", map.lengths.back());
     shown.set("longueurs", static_cast<double>(map.lengths.size()));
     shown.set("brasPrincipal", result->mainArm);
-    shown.set("brasPrincipalTexte", window::FrenchDecimal(result->mainArm, 2));
-    shown.set("resume", window::MapSummaryText(*result));
+    shown.set("brasPrincipalTexte", present::FrenchDecimal(result->mainArm, 2));
+    shown.set("resume", present::MapSummaryText(*result));
     return shown;
 }
 
@@ -455,8 +455,8 @@ val LectureCarte(double armLength, double lineLength) {
     if (!shownMap) {
         return val::null();
     }
-    return val(window::MapReadoutText(*shownMap, window::NearestArm(*shownMap, armLength),
-                                      window::NearestMapSample(*shownMap, lineLength)));
+    return val(present::MapReadoutText(*shownMap, present::NearestArm(*shownMap, armLength),
+                                       present::NearestMapSample(*shownMap, lineLength)));
 }
 
 // --- What the page names -----------------------------------------------------------------
@@ -496,11 +496,11 @@ std::string Version() {
 
 }  // namespace
 
-window::MainInputs MainInputsFromPage(const val& inputs) {
+present::MainInputs MainInputsFromPage(const val& inputs) {
     return MainInputsOf(inputs);
 }
 
-window::CourbesOptions CourbesOptionsFromPage(const val& options) {
+present::CourbesOptions CourbesOptionsFromPage(const val& options) {
     return OptionsOf(options);
 }
 

@@ -22,6 +22,7 @@
 #include "calc/decimal_text.h"
 #include "formats/arm_map_csv.h"
 #include "fullmodel/full_model_map.h"
+#include "present/engine_size.h"
 #include "present/full_map_model.h"
 #include "web/full_model_bindings.h"
 
@@ -41,7 +42,7 @@ struct MapAsked {
 };
 
 std::optional<MapAsked> mapAsked;
-std::shared_ptr<window::MapResult> shownFullMap;
+std::shared_ptr<present::MapResult> shownFullMap;
 
 val Failure(const std::string& message) {
     val result = val::object();
@@ -76,8 +77,8 @@ void CheckRunCount(std::size_t arms, std::size_t frequencies) {
 
 // "le bras de 20,00 m à 7100 kHz", for the engine's failures.
 std::string Subject(double arm, const EvaluatedFrequency& frequency) {
-    return "le bras de " + window::FrenchDecimal(arm, 2) + " m à " +
-           window::FrequencyTitle(frequency);
+    return "le bras de " + present::FrenchDecimal(arm, 2) + " m à " +
+           present::FrequencyTitle(frequency);
 }
 
 // Each arm's decks, one per frequency, the wire cut for that frequency alone.
@@ -87,7 +88,7 @@ val DecksOf(const MapAsked& asked) {
         const double arm = asked.sweep.ArmLength(index);
         const FullModelRequest request = ArmRequest(asked.request, arm);
         CheckFullModel(request);
-        CheckEngineSize(request);
+        present::CheckEngineSize(request);
         const Doublet doublet = DoubletOf(request);
         for (const EvaluatedFrequency& frequency : asked.frequencies) {
             const double khz = frequency.khz;
@@ -105,9 +106,9 @@ val CarteCompleteDemande(const val& inputs, const val& options, const val& sweep
                          const val& chosen) {
     mapAsked.reset();
     shownFullMap.reset();
-    const window::ImpedanceRequestOrError made =
-        window::ImpedanceRequest(MainInputsFromPage(inputs), CourbesOptionsFromPage(options),
-                                 ImpedanceOptionsFromPage(texts, chosen));
+    const present::ImpedanceRequestOrError made =
+        present::ImpedanceRequest(MainInputsFromPage(inputs), CourbesOptionsFromPage(options),
+                                  ImpedanceOptionsFromPage(texts, chosen));
     if (!made.request) {
         return Failure(made.error);
     }
@@ -129,9 +130,9 @@ val CarteCompleteDemande(const val& inputs, const val& options, const val& sweep
         mapAsked = std::move(asked);
         return result;
     } catch (const std::bad_alloc&) {
-        return Failure(window::kNotEnoughMemory);
+        return Failure(present::kNotEnoughMemory);
     } catch (const std::exception& error) {
-        return Failure(window::ImpedanceErrorText(error));
+        return Failure(present::ImpedanceErrorText(error));
     }
 }
 
@@ -159,9 +160,9 @@ std::vector<std::vector<FeedPoint>> FeedPointsOf(const MapAsked& asked, const va
     return points;
 }
 
-val Shown(const window::MapResult& result) {
+val Shown(const present::MapResult& result) {
     const ArmMap& map = *result.map;
-    const window::FullMapDetail& detail = *result.full;
+    const present::FullMapDetail& detail = *result.full;
     val shown = val::object();
     shown.set("erreur", val::null());
     shown.set("complet", true);
@@ -175,8 +176,8 @@ val Shown(const window::MapResult& result) {
     shown.set("derniereLongueur", map.lengths.back());
     shown.set("longueurs", static_cast<double>(map.lengths.size()));
     shown.set("brasPrincipal", result.mainArm);
-    shown.set("brasPrincipalTexte", window::FrenchDecimal(result.mainArm, 2));
-    shown.set("resume", window::FullMapSummaryText(result));
+    shown.set("brasPrincipalTexte", present::FrenchDecimal(result.mainArm, 2));
+    shown.set("resume", present::FullMapSummaryText(result));
     if (detail.recommendedArm) {
         const ArmRow& row = map.rows[*detail.recommendedArm];
         shown.set("conseilBras", row.armLength);
@@ -186,8 +187,8 @@ val Shown(const window::MapResult& result) {
         shown.set("conseilLigne", val::null());
     }
     const bool suits = std::isfinite(detail.lowestLossDb);
-    shown.set("pertesMin", suits ? window::FrenchDecimal(detail.lowestLossDb, 2) : "");
-    shown.set("pertesMax", suits ? window::FrenchDecimal(detail.highestLossDb, 2) : "");
+    shown.set("pertesMin", suits ? present::FrenchDecimal(detail.lowestLossDb, 2) : "");
+    shown.set("pertesMax", suits ? present::FrenchDecimal(detail.highestLossDb, 2) : "");
     return shown;
 }
 
@@ -196,16 +197,16 @@ val CarteCompleteAnalyse(const val& runs, double columns, double rows) {
     if (!mapAsked) {
         return Failure("Aucune carte en cours.");
     }
-    auto result = std::make_shared<window::MapResult>();
+    auto result = std::make_shared<present::MapResult>();
     try {
-        *result = window::FullMapOfFeedPoints(mapAsked->request, mapAsked->sweep,
-                                              FeedPointsOf(*mapAsked, runs),
-                                              static_cast<std::size_t>(std::max(columns, 1.0)),
-                                              static_cast<std::size_t>(std::max(rows, 1.0)));
+        *result = present::FullMapOfFeedPoints(mapAsked->request, mapAsked->sweep,
+                                               FeedPointsOf(*mapAsked, runs),
+                                               static_cast<std::size_t>(std::max(columns, 1.0)),
+                                               static_cast<std::size_t>(std::max(rows, 1.0)));
     } catch (const std::bad_alloc&) {
-        return Failure(window::kNotEnoughMemory);
+        return Failure(present::kNotEnoughMemory);
     } catch (const std::exception& error) {
-        return Failure(window::ImpedanceErrorText(error));
+        return Failure(present::ImpedanceErrorText(error));
     }
     if (!result->map) {
         return Failure(result->error);
@@ -218,9 +219,9 @@ val LectureCarteComplete(double armLength, double lineLength) {
     if (!shownFullMap) {
         return val::null();
     }
-    return val(window::FullMapReadoutText(*shownFullMap,
-                                          window::NearestArm(*shownFullMap, armLength),
-                                          window::NearestMapSample(*shownFullMap, lineLength)));
+    return val(present::FullMapReadoutText(*shownFullMap,
+                                           present::NearestArm(*shownFullMap, armLength),
+                                           present::NearestMapSample(*shownFullMap, lineLength)));
 }
 
 // As `levyline-cli --modele complet --carte-bras … --format csv` writes it.

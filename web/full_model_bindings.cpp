@@ -22,6 +22,7 @@
 #include "formats/full_model_json.h"
 #include "formats/measured_model_json.h"
 #include "fullmodel/full_model.h"
+#include "present/engine_size.h"
 #include "present/impedance_model.h"
 #include "present/measured_source.h"
 #include "present/smith_model.h"
@@ -31,8 +32,6 @@ namespace {
 
 using emscripten::val;
 
-// As the command line bounds one calculation: every frequency times its segments.
-constexpr std::size_t kMostEngineSegments = 100'000;
 constexpr const char* kOutOfMemory =
     "Mémoire insuffisante pour ce calcul : choisissez une ligne plus courte ou moins de "
     "fréquences.";
@@ -51,17 +50,17 @@ std::string Text(const val& object, const char* key) {
 // What this worker holds between the page's calls: the tab's options as last read (a field
 // that does not read keeps its value), the request the decks were made for, the feed points
 // read for it, and the result shown.
-window::ImpedanceOptions own;
+present::ImpedanceOptions own;
 std::optional<FullModelRequest> asked;
 std::vector<EvaluatedFrequency> askedFrequencies;
 std::vector<FeedPoint> feedPoints;
-window::ImpedanceResult shown;
+present::ImpedanceResult shown;
 // With the source "mesure": the file as read (kept by the page's number for it, so that it
 // is read once), where and how well it was measured, and its name for the messages.
 struct PageMeasurement {
     double id = -1.0;
     std::string name;
-    window::LoadedMeasurement loaded;
+    present::LoadedMeasurement loaded;
 };
 PageMeasurement measurement;
 std::optional<MeasuredSource> measuredSource;
@@ -77,7 +76,7 @@ val Failure(const std::string& message) {
 val Choix() {
     val choices = val::object();
     val defaults = val::array();
-    for (const std::string& text : window::DefaultImpedanceTexts()) {
+    for (const std::string& text : present::DefaultImpedanceTexts()) {
         defaults.call<void>("push", text);
     }
     choices.set("defauts", defaults);
@@ -95,8 +94,8 @@ val Choix() {
         item.set("cle", std::string(preset.key));
         item.set("titre", std::string(preset.title));
         // The placeholders of Z0 and of the loss: the preset's own values.
-        item.set("z0", window::ShortNumber(preset.impedance));
-        item.set("pertes", window::ShortNumber(preset.loss.TotalDb(kCustomLossMhz)));
+        item.set("z0", present::ShortNumber(preset.impedance));
+        item.set("pertes", present::ShortNumber(preset.loss.TotalDb(kCustomLossMhz)));
         lines.call<void>("push", item);
     }
     choices.set("lignes", lines);
@@ -104,7 +103,7 @@ val Choix() {
     val presets = val::object();
     for (const auto& [key, kind] : {std::pair{"t", TunerKind::T}, std::pair{"l", TunerKind::L}}) {
         val texts = val::array();
-        for (const std::string& text : window::NetworkPresetTexts(kind)) {
+        for (const std::string& text : present::NetworkPresetTexts(kind)) {
             texts.call<void>("push", text);
         }
         presets.set(key, texts);
@@ -142,20 +141,20 @@ val ReadNetwork(const val& chosen) {
     if (!own.network.IsNetwork()) {
         return hints;
     }
-    window::NetworkTexts texts;
+    present::NetworkTexts texts;
     const val typed = chosen["reseau"];
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const val text = typed.isUndefined() || typed.isNull() ? val::undefined() : typed[i];
         texts[i] = text.isString() ? text.as<std::string>() : std::string();
     }
-    for (const std::string& hint : window::ReadNetworkTexts(texts, own.network)) {
+    for (const std::string& hint : present::ReadNetworkTexts(texts, own.network)) {
         hints.call<void>("push", hint);
     }
     return hints;
 }
 
-window::ImpedanceTexts TextsOf(const val& texts) {
-    window::ImpedanceTexts read;
+present::ImpedanceTexts TextsOf(const val& texts) {
+    present::ImpedanceTexts read;
     for (std::size_t i = 0; i < read.size(); ++i) {
         const val text = texts[i];
         read[i] = text.isString() ? text.as<std::string>() : std::string();
@@ -174,7 +173,7 @@ val DecksOf(const FullModelRequest& request) {
         val deck = val::object();
         deck.set("khz", khz);
         deck.set("segments", segments);
-        deck.set("sujet", window::FrequencyTitle(frequency));
+        deck.set("sujet", present::FrequencyTitle(frequency));
         deck.set("carte", NecDeck(doublet, segments, std::span(&khz, 1)));
         decks.call<void>("push", deck);
     }
@@ -202,7 +201,7 @@ void ReadMeasurementFile(const val& file) {
     }
     measurement.id = id;
     measurement.name = Text(file, "nom");
-    measurement.loaded = window::MeasurementOfText(measurement.name, text);
+    measurement.loaded = present::MeasurementOfText(measurement.name, text);
 }
 
 // The source and, for a measurement, its file and fields: the fields' hints, and the
@@ -214,14 +213,14 @@ val ReadSource(const val& chosen, val& result) {
         return hints;
     }
     static MeasuredSource read;
-    window::MeasuredTexts texts;
+    present::MeasuredTexts texts;
     const val typed = chosen["mesureTextes"];
     if (!typed.isUndefined() && !typed.isNull()) {
         texts.through = typed[0].isString() ? typed[0].as<std::string>() : std::string();
         texts.reflectionUncertainty = typed[1].isString() ? typed[1].as<std::string>() : "";
         texts.lineImpedanceUncertainty = typed[2].isString() ? typed[2].as<std::string>() : "";
     }
-    for (const std::string& hint : window::ReadMeasuredTexts(texts, read)) {
+    for (const std::string& hint : present::ReadMeasuredTexts(texts, read)) {
         hints.call<void>("push", hint);
     }
     ReadMeasurementFile(chosen["mesure"]);
@@ -229,7 +228,7 @@ val ReadSource(const val& chosen, val& result) {
         read.measurement = *measurement.loaded.measurement;
         measuredSource = read;
         result.set("etatMesure",
-                   "Mesure lue : " + window::MeasurementSummary(read.measurement) + ".");
+                   "Mesure lue : " + present::MeasurementSummary(read.measurement) + ".");
     } else {
         result.set("etatMesure", measurement.loaded.error);
     }
@@ -252,14 +251,14 @@ val MeasuredDemand(const FullModelRequest& request, val& result) {
         result.set("erreur", std::string(kOutOfMemory));
     } catch (const std::exception& error) {
         asked.reset();
-        result.set("erreur", window::ImpedanceErrorText(error));
+        result.set("erreur", present::ImpedanceErrorText(error));
     }
     return result;
 }
 
 val Demande(const val& inputs, const val& options, const val& texts, const val& chosen) {
     ReadChoices(chosen);
-    const window::ImpedanceHints hints = window::ReadImpedanceTexts(TextsOf(texts), own);
+    const present::ImpedanceHints hints = present::ReadImpedanceTexts(TextsOf(texts), own);
     val result = val::object();
     val hintList = val::array();
     for (const std::string& hint : hints) {
@@ -270,9 +269,9 @@ val Demande(const val& inputs, const val& options, const val& texts, const val& 
     result.set("indicesMesure", ReadSource(chosen, result));
     asked.reset();
     feedPoints.clear();
-    shown = window::ImpedanceFailure({});
-    const window::ImpedanceRequestOrError made =
-        window::ImpedanceRequest(MainInputsFromPage(inputs), CourbesOptionsFromPage(options), own);
+    shown = present::ImpedanceFailure({});
+    const present::ImpedanceRequestOrError made =
+        present::ImpedanceRequest(MainInputsFromPage(inputs), CourbesOptionsFromPage(options), own);
     if (!made.request) {
         result.set("erreur", made.error);
         return result;
@@ -282,7 +281,7 @@ val Demande(const val& inputs, const val& options, const val& texts, const val& 
     }
     try {
         CheckFullModel(*made.request);
-        CheckEngineSize(*made.request);
+        present::CheckEngineSize(*made.request);
         asked = made.request;
         askedFrequencies = EvaluatedFrequencies(asked->columns);
         result.set("cartes", DecksOf(*asked));
@@ -291,7 +290,7 @@ val Demande(const val& inputs, const val& options, const val& texts, const val& 
         result.set("erreur", std::string(kOutOfMemory));
     } catch (const std::exception& error) {
         asked.reset();
-        result.set("erreur", window::ImpedanceErrorText(error));
+        result.set("erreur", present::ImpedanceErrorText(error));
     }
     return result;
 }
@@ -312,7 +311,7 @@ std::string LastWords(const std::string& text) {
 FeedPoint FeedPointOf(const val& run, const EvaluatedFrequency& frequency, int segments) {
     const int status = run["statut"].as<int>();
     const std::string output = Text(run, "sortie");
-    const std::string subject = window::FrequencyTitle(frequency);
+    const std::string subject = present::FrequencyTitle(frequency);
     if (status != 0) {
         std::string reason = LastWords(Text(run, "erreurs"));
         if (reason.empty()) {
@@ -325,12 +324,12 @@ FeedPoint FeedPointOf(const val& run, const EvaluatedFrequency& frequency, int s
     return {ReadFeedImpedances(output, std::span(&khz, 1)).front(), segments};
 }
 
-val Polylines(const std::vector<window::Polyline>& traces) {
+val Polylines(const std::vector<present::Polyline>& traces) {
     val list = val::array();
-    for (const window::Polyline& trace : traces) {
+    for (const present::Polyline& trace : traces) {
         std::vector<double> xy;
         xy.reserve(2 * trace.size());
-        for (const window::PlanePoint& point : trace) {
+        for (const present::PlanePoint& point : trace) {
             xy.push_back(point.x);
             xy.push_back(point.y);
         }
@@ -339,12 +338,12 @@ val Polylines(const std::vector<window::Polyline>& traces) {
     return list;
 }
 
-val Curves(const std::vector<std::vector<window::SeriesPoint>>& curves) {
+val Curves(const std::vector<std::vector<present::SeriesPoint>>& curves) {
     val list = val::array();
-    for (const std::vector<window::SeriesPoint>& curve : curves) {
+    for (const std::vector<present::SeriesPoint>& curve : curves) {
         std::vector<double> lengths;
         std::vector<double> values;
-        for (const window::SeriesPoint& point : curve) {
+        for (const present::SeriesPoint& point : curve) {
             lengths.push_back(point.length);
             values.push_back(point.factor);
         }
@@ -356,9 +355,9 @@ val Curves(const std::vector<std::vector<window::SeriesPoint>>& curves) {
     return list;
 }
 
-val RowsOf(const std::vector<window::RangeRow>& rows) {
+val RowsOf(const std::vector<present::RangeRow>& rows) {
     val list = val::array();
-    for (const window::RangeRow& row : rows) {
+    for (const present::RangeRow& row : rows) {
         val item = val::object();
         item.set("debut", row.start);
         item.set("fin", row.end);
@@ -383,15 +382,15 @@ val Limits(const TunerLimits& limits) {
 
 val ShadeOf(const FullModelAnalysis& analysis, const std::vector<MatchRun>& runs, double step) {
     std::vector<double> shade;
-    for (const window::SeriesPoint& point : window::RunShade(analysis.lengths, runs, 1.0, step)) {
+    for (const present::SeriesPoint& point : present::RunShade(analysis.lengths, runs, 1.0, step)) {
         shade.push_back(point.length);
     }
     return Doubles(shade);
 }
 
-val Shown(const window::ImpedanceResult& result, double smithCells) {
+val Shown(const present::ImpedanceResult& result, double smithCells) {
     const FullModelAnalysis& analysis = *result.analysis;
-    const window::ImpedanceDrawing& drawing = *result.drawing;
+    const present::ImpedanceDrawing& drawing = *result.drawing;
     val view = val::object();
     view.set("erreur", val::null());
     val titles = val::array();
@@ -400,7 +399,7 @@ val Shown(const window::ImpedanceResult& result, double smithCells) {
     }
     view.set("titres", titles);
     val roles = val::array();
-    for (const window::FrequencyRole role : result.roles) {
+    for (const present::FrequencyRole role : result.roles) {
         roles.call<void>("push", static_cast<int>(role));
     }
     view.set("roles", roles);
@@ -410,7 +409,7 @@ val Shown(const window::ImpedanceResult& result, double smithCells) {
     if (analysis.recommended) {
         const double centre = analysis.lengths[analysis.ranges[*analysis.recommended].centre];
         view.set("conseillee", centre);
-        view.set("conseilleeTexte", "Conseillée : " + window::FrenchDecimal(centre, 1) + " m");
+        view.set("conseilleeTexte", "Conseillée : " + present::FrenchDecimal(centre, 1) + " m");
     } else {
         view.set("conseillee", val::null());
     }
@@ -432,7 +431,7 @@ val Shown(const window::ImpedanceResult& result, double smithCells) {
     view.set("incertaines", ShadeOf(analysis, result.uncertainRuns, step));
     view.set("mesure", result.measured);
     std::vector<double> dots;
-    for (const window::PlanePoint& point : result.measuredPoints) {
+    for (const present::PlanePoint& point : result.measuredPoints) {
         dots.push_back(point.x);
         dots.push_back(point.y);
     }
@@ -448,7 +447,7 @@ val Shown(const window::ImpedanceResult& result, double smithCells) {
     } else {
         const auto cells = static_cast<std::size_t>(std::clamp(smithCells, 20.0, 400.0));
         view.set("regionCote", static_cast<double>(cells));
-        view.set("region", Doubles(window::SmithRegionCells(
+        view.set("region", Doubles(present::SmithRegionCells(
                                {limits.rMin, limits.rMax, limits.xMax, limits.swrMax}, cells)));
     }
     val antenna = val::array();
@@ -463,8 +462,8 @@ val Shown(const window::ImpedanceResult& result, double smithCells) {
     return view;
 }
 
-window::ImpedanceResolution ResolutionOf(double buckets, double smithPixels) {
-    window::ImpedanceResolution resolution;
+present::ImpedanceResolution ResolutionOf(double buckets, double smithPixels) {
+    present::ImpedanceResolution resolution;
     resolution.buckets = static_cast<std::size_t>(std::clamp(buckets, 50.0, 4000.0));
     resolution.smithPixels = static_cast<std::size_t>(std::clamp(smithPixels, 100.0, 2000.0));
     return resolution;
@@ -473,10 +472,10 @@ window::ImpedanceResolution ResolutionOf(double buckets, double smithPixels) {
 val MeasuredAnalysis(double buckets, double smithPixels) {
     feedPoints.clear();
     try {
-        shown = window::ComputeMeasuredImpedance(*asked, *measuredSource,
-                                                 ResolutionOf(buckets, smithPixels));
+        shown = present::ComputeMeasuredImpedance(*asked, *measuredSource,
+                                                  ResolutionOf(buckets, smithPixels));
     } catch (const std::bad_alloc&) {
-        shown = window::ImpedanceFailure(kOutOfMemory);
+        shown = present::ImpedanceFailure(kOutOfMemory);
     }
     if (!shown.analysis) {
         return Failure(shown.error);
@@ -504,15 +503,15 @@ val Analyse(const val& runs, double buckets, double smithPixels) {
         return Failure(kOutOfMemory);
     } catch (const std::exception& error) {
         feedPoints.clear();
-        return Failure(window::ImpedanceErrorText(error));
+        return Failure(present::ImpedanceErrorText(error));
     }
-    window::ImpedanceResolution resolution;
+    present::ImpedanceResolution resolution;
     resolution.buckets = static_cast<std::size_t>(std::clamp(buckets, 50.0, 4000.0));
     resolution.smithPixels = static_cast<std::size_t>(std::clamp(smithPixels, 100.0, 2000.0));
     try {
-        shown = window::ComputeImpedance(*asked, feedPoints, resolution);
+        shown = present::ComputeImpedance(*asked, feedPoints, resolution);
     } catch (const std::bad_alloc&) {
-        shown = window::ImpedanceFailure(kOutOfMemory);
+        shown = present::ImpedanceFailure(kOutOfMemory);
     }
     if (!shown.analysis) {
         return Failure(shown.error);
@@ -526,12 +525,12 @@ val Lecture(double length) {
     if (!shown.analysis) {
         return val::null();
     }
-    const std::size_t sample = window::NearestImpedanceSample(*shown.analysis, length);
+    const std::size_t sample = present::NearestImpedanceSample(*shown.analysis, length);
     val reading = val::object();
     reading.set("longueur", shown.analysis->lengths[sample]);
-    reading.set("longueurTexte", window::FrenchDecimal(shown.analysis->lengths[sample], 1));
+    reading.set("longueurTexte", present::FrenchDecimal(shown.analysis->lengths[sample], 1));
     val rows = val::array();
-    for (const window::PointRow& row : window::PointRows(*shown.analysis, sample)) {
+    for (const present::PointRow& row : present::PointRows(*shown.analysis, sample)) {
         val item = val::object();
         item.set("frequence", row.frequency);
         item.set("impedance", row.impedance);
@@ -558,14 +557,14 @@ val Verifier(double length) {
     val check = val::object();
     const FullModelAnalysis& analysis = *shown.analysis;
     if (length <= analysis.lengths[analysis.sampleCount - 1] + 0.05) {
-        const std::size_t sample = window::NearestImpedanceSample(analysis, length);
+        const std::size_t sample = present::NearestImpedanceSample(analysis, length);
         check.set("longueur", analysis.lengths[sample]);
-        check.set("texte", window::ImpedanceCheckText(analysis, sample));
+        check.set("texte", present::ImpedanceCheckText(analysis, sample));
         return check;
     }
     check.set("longueur", val::null());
     if (length > kMaxAdmittedLineLength) {
-        check.set("texte", "Au-delà de " + window::FrenchDecimal(kMaxAdmittedLineLength, 0) +
+        check.set("texte", "Au-delà de " + present::FrenchDecimal(kMaxAdmittedLineLength, 0) +
                                " m, une ligne n'est pas jugée.");
         return check;
     }
@@ -576,12 +575,12 @@ val Verifier(double length) {
         const FullModelAnalysis far = measuredSource
                                           ? AnalyseMeasuredModel(wider, *measuredSource).model
                                           : AnalyseAtTuner(wider, feedPoints);
-        const std::size_t sample = window::NearestImpedanceSample(far, length);
-        check.set("texte", window::ImpedanceCheckText(far, sample));
+        const std::size_t sample = present::NearestImpedanceSample(far, length);
+        check.set("texte", present::ImpedanceCheckText(far, sample));
     } catch (const std::bad_alloc&) {
         check.set("texte", std::string(kOutOfMemory));
     } catch (const std::exception& error) {
-        check.set("texte", window::ImpedanceErrorText(error));
+        check.set("texte", present::ImpedanceErrorText(error));
     }
     return check;
 }
@@ -594,14 +593,14 @@ val Region(double frequency) {
         return val::null();
     }
     const FullModelAnalysis& analysis = *shown.analysis;
-    const std::size_t cells = window::NetworkRegionSize(analysis.network);
+    const std::size_t cells = present::NetworkRegionSize(analysis.network);
     val region = val::object();
     region.set("cote", static_cast<double>(cells));
     region.set("titre",
                "Ce que le réseau accorde à " + shown.titles[static_cast<std::size_t>(frequency)]);
     try {
         region.set("cellules",
-                   Doubles(window::NetworkRegionCells(
+                   Doubles(present::NetworkRegionCells(
                        analysis.network,
                        analysis.frequencies[static_cast<std::size_t>(frequency)].khz / 1000.0,
                        analysis.limits, cells)));
@@ -622,7 +621,7 @@ std::string Json(const val& options) {
     if (!shown.analysis || !shown.request) {
         return {};
     }
-    const window::CourbesOptions courbes = CourbesOptionsFromPage(options);
+    const present::CourbesOptions courbes = CourbesOptionsFromPage(options);
     if (shown.measured && measuredSource && asked) {
         return MeasuredModelJson(*asked, *measuredSource, measurement.name,
                                  AnalyseMeasuredModel(*asked, *measuredSource),
@@ -634,22 +633,9 @@ std::string Json(const val& options) {
 
 }  // namespace
 
-void CheckEngineSize(const FullModelRequest& request) {
-    std::vector<double> khz;
-    for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
-        khz.push_back(frequency.khz);
-    }
-    const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
-    if (segments > kMostEngineSegments) {
-        throw ChoiceError("calcul NEC-2 trop grand : " + std::to_string(segments) +
-                          " segments en tout (chaque fréquence fois ses segments), " +
-                          std::to_string(kMostEngineSegments) + " au plus");
-    }
-}
-
-const window::ImpedanceOptions& ImpedanceOptionsFromPage(const val& texts, const val& chosen) {
+const present::ImpedanceOptions& ImpedanceOptionsFromPage(const val& texts, const val& chosen) {
     ReadChoices(chosen);
-    window::ReadImpedanceTexts(TextsOf(texts), own);
+    present::ReadImpedanceTexts(TextsOf(texts), own);
     ReadNetwork(chosen);
     return own;
 }

@@ -12,15 +12,12 @@
 namespace levy::web {
 
 // The options of the Courbes part and the main window's inputs, as bindings.cpp reads them.
-window::MainInputs MainInputsFromPage(const emscripten::val& inputs);
-window::CourbesOptions CourbesOptionsFromPage(const emscripten::val& options);
+present::MainInputs MainInputsFromPage(const emscripten::val& inputs);
+present::CourbesOptions CourbesOptionsFromPage(const emscripten::val& options);
 
 // The impedance tab's options as its fields and choices read now, in this worker's own copy
 // (a field that does not read keeps its value), as completDemande reads them.
-const window::ImpedanceOptions& ImpedanceOptionsFromPage(const emscripten::val& texts,
-                                                         const emscripten::val& chosen);
-
-// The segments the engine is asked for at these frequencies, at most 100 000 (ChoiceError).
-void CheckEngineSize(const FullModelRequest& request);
+const present::ImpedanceOptions& ImpedanceOptionsFromPage(const emscripten::val& texts,
+                                                          const emscripten::val& chosen);
 
 }  // namespace levy::web

@@ -88,7 +88,7 @@ std::bitset<kBandCount> SelectedBands(const QListWidget& list) {
 }
 
 // Only a box the press wrote back is set again, as reading it did.
-void ShowBox(QLineEdit& edit, const BoxAfterPress& box) {
+void ShowBox(QLineEdit& edit, const present::BoxAfterPress& box) {
     if (box.rewritten) {
         LineEditBox(edit).SetText(box.text);
     }
@@ -227,10 +227,10 @@ void Form1::FillInitialState() {
 
 void Form1::CalculateReport() {
     BusyPointer busy;
-    const CalculerResult result =
-        PressCalculer({wireFactorBox_->text().toStdString(), armLengthBox_->text().toStdString(),
-                       lineFactorBox_->text().toStdString(), maxLengthBox_->text().toStdString()},
-                      state_.threshold, SelectedBands(*bandList_));
+    const present::CalculerResult result = present::PressCalculer(
+        {wireFactorBox_->text().toStdString(), armLengthBox_->text().toStdString(),
+         lineFactorBox_->text().toStdString(), maxLengthBox_->text().toStdString()},
+        state_.threshold, SelectedBands(*bandList_));
     ShowBox(*wireFactorBox_, result.wireVelocityFactor);
     ShowBox(*armLengthBox_, result.armLength);
     ShowBox(*lineFactorBox_, result.lineVelocityFactor);
@@ -305,8 +305,8 @@ void Form1::ShowEntriesMenu(QWidget& owner, QPoint where) {
     menu->exec(owner.mapToGlobal(where));
 }
 
-MainInputs Form1::Inputs() const {
-    MainInputs inputs;
+present::MainInputs Form1::Inputs() const {
+    present::MainInputs inputs;
     inputs.texts = {wireFactorBox_->text().toStdString(), armLengthBox_->text().toStdString(),
                     lineFactorBox_->text().toStdString(), maxLengthBox_->text().toStdString()};
     for (int row = 0; row < bandList_->count(); ++row) {

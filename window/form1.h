@@ -43,7 +43,7 @@ public:
     const CalculationState& State() const { return state_; }
 
     // What the Courbes window follows: the boxes' texts as typed, the selection, the threshold.
-    MainInputs Inputs() const;
+    present::MainInputs Inputs() const;
     void OpenCourbes();
     // The report as shown, in UTF-8.
     bool SaveReport(const QString& path);

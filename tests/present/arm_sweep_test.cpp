@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 TEST(ArmSweepOption, NamesTheFirstFaultInTheOrderOfTheOption) {
@@ -55,4 +55,4 @@ TEST(ArmSweepOption, RefusesWhatTheFieldsRefuse) {
 }
 
 }  // namespace
-}  // namespace levy::window
+}  // namespace levy::present

@@ -12,7 +12,7 @@
 #include "calc/report_text.h"
 #include "fast/calculate.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 std::bitset<kBandCount> FirstBands(std::size_t count) {
@@ -86,4 +86,4 @@ TEST(PressCalculer, GivesTheReportTheBoxesAndTheFault) {
 }
 
 }  // namespace
-}  // namespace levy::window
+}  // namespace levy::present

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 constexpr std::size_t k3650 = 2;
@@ -485,4 +485,4 @@ TEST(CourbesMap, SummaryAgreesWithTheCountAndTheProgressReachesItsTotal) {
 }
 
 }  // namespace
-}  // namespace levy::window
+}  // namespace levy::present

@@ -8,7 +8,7 @@
 
 #include <stop_token>
 
-namespace levy::window::test {
+namespace levy::present::test {
 namespace {
 
 MainInputs Inputs() {
@@ -71,4 +71,4 @@ TEST(FullMapModel, AStopGivesUpAndAFailureIsToldInFrench) {
 }
 
 }  // namespace
-}  // namespace levy::window::test
+}  // namespace levy::present::test

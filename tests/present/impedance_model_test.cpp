@@ -15,7 +15,7 @@
 #include "analysis/analysis_columns.h"
 #include "calc/calculation_error.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 using Complex = std::complex<double>;
@@ -574,4 +574,4 @@ TEST(ImpedanceResult, TheLongestLineIsDrawnWithinTheChartsPixels) {
 }
 
 }  // namespace
-}  // namespace levy::window
+}  // namespace levy::present

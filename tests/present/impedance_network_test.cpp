@@ -5,7 +5,7 @@
 
 #include "present/impedance_model.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 TEST(NetworkFields, TextsReadIntoTheChosenNetworkOrKeepTheValueBefore) {
@@ -126,4 +126,4 @@ TEST(NetworkRegion, CellsAreWhereTheNetworkMatches) {
 }
 
 }  // namespace
-}  // namespace levy::window
+}  // namespace levy::present

@@ -7,7 +7,7 @@
 
 #include "present/impedance_model.h"
 
-namespace levy::window {
+namespace levy::present {
 namespace {
 
 TEST(MeasuredSource, ItsFieldsKeepTheirValueWhenTheyDoNotRead) {
@@ -74,4 +74,4 @@ TEST(MeasuredSource, ItsPointsOnTheSmithChartAreRelativeTo50Ohms) {
 }
 
 }  // namespace
-}  // namespace levy::window
+}  // namespace levy::present

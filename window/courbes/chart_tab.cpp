@@ -157,7 +157,7 @@ QWidget* CourbesChartTab::CreateButtons() {
     return buttons;
 }
 
-void CourbesChartTab::ShowResult(const CourbesResult& result) {
+void CourbesChartTab::ShowResult(const present::CourbesResult& result) {
     result_ = result;
     if (!result_.analysis) {
         ShowError(Utf8(result_.error));
@@ -177,7 +177,7 @@ void CourbesChartTab::DrawAnalysis() {
 
     for (std::size_t column = 0; column < analysis.columns.size(); ++column) {
         QCPGraph* graph = plot_->addGraph();
-        graph->setName(Utf8(ColumnTitle(analysis.columns[column])));
+        graph->setName(Utf8(present::ColumnTitle(analysis.columns[column])));
         graph->setPen(QPen(QColor(kColumnColours[column % kColumnColours.size()]), 1.6));
         columnGraphs_.push_back(graph);
     }
@@ -190,7 +190,8 @@ void CourbesChartTab::DrawAnalysis() {
     shade_->setBrush(QColor(60, 180, 75, 70));
 
     threshold_ = plot_->addGraph();
-    threshold_->setName(QString::fromUtf8("Seuil ") + Utf8(FrenchDecimal(result_.threshold, 2)));
+    threshold_->setName(QString::fromUtf8("Seuil ") +
+                        Utf8(present::FrenchDecimal(result_.threshold, 2)));
     threshold_->setPen(QPen(Qt::black, 1.5, Qt::DashLine));
     const double end = std::max(result_.maxLength, 1.0);
     SetPoints(*threshold_, {{0.0, result_.threshold}, {end, result_.threshold}});
@@ -229,7 +230,7 @@ void CourbesChartTab::DrawSeries() {
     const QCPRange range = plot_->xAxis->range();
     // A range of one sample still shows, a pixel either side, at any zoom.
     const double metresPerPixel = range.size() / std::max(plot_->axisRect()->width(), 100);
-    SetPoints(*shade_, RangeShade(*result_.analysis, kFactorAxisTop, metresPerPixel));
+    SetPoints(*shade_, present::RangeShade(*result_.analysis, kFactorAxisTop, metresPerPixel));
     AlignRecommendationLabel();
     const std::size_t buckets = SeriesBuckets();
     const bool whole = range.lower <= 0.0 && range.upper >= result_.maxLength &&
@@ -237,9 +238,10 @@ void CourbesChartTab::DrawSeries() {
     // Antialiased lines only where they are few: thousands of steep ones would take long.
     const bool dense = range.size() * 10.0 > static_cast<double>(buckets);
     for (std::size_t column = 0; column < columnGraphs_.size(); ++column) {
-        SetPoints(*columnGraphs_[column], whole ? result_.wholeLine[column]
-                                                : ReduceSeries(*result_.analysis, column,
-                                                               range.lower, range.upper, buckets));
+        SetPoints(*columnGraphs_[column],
+                  whole ? result_.wholeLine[column]
+                        : present::ReduceSeries(*result_.analysis, column, range.lower, range.upper,
+                                                buckets));
         QCPGraph& graph = *columnGraphs_[column];
         graph.setAntialiased(!dense);
         QPen pen = graph.pen();
@@ -255,14 +257,14 @@ void CourbesChartTab::ShowReadout(QMouseEvent* event) {
         return;
     }
     const Analysis& analysis = *result_.analysis;
-    const std::size_t sample = NearestSample(analysis, plot_->xAxis->pixelToCoord(at.x()));
+    const std::size_t sample = present::NearestSample(analysis, plot_->xAxis->pixelToCoord(at.x()));
     const double length = analysis.lengths[sample];
     PlaceVerticalAt(*pointerLine_, length);
     const bool onTheLeft = at.x() < plot_->axisRect()->center().x();
     readout_->setPositionAlignment((onTheLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
     readout_->position->setCoords(length, 0.03);
     readout_->setPadding(QMargins(6, 4, 6, 4));
-    readout_->setText(Utf8(ReadoutText(analysis, sample)));
+    readout_->setText(Utf8(present::ReadoutText(analysis, sample)));
     readout_->setVisible(true);
     readoutLayer_->replot();
 }
@@ -288,7 +290,7 @@ std::optional<std::size_t> CourbesChartTab::SampleNear(double length) const {
     if (!result_.analysis) {
         return std::nullopt;
     }
-    return NearestSample(*result_.analysis, length);
+    return present::NearestSample(*result_.analysis, length);
 }
 
 double CourbesChartTab::LengthAt(std::size_t sample) const {
@@ -296,7 +298,7 @@ double CourbesChartTab::LengthAt(std::size_t sample) const {
 }
 
 QString CourbesChartTab::CheckText(std::size_t sample) const {
-    return Utf8(CheckLineText(*result_.analysis, sample, result_.threshold));
+    return Utf8(present::CheckLineText(*result_.analysis, sample, result_.threshold));
 }
 
 std::optional<std::size_t> CourbesChartTab::RangeCentre(std::size_t row) const {

@@ -30,7 +30,7 @@ class CourbesChartTab : public CourbesResultTab {
 public:
     CourbesChartTab(ErrorReporter& errorReporter, QWidget* parent = nullptr);
 
-    void ShowResult(const CourbesResult& result);
+    void ShowResult(const present::CourbesResult& result);
     // How many points across the chart a series needs for its whole line.
     std::size_t SeriesBuckets() const;
     bool ExportCsv(const QString& path) override;
@@ -55,7 +55,7 @@ private:
     void PlaceVertical(QCPItemStraightLine& line, double length) const override;
     void DrawSeries() override;
 
-    CourbesResult result_;
+    present::CourbesResult result_;
 
     std::vector<QCPGraph*> columnGraphs_;
     QCPGraph* threshold_ = nullptr;

@@ -275,15 +275,16 @@ void CourbesWindow::ReadOptionFields() {
     options_.plan = plan_->currentIndex() == 1 ? BandPlan::Iaru1 : BandPlan::France;
     const auto readUncertainty = [](const QLineEdit& field, QLabel& hint, double& value) {
         const std::string text = field.text().toStdString();
-        const std::string problem = UncertaintyHint(text);
+        const std::string problem = present::UncertaintyHint(text);
         ShowHint(hint, problem);
         if (problem.empty()) {
-            value = *ReadOptionNumber(text);
+            value = *present::ReadOptionNumber(text);
         }
     };
     readUncertainty(*wireUncertainty_, *wireHint_, options_.uncertainty.wire);
     readUncertainty(*lineUncertainty_, *lineHint_, options_.uncertainty.line);
-    FrequencyList extra = ReadFrequencyList(extraFrequencies_->text().toStdString());
+    present::FrequencyList extra =
+        present::ReadFrequencyList(extraFrequencies_->text().toStdString());
     ShowHint(*extraHint_, extra.hint);
     if (extra.hint.empty()) {
         options_.extraKhz = std::move(extra.khz);
@@ -319,7 +320,7 @@ bool CourbesWindow::IsCalculating() const {
            impedanceTab_->IsCalculating();
 }
 
-QFuture<CourbesResult> CourbesWindow::RunOnThreadPool(ChartJob job) {
+QFuture<present::CourbesResult> CourbesWindow::RunOnThreadPool(ChartJob job) {
     return QtConcurrent::run(std::move(job));
 }
 
@@ -327,7 +328,7 @@ QFuture<CourbesResult> CourbesWindow::RunOnThreadPool(ChartJob job) {
 // overtook is dropped when it ends.
 void CourbesWindow::Recalculate() {
     const unsigned generation = ++generation_;
-    auto* watcher = new QFutureWatcher<CourbesResult>(this);
+    auto* watcher = new QFutureWatcher<present::CourbesResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         Show(watcher->result(), generation);
         watcher->deleteLater();
@@ -335,13 +336,13 @@ void CourbesWindow::Recalculate() {
     });
     watcher->setFuture(chartRunner_(
         [inputs = inputs_(), options = options_, buckets = chartTab_->SeriesBuckets()] {
-            return ComputeCourbes(inputs, options, buckets);
+            return present::ComputeCourbes(inputs, options, buckets);
         }));
     FollowMap();
     impedanceTab_->Follow(inputs_(), options_);
 }
 
-void CourbesWindow::Show(const CourbesResult& result, unsigned generation) {
+void CourbesWindow::Show(const present::CourbesResult& result, unsigned generation) {
     if (generation != generation_) {
         return;
     }
@@ -374,7 +375,7 @@ void CourbesWindow::RecalculateMap() {
     mapSteps_ = std::make_shared<MapSteps>();
     mapTab_->ShowCalculating();
     mapProgress_->start();
-    auto* watcher = new QFutureWatcher<MapResult>(this);
+    auto* watcher = new QFutureWatcher<present::MapResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         ShowMap(watcher->result(), generation);
         watcher->deleteLater();
@@ -388,12 +389,12 @@ void CourbesWindow::RecalculateMap() {
              kept = fullMapPoints_, stop = fullMapStop_.get_token(), steps = mapSteps_] {
                 const NecProgram program = ProjectEngine();
                 FeedPointDiskCache disk(DefaultCacheFolder(), EngineIdentity(program.path));
-                return ComputeFullMap(inputs, options, own, sweep, columns, rows, *kept,
-                                      {program, &disk}, stop,
-                                      [&steps](std::size_t done, std::size_t total) {
-                                          steps->total.store(total);
-                                          steps->done.store(done);
-                                      });
+                return present::ComputeFullMap(inputs, options, own, sweep, columns, rows, *kept,
+                                               {program, &disk}, stop,
+                                               [&steps](std::size_t done, std::size_t total) {
+                                                   steps->total.store(total);
+                                                   steps->done.store(done);
+                                               });
             }));
         return;
     }
@@ -401,7 +402,7 @@ void CourbesWindow::RecalculateMap() {
         QtConcurrent::run([inputs = inputs_(), options = options_, sweep = mapTab_->Sweep(),
                            columns = mapTab_->GridColumns(), rows = mapTab_->GridRows(),
                            latest = latestMap_, generation, steps = mapSteps_] {
-            return ComputeMap(
+            return present::ComputeMap(
                 inputs, options, sweep, columns, rows,
                 [&latest, generation] { return latest->load() != generation; },
                 [&steps](std::size_t done, std::size_t total) {
@@ -411,7 +412,7 @@ void CourbesWindow::RecalculateMap() {
         }));
 }
 
-void CourbesWindow::ShowMap(const MapResult& result, unsigned generation) {
+void CourbesWindow::ShowMap(const present::MapResult& result, unsigned generation) {
     if (generation != mapGeneration_ || result.stale) {
         return;
     }

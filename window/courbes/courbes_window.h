@@ -34,7 +34,7 @@ class CourbesWindow : public QWidget {
     Q_OBJECT
 
 public:
-    using InputSource = std::function<MainInputs()>;
+    using InputSource = std::function<present::MainInputs()>;
 
     CourbesWindow(InputSource inputs, ErrorReporter& errorReporter, QWidget* parent = nullptr);
     ~CourbesWindow() override;
@@ -52,10 +52,10 @@ public:
 
     // Where the chart's calculations run: the thread pool. A test holds one back to make a
     // newer one end first.
-    using ChartJob = std::function<CourbesResult()>;
-    using ChartRunner = std::function<QFuture<CourbesResult>(ChartJob)>;
+    using ChartJob = std::function<present::CourbesResult()>;
+    using ChartRunner = std::function<QFuture<present::CourbesResult>(ChartJob)>;
     void SetChartRunner(ChartRunner runner) { chartRunner_ = std::move(runner); }
-    static QFuture<CourbesResult> RunOnThreadPool(ChartJob job);
+    static QFuture<present::CourbesResult> RunOnThreadPool(ChartJob job);
 
 signals:
     void resultShown();
@@ -77,17 +77,17 @@ private:
     void SaveOptions();
     void ReadOptionFields();
     void Recalculate();
-    void Show(const CourbesResult& result, unsigned generation);
+    void Show(const present::CourbesResult& result, unsigned generation);
     // The map is calculated only while its tab is shown, and catches up when it is chosen.
     void FollowMap();
     void RecalculateMap();
     // From the moment the inputs change, the map shown is not theirs.
     void MarkMapStale();
-    void ShowMap(const MapResult& result, unsigned generation);
+    void ShowMap(const present::MapResult& result, unsigned generation);
 
     InputSource inputs_;
     ChartRunner chartRunner_;
-    CourbesOptions options_;
+    present::CourbesOptions options_;
     unsigned generation_ = 0;
     unsigned shownGeneration_ = 0;
     bool behind_ = false;
@@ -110,7 +110,8 @@ private:
     // The full model's map: its engine stops for a newer map, and its last feed points stay,
     // so that another line, balun or tuner redraws without the engine.
     std::stop_source fullMapStop_;
-    std::shared_ptr<FullMapFeedPoints> fullMapPoints_ = std::make_shared<FullMapFeedPoints>();
+    std::shared_ptr<present::FullMapFeedPoints> fullMapPoints_ =
+        std::make_shared<present::FullMapFeedPoints>();
 
     QCheckBox* wholeBand_ = nullptr;
     QComboBox* plan_ = nullptr;

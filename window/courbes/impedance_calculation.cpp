@@ -24,7 +24,7 @@ struct ImpedanceCalculation::NecProgress {
 };
 
 struct ImpedanceCalculation::NecOutcome {
-    AntennaKey key;
+    present::AntennaKey key;
     std::vector<FeedPoint> feedPoints;
     std::string error;
     bool cancelled = false;
@@ -47,16 +47,16 @@ ImpedanceCalculation::~ImpedanceCalculation() {
 }
 
 bool ImpedanceCalculation::SolvedFor(const FullModelRequest& request) const {
-    return solvedKey_ && *solvedKey_ == AntennaKeyOf(request);
+    return solvedKey_ && *solvedKey_ == present::AntennaKeyOf(request);
 }
 
-void ImpedanceCalculation::Give(const ImpedanceResult& result) {
+void ImpedanceCalculation::Give(const present::ImpedanceResult& result) {
     shownGeneration_ = generation_;
     emit resultReady(result);
 }
 
-void ImpedanceCalculation::Calculate(const ImpedanceRequestOrError& made,
-                                     ImpedanceResolution resolution,
+void ImpedanceCalculation::Calculate(const present::ImpedanceRequestOrError& made,
+                                     present::ImpedanceResolution resolution,
                                      std::shared_ptr<const MeasuredSource> measured) {
     ++generation_;
     resolution_ = resolution;
@@ -73,13 +73,13 @@ void ImpedanceCalculation::Calculate(const ImpedanceRequestOrError& made,
             latest_ = made.request;
         } catch (const std::exception& error) {
             StopAntenna();
-            Give(ImpedanceFailure(ImpedanceErrorText(error)));
+            Give(present::ImpedanceFailure(present::ImpedanceErrorText(error)));
             return;
         }
     }
     if (!latest_) {
         StopAntenna();
-        Give(ImpedanceFailure(made.error));
+        Give(present::ImpedanceFailure(made.error));
         return;
     }
     if (measured_) {
@@ -87,7 +87,7 @@ void ImpedanceCalculation::Calculate(const ImpedanceRequestOrError& made,
         StartAtTuner();
         return;
     }
-    const AntennaKey key = AntennaKeyOf(*latest_);
+    const present::AntennaKey key = present::AntennaKeyOf(*latest_);
     if (solvedKey_ && *solvedKey_ == key) {
         StopAntenna();
         StartAtTuner();
@@ -101,7 +101,7 @@ void ImpedanceCalculation::Calculate(const ImpedanceRequestOrError& made,
 void ImpedanceCalculation::StartAntenna(const FullModelRequest& request) {
     const unsigned run = ++antennaRun_;
     ++antennaStages_;
-    runningKey_ = AntennaKeyOf(request);
+    runningKey_ = present::AntennaKeyOf(request);
     stop_ = std::stop_source();
     necProgress_ = std::make_shared<NecProgress>();
     auto* watcher = new QFutureWatcher<NecOutcome>(this);
@@ -122,7 +122,7 @@ void ImpedanceCalculation::StartAntenna(const FullModelRequest& request) {
             } catch (const NecCancelled&) {
                 outcome.cancelled = true;
             } catch (const std::exception& error) {
-                outcome.error = ImpedanceErrorText(error);
+                outcome.error = present::ImpedanceErrorText(error);
             }
             return outcome;
         }));
@@ -150,10 +150,10 @@ void ImpedanceCalculation::AntennaDone(const NecOutcome& outcome, unsigned run) 
     runningKey_.reset();
     progressTimer_->stop();
     ShowProgress();
-    const bool latest = latest_ && AntennaKeyOf(*latest_) == outcome.key;
+    const bool latest = latest_ && present::AntennaKeyOf(*latest_) == outcome.key;
     if (!outcome.error.empty()) {
         if (latest) {
-            Give(ImpedanceFailure(outcome.error));
+            Give(present::ImpedanceFailure(outcome.error));
         }
         return;
     }
@@ -172,10 +172,10 @@ void ImpedanceCalculation::StartAtTuner() {
     }
     atTunerRunning_ = true;
     const unsigned generation = generation_;
-    auto* watcher = new QFutureWatcher<ImpedanceResult>(this);
+    auto* watcher = new QFutureWatcher<present::ImpedanceResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         atTunerRunning_ = false;
-        const ImpedanceResult result = watcher->result();
+        const present::ImpedanceResult result = watcher->result();
         watcher->deleteLater();
         if (generation == generation_) {
             Give(result);
@@ -185,8 +185,8 @@ void ImpedanceCalculation::StartAtTuner() {
     });
     watcher->setFuture(QtConcurrent::run(&pool_, [request = *latest_, feedPoints = feedPoints_,
                                                   measured = measured_, resolution = resolution_] {
-        return measured ? ComputeMeasuredImpedance(request, *measured, resolution)
-                        : ComputeImpedance(request, feedPoints, resolution);
+        return measured ? present::ComputeMeasuredImpedance(request, *measured, resolution)
+                        : present::ComputeImpedance(request, feedPoints, resolution);
     }));
 }
 

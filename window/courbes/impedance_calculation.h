@@ -26,7 +26,8 @@ public:
     ~ImpedanceCalculation() override;
 
     // With a measurement, the file stands for the antenna and nec2c is not run.
-    void Calculate(const ImpedanceRequestOrError& made, ImpedanceResolution resolution,
+    void Calculate(const present::ImpedanceRequestOrError& made,
+                   present::ImpedanceResolution resolution,
                    std::shared_ptr<const MeasuredSource> measured = nullptr);
     // The antenna's runs end at once; the next Calculate starts afresh.
     void Stop();
@@ -39,14 +40,14 @@ public:
 
 signals:
     void progressChanged(const QString& text);
-    void resultReady(const ImpedanceResult& result);
+    void resultReady(const present::ImpedanceResult& result);
 
 private:
     struct NecProgress;
     struct NecOutcome;
 
     bool SolvedFor(const FullModelRequest& request) const;
-    void Give(const ImpedanceResult& result);
+    void Give(const present::ImpedanceResult& result);
     void StartAntenna(const FullModelRequest& request);
     void StopAntenna();
     void AntennaDone(const NecOutcome& outcome, unsigned run);
@@ -61,14 +62,14 @@ private:
     unsigned shownGeneration_ = 0;
     std::optional<FullModelRequest> latest_;
     std::shared_ptr<const MeasuredSource> measured_;
-    ImpedanceResolution resolution_;
+    present::ImpedanceResolution resolution_;
 
     unsigned antennaRun_ = 0;
     unsigned antennaStages_ = 0;
-    std::optional<AntennaKey> runningKey_;
+    std::optional<present::AntennaKey> runningKey_;
     std::stop_source stop_;
     std::shared_ptr<NecProgress> necProgress_;
-    std::optional<AntennaKey> solvedKey_;
+    std::optional<present::AntennaKey> solvedKey_;
     std::vector<FeedPoint> feedPoints_;
 
     bool atTunerRunning_ = false;

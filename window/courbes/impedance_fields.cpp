@@ -33,22 +33,22 @@ const QString kLineImpedanceUncertaintyKey = QStringLiteral("courbes/ecart_imped
 const FileFormats kTouchstoneFormats = {
     {QStringLiteral("Mesure Touchstone"), {QStringLiteral("s1p"), QStringLiteral("s2p")}}};
 const QString kTunerKindKey = QStringLiteral("courbes/coupleur");
-const std::array<QString, kNetworkFieldCount> kNetworkKeys = {
+const std::array<QString, present::kNetworkFieldCount> kNetworkKeys = {
     QStringLiteral("courbes/reseau_c_min"), QStringLiteral("courbes/reseau_c_max"),
     QStringLiteral("courbes/reseau_l_min"), QStringLiteral("courbes/reseau_l_max"),
     QStringLiteral("courbes/q_self"),       QStringLiteral("courbes/q_condensateurs"),
 };
-const std::array<const char*, kNetworkFieldCount> kNetworkNames = {
+const std::array<const char*, present::kNetworkFieldCount> kNetworkNames = {
     "C min", "C max", "L min", "L max", "Q de la self", "Q des condensateurs",
 };
-const std::array<const char*, kNetworkFieldCount> kNetworkObjectNames = {
+const std::array<const char*, present::kNetworkFieldCount> kNetworkObjectNames = {
     "networkCMin", "networkCMax", "networkLMin", "networkLMax", "coilQ", "capacitorQ",
 };
 // The selector's order, and the keys the settings keep them by.
 constexpr std::array<TunerKind, 3> kTunerKinds = {TunerKind::T, TunerKind::L, TunerKind::Box};
 const std::array<QString, 3> kTunerKindKeys = {QStringLiteral("t"), QStringLiteral("l"),
                                                QStringLiteral("rx")};
-const std::array<QString, kImpedanceFieldCount> kFieldKeys = {
+const std::array<QString, present::kImpedanceFieldCount> kFieldKeys = {
     QStringLiteral("courbes/diametre_fil"),    QStringLiteral("courbes/hauteur"),
     QStringLiteral("courbes/impedance_ligne"), QStringLiteral("courbes/pertes_ligne"),
     QStringLiteral("courbes/coupleur_r_min"),  QStringLiteral("courbes/coupleur_r_max"),
@@ -56,17 +56,17 @@ const std::array<QString, kImpedanceFieldCount> kFieldKeys = {
     QStringLiteral("courbes/pertes_max"),
 };
 // What each field's hint is prefixed with, below the fields.
-const std::array<const char*, kImpedanceFieldCount> kFieldNames = {
+const std::array<const char*, present::kImpedanceFieldCount> kFieldNames = {
     "Diamètre du fil", "Hauteur", "Z0",      "Pertes de la ligne", "R min",
     "R max",           "|X| max", "ROS max", "Pertes max",
 };
 
-const char* FieldObjectName(ImpedanceField field) {
-    constexpr std::array<const char*, kImpedanceFieldCount> kNames = {
+const char* FieldObjectName(present::ImpedanceField field) {
+    constexpr std::array<const char*, present::kImpedanceFieldCount> kNames = {
         "wireDiameter", "antennaHeight", "lineImpedance", "lineLoss", "tunerRMin",
         "tunerRMax",    "tunerXMax",     "swrMax",        "lossMax",
     };
-    return kNames[IndexOf(field)];
+    return kNames[present::IndexOf(field)];
 }
 
 }  // namespace
@@ -85,9 +85,9 @@ ImpedanceFields::ImpedanceFields(QWidget* parent) : QWidget(parent) {
         LoadMeasurementFile();
     }
     ShowSource();
-    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
-        const bool antenna =
-            i == IndexOf(ImpedanceField::WireDiameter) || i == IndexOf(ImpedanceField::Height);
+    for (std::size_t i = 0; i < present::kImpedanceFieldCount; ++i) {
+        const bool antenna = i == present::IndexOf(present::ImpedanceField::WireDiameter) ||
+                             i == present::IndexOf(present::ImpedanceField::Height);
         connect(fields_[i], &QLineEdit::textChanged, this,
                 [this, antenna] { OptionChanged(antenna, true); });
     }
@@ -124,14 +124,15 @@ QWidget* ImpedanceFields::CreateFields() {
 
     auto* antenna = new FlowLayout;
     AddSourceChoice(*antenna);
-    AddField(*antenna, ImpedanceField::WireDiameter, "&Diamètre du fil (mm)",
+    AddField(*antenna, present::ImpedanceField::WireDiameter, "&Diamètre du fil (mm)",
              "Diamètre du fil (mm)");
-    AddField(*antenna, ImpedanceField::Height, "&Hauteur (m)", "Hauteur de l'antenne (m)");
+    AddField(*antenna, present::ImpedanceField::Height, "&Hauteur (m)", "Hauteur de l'antenne (m)");
     ground_ = AddChoice(*antenna, "&Sol", "Sol sous l'antenne", "ground");
     // A caption and its field are one group: the group stands aside for a measurement.
-    antennaControls_ = {fields_[IndexOf(ImpedanceField::WireDiameter)]->parentWidget(),
-                        fields_[IndexOf(ImpedanceField::Height)]->parentWidget(),
-                        ground_->parentWidget()};
+    antennaControls_ = {
+        fields_[present::IndexOf(present::ImpedanceField::WireDiameter)]->parentWidget(),
+        fields_[present::IndexOf(present::ImpedanceField::Height)]->parentWidget(),
+        ground_->parentWidget()};
     for (const GroundChoice& choice : GroundChoices()) {
         ground_->addItem(QString::fromUtf8(choice.title.data(), qsizetype(choice.title.size())));
     }
@@ -141,8 +142,8 @@ QWidget* ImpedanceFields::CreateFields() {
     for (const LinePreset& preset : LinePresets()) {
         line_->addItem(QString::fromUtf8(preset.title.data(), qsizetype(preset.title.size())));
     }
-    AddField(*line, ImpedanceField::LineImpedance, "&Z0 (Ω)", "Impédance de la ligne (Ω)");
-    AddField(*line, ImpedanceField::LineLoss, "Pertes à &10 MHz (dB/100 m)",
+    AddField(*line, present::ImpedanceField::LineImpedance, "&Z0 (Ω)", "Impédance de la ligne (Ω)");
+    AddField(*line, present::ImpedanceField::LineLoss, "Pertes à &10 MHz (dB/100 m)",
              "Pertes de la ligne à 10 MHz (dB par 100 m)");
     balun_ = AddChoice(*line, "Balu&n", "Balun", "balun");
     balun_->addItems({QStringLiteral("1:1"), QStringLiteral("4:1")});
@@ -155,21 +156,24 @@ QWidget* ImpedanceFields::CreateFields() {
         "T manuel : 20–250 pF, 0,2–25 µH, Q 100 ; boîte automatique en L : 0–8,5 µH, 0–1300 pF "
         "par relais, ROS 1,5 au plus ; plage R/X : ce que vous savez de votre coupleur, sans "
         "ses pertes."));
-    AddField(*tuner, ImpedanceField::RMin, "Co&upleur : R de", "R minimale du coupleur (Ω)");
-    AddField(*tuner, ImpedanceField::XMax, "|X| &jusqu'à", "|X| maximale du coupleur (Ω)");
+    AddField(*tuner, present::ImpedanceField::RMin, "Co&upleur : R de",
+             "R minimale du coupleur (Ω)");
+    AddField(*tuner, present::ImpedanceField::XMax, "|X| &jusqu'à", "|X| maximale du coupleur (Ω)");
     AddNetworkParts(*tuner);
-    AddField(*tuner, ImpedanceField::SwrMax, "ROS &max", "ROS maximal");
-    AddField(*tuner, ImpedanceField::LossMax, "Per&tes max (dB)", "Pertes maximales (dB)");
-    fields_[IndexOf(ImpedanceField::SwrMax)]->setPlaceholderText(QStringLiteral("aucun"));
-    fields_[IndexOf(ImpedanceField::LossMax)]->setPlaceholderText(QStringLiteral("aucune"));
-    fields_[IndexOf(ImpedanceField::SwrMax)]->setToolTip(QString::fromUtf8(
+    AddField(*tuner, present::ImpedanceField::SwrMax, "ROS &max", "ROS maximal");
+    AddField(*tuner, present::ImpedanceField::LossMax, "Per&tes max (dB)", "Pertes maximales (dB)");
+    fields_[present::IndexOf(present::ImpedanceField::SwrMax)]->setPlaceholderText(
+        QStringLiteral("aucun"));
+    fields_[present::IndexOf(present::ImpedanceField::LossMax)]->setPlaceholderText(
+        QStringLiteral("aucune"));
+    fields_[present::IndexOf(present::ImpedanceField::SwrMax)]->setToolTip(QString::fromUtf8(
         "Pour un coupleur automatique : le ROS qu'il sait ramener à 1. Vide : aucune limite."));
-    fields_[IndexOf(ImpedanceField::LossMax)]->setToolTip(
+    fields_[present::IndexOf(present::ImpedanceField::LossMax)]->setToolTip(
         QString::fromUtf8("Les pertes de la ligne admises sur chaque fréquence. Vide : aucune "
                           "limite."));
-    fields_[IndexOf(ImpedanceField::LineImpedance)]->setToolTip(
+    fields_[present::IndexOf(present::ImpedanceField::LineImpedance)]->setToolTip(
         QString::fromUtf8("Vide : celle de la ligne choisie."));
-    fields_[IndexOf(ImpedanceField::LineLoss)]->setToolTip(QString::fromUtf8(
+    fields_[present::IndexOf(present::ImpedanceField::LineLoss)]->setToolTip(QString::fromUtf8(
         "Pertes adaptées par 100 m à 10 MHz ; 0 pour une ligne sans pertes. Vide : celles de la "
         "ligne choisie."));
 
@@ -280,7 +284,7 @@ void ImpedanceFields::SourceChanged() {
 // As the file was when the tab was first shown: read without telling the options changed.
 void ImpedanceFields::LoadMeasurementFile() {
     loadedPath_ = measurementPath_->text();
-    loaded_ = LoadMeasurement(loadedPath_.toStdString());
+    loaded_ = present::LoadMeasurement(loadedPath_.toStdString());
 }
 
 void ImpedanceFields::UseMeasurementFile(const QString& path) {
@@ -301,13 +305,13 @@ void ImpedanceFields::ChooseMeasurementFile() {
 // file must not change between the reading and the drawing.
 void ImpedanceFields::ReadMeasurementFile() {
     loadedPath_ = measurementPath_->text();
-    loaded_ = LoadMeasurement(loadedPath_.toStdString());
+    loaded_ = present::LoadMeasurement(loadedPath_.toStdString());
     ShowMeasurementState();
     emit changed(false);
 }
 
 void ImpedanceFields::ReadMeasuredFields() {
-    const MeasuredHints hints = ReadMeasuredTexts(
+    const present::MeasuredHints hints = present::ReadMeasuredTexts(
         {measuredThrough_->text().toStdString(), reflectionUncertainty_->text().toStdString(),
          lineImpedanceUncertainty_->text().toStdString()},
         measuredChoice_);
@@ -327,10 +331,10 @@ void ImpedanceFields::ShowMeasurementState() {
         return;
     }
     measurementState_->setText(
-        loaded_.measurement
-            ? QString::fromUtf8("Mesure lue : ") + Utf8(MeasurementSummary(*loaded_.measurement)) +
-                  QString::fromUtf8(" (« Relire » la relit si elle a changé).")
-            : Utf8(loaded_.error));
+        loaded_.measurement ? QString::fromUtf8("Mesure lue : ") +
+                                  Utf8(present::MeasurementSummary(*loaded_.measurement)) +
+                                  QString::fromUtf8(" (« Relire » la relit si elle a changé).")
+                            : Utf8(loaded_.error));
 }
 
 std::shared_ptr<const MeasuredSource> ImpedanceFields::MeasuredSourceNow() const {
@@ -339,19 +343,19 @@ std::shared_ptr<const MeasuredSource> ImpedanceFields::MeasuredSourceNow() const
     return source;
 }
 
-QLineEdit* ImpedanceFields::NumberField(ImpedanceField field, const char* accessibleName) {
+QLineEdit* ImpedanceFields::NumberField(present::ImpedanceField field, const char* accessibleName) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(FieldObjectName(field)));
     edit->setAccessibleName(QString::fromUtf8(accessibleName));
     RefuseTextsLongerThan(*edit, kLongestNumberText);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 7);
-    fields_[IndexOf(field)] = edit;
+    fields_[present::IndexOf(field)] = edit;
     return edit;
 }
 
 // A caption and its field, which a narrow window never parts; the tuner's resistances are a
 // pair, "R de … à … Ω", whose second is reached from the first.
-void ImpedanceFields::AddField(FlowLayout& row, ImpedanceField field, const char* caption,
+void ImpedanceFields::AddField(FlowLayout& row, present::ImpedanceField field, const char* caption,
                                const char* accessibleName) {
     auto* group = new QWidget;
     auto* layout = new QHBoxLayout(group);
@@ -361,26 +365,27 @@ void ImpedanceFields::AddField(FlowLayout& row, ImpedanceField field, const char
     label->setBuddy(edit);
     layout->addWidget(label);
     layout->addWidget(edit);
-    if (field == ImpedanceField::RMin) {
+    if (field == present::ImpedanceField::RMin) {
         layout->addWidget(new QLabel(QString::fromUtf8("à")));
-        layout->addWidget(NumberField(ImpedanceField::RMax, "R maximale du coupleur (Ω)"));
+        layout->addWidget(NumberField(present::ImpedanceField::RMax, "R maximale du coupleur (Ω)"));
         layout->addWidget(new QLabel(QString::fromUtf8("Ω")));
-    } else if (field == ImpedanceField::XMax) {
+    } else if (field == present::ImpedanceField::XMax) {
         layout->addWidget(new QLabel(QString::fromUtf8("Ω")));
     }
-    if (field == ImpedanceField::RMin || field == ImpedanceField::XMax) {
+    if (field == present::ImpedanceField::RMin || field == present::ImpedanceField::XMax) {
         boxWidgets_.push_back(group);
     }
     row.addWidget(group);
 }
 
-QLineEdit* ImpedanceFields::NetworkNumberField(NetworkField field, const char* accessibleName) {
+QLineEdit* ImpedanceFields::NetworkNumberField(present::NetworkField field,
+                                               const char* accessibleName) {
     auto* edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(kNetworkObjectNames[IndexOf(field)]));
+    edit->setObjectName(QString::fromLatin1(kNetworkObjectNames[present::IndexOf(field)]));
     edit->setAccessibleName(QString::fromUtf8(accessibleName));
     RefuseTextsLongerThan(*edit, kLongestNumberText);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6);
-    networkFields_[IndexOf(field)] = edit;
+    networkFields_[present::IndexOf(field)] = edit;
     return edit;
 }
 
@@ -388,41 +393,41 @@ QLineEdit* ImpedanceFields::NetworkNumberField(NetworkField field, const char* a
 // groups that a narrow window wraps, the first reached by the box's letter (hidden meanwhile);
 // an L's minima stand at 0.
 void ImpedanceFields::AddNetworkParts(FlowLayout& row) {
-    const auto group = [this, &row](
-                           const char* caption, bool buddied,
-                           std::initializer_list<std::pair<NetworkField, const char*>> fields,
-                           std::initializer_list<const char*> between) {
-        auto* box = new QWidget;
-        auto* layout = new QHBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* label = new QLabel(QString::fromUtf8(caption));
-        layout->addWidget(label);
-        auto word = between.begin();
-        for (const auto& [field, name] : fields) {
-            QLineEdit* edit = NetworkNumberField(field, name);
-            if (buddied && label->buddy() == nullptr) {
-                label->setBuddy(edit);
+    const auto group =
+        [this, &row](const char* caption, bool buddied,
+                     std::initializer_list<std::pair<present::NetworkField, const char*>> fields,
+                     std::initializer_list<const char*> between) {
+            auto* box = new QWidget;
+            auto* layout = new QHBoxLayout(box);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* label = new QLabel(QString::fromUtf8(caption));
+            layout->addWidget(label);
+            auto word = between.begin();
+            for (const auto& [field, name] : fields) {
+                QLineEdit* edit = NetworkNumberField(field, name);
+                if (buddied && label->buddy() == nullptr) {
+                    label->setBuddy(edit);
+                }
+                layout->addWidget(edit);
+                if (word != between.end()) {
+                    layout->addWidget(new QLabel(QString::fromUtf8(*word++)));
+                }
             }
-            layout->addWidget(edit);
-            if (word != between.end()) {
-                layout->addWidget(new QLabel(QString::fromUtf8(*word++)));
-            }
-        }
-        row.addWidget(box);
-        networkWidgets_.push_back(box);
-    };
+            row.addWidget(box);
+            networkWidgets_.push_back(box);
+        };
     group("Résea&u : C de", true,
-          {{NetworkField::CMin, "C minimale du réseau (pF)"},
-           {NetworkField::CMax, "C maximale du réseau (pF)"}},
+          {{present::NetworkField::CMin, "C minimale du réseau (pF)"},
+           {present::NetworkField::CMax, "C maximale du réseau (pF)"}},
           {"à", "pF"});
     group("L de", false,
-          {{NetworkField::LMin, "L minimale du réseau (µH)"},
-           {NetworkField::LMax, "L maximale du réseau (µH)"}},
+          {{present::NetworkField::LMin, "L minimale du réseau (µH)"},
+           {present::NetworkField::LMax, "L maximale du réseau (µH)"}},
           {"à", "µH"});
-    group(
-        "&Q self", true,
-        {{NetworkField::CoilQ, "Q de la self"}, {NetworkField::CapacitorQ, "Q des condensateurs"}},
-        {"cond."});
+    group("&Q self", true,
+          {{present::NetworkField::CoilQ, "Q de la self"},
+           {present::NetworkField::CapacitorQ, "Q des condensateurs"}},
+          {"cond."});
 }
 
 // The box's fields for the box, the network's for a network; an L's minima stand at 0.
@@ -435,9 +440,9 @@ void ImpedanceFields::ShowTunerFields() {
         widget->setVisible(network);
     }
     const bool isL = options_.network.kind == TunerKind::L;
-    networkFields_[IndexOf(NetworkField::CMin)]->setEnabled(!isL);
-    networkFields_[IndexOf(NetworkField::LMin)]->setEnabled(!isL);
-    fields_[IndexOf(ImpedanceField::LossMax)]->setToolTip(QString::fromUtf8(
+    networkFields_[present::IndexOf(present::NetworkField::CMin)]->setEnabled(!isL);
+    networkFields_[present::IndexOf(present::NetworkField::LMin)]->setEnabled(!isL);
+    fields_[present::IndexOf(present::ImpedanceField::LossMax)]->setToolTip(QString::fromUtf8(
         network ? "Les pertes de la ligne et du réseau ensemble, admises sur chaque fréquence. "
                   "Vide : aucune limite."
                 : "Les pertes de la ligne admises sur chaque fréquence. Vide : aucune limite."));
@@ -448,10 +453,10 @@ void ImpedanceFields::TunerKindChosen() {
     const TunerKind kind = kTunerKinds[std::size_t(std::max(tunerKind_->currentIndex(), 0))];
     options_.network.kind = kind;
     if (kind != TunerKind::Box) {
-        const NetworkTexts preset = NetworkPresetTexts(kind);
+        const present::NetworkTexts preset = present::NetworkPresetTexts(kind);
         options_.network.t = {};
         options_.network.l = {};
-        for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+        for (std::size_t i = 0; i < present::kNetworkFieldCount; ++i) {
             const QSignalBlocker quiet(networkFields_[i]);
             networkFields_[i]->setText(Utf8(preset[i]));
         }
@@ -481,9 +486,10 @@ QWidget* ImpedanceFields::CreateHints() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+    for (std::size_t i = 0; i < present::kImpedanceFieldCount; ++i) {
         hints_[i] = HintLabel(
-            (std::string(FieldObjectName(static_cast<ImpedanceField>(i))) + "Hint").c_str());
+            (std::string(FieldObjectName(static_cast<present::ImpedanceField>(i))) + "Hint")
+                .c_str());
         layout->addWidget(hints_[i]);
     }
     measurementHint_ = HintLabel("measuredHint");
@@ -494,7 +500,7 @@ QWidget* ImpedanceFields::CreateHints() {
     measurementState_->setVisible(false);
     layout->addWidget(measurementHint_);
     layout->addWidget(measurementState_);
-    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+    for (std::size_t i = 0; i < present::kNetworkFieldCount; ++i) {
         networkHints_[i] = HintLabel((std::string(kNetworkObjectNames[i]) + "Hint").c_str());
         layout->addWidget(networkHints_[i]);
     }
@@ -503,8 +509,8 @@ QWidget* ImpedanceFields::CreateHints() {
 
 void ImpedanceFields::LoadOptions() {
     const QSettings settings = ProgramSettings();
-    const ImpedanceTexts defaults = DefaultImpedanceTexts();
-    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+    const present::ImpedanceTexts defaults = present::DefaultImpedanceTexts();
+    for (std::size_t i = 0; i < present::kImpedanceFieldCount; ++i) {
         fields_[i]->setText(settings.value(kFieldKeys[i], Utf8(defaults[i])).toString());
     }
     const std::string ground =
@@ -524,7 +530,7 @@ void ImpedanceFields::LoadOptions() {
         }
     }
     balun_->setCurrentIndex(settings.value(kBalunKey).toString() == QStringLiteral("4") ? 1 : 0);
-    const MeasuredTexts measured;
+    const present::MeasuredTexts measured;
     measurementPath_->setText(settings.value(kMeasurementKey).toString());
     measuredThrough_->setText(settings.value(kThroughKey, Utf8(measured.through)).toString());
     reflectionUncertainty_->setText(
@@ -542,9 +548,9 @@ void ImpedanceFields::LoadOptions() {
     }
     tunerKind_->setCurrentIndex(int(chosen));
     options_.network.kind = kTunerKinds[chosen];
-    const NetworkTexts parts =
-        NetworkPresetTexts(options_.network.kind == TunerKind::L ? TunerKind::L : TunerKind::T);
-    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+    const present::NetworkTexts parts = present::NetworkPresetTexts(
+        options_.network.kind == TunerKind::L ? TunerKind::L : TunerKind::T);
+    for (std::size_t i = 0; i < present::kNetworkFieldCount; ++i) {
         networkFields_[i]->setText(settings.value(kNetworkKeys[i], Utf8(parts[i])).toString());
     }
     ShowTunerFields();
@@ -552,7 +558,7 @@ void ImpedanceFields::LoadOptions() {
 
 SavedValues ImpedanceFields::SavedFields() const {
     SavedValues values;
-    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+    for (std::size_t i = 0; i < present::kImpedanceFieldCount; ++i) {
         values.emplace_back(kFieldKeys[i], fields_[i]->text());
     }
     const std::string_view ground = ChoiceOf(options_.antenna.ground).key;
@@ -569,7 +575,7 @@ SavedValues ImpedanceFields::SavedFields() const {
     values.emplace_back(kLineImpedanceUncertaintyKey, lineImpedanceUncertainty_->text());
     values.emplace_back(kTunerKindKey,
                         kTunerKindKeys[std::size_t(std::max(tunerKind_->currentIndex(), 0))]);
-    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+    for (std::size_t i = 0; i < present::kNetworkFieldCount; ++i) {
         values.emplace_back(kNetworkKeys[i], networkFields_[i]->text());
     }
     return values;
@@ -577,12 +583,12 @@ SavedValues ImpedanceFields::SavedFields() const {
 
 // A text that does not read keeps the value last read from its field, and says why below.
 void ImpedanceFields::ReadFields() {
-    ImpedanceTexts texts;
-    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+    present::ImpedanceTexts texts;
+    for (std::size_t i = 0; i < present::kImpedanceFieldCount; ++i) {
         texts[i] = fields_[i]->text().toStdString();
     }
-    const ImpedanceHints hints = ReadImpedanceTexts(texts, options_);
-    for (std::size_t i = 0; i < kImpedanceFieldCount; ++i) {
+    const present::ImpedanceHints hints = ReadImpedanceTexts(texts, options_);
+    for (std::size_t i = 0; i < present::kImpedanceFieldCount; ++i) {
         hints_[i]->setText(hints[i].empty() ? QString()
                                             : QString::fromUtf8(kFieldNames[i]) +
                                                   QStringLiteral(" : ") + Utf8(hints[i]));
@@ -600,12 +606,13 @@ void ImpedanceFields::ReadFields() {
         }
         return;
     }
-    NetworkTexts networkTexts;
-    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+    present::NetworkTexts networkTexts;
+    for (std::size_t i = 0; i < present::kNetworkFieldCount; ++i) {
         networkTexts[i] = networkFields_[i]->text().toStdString();
     }
-    const NetworkHints networkHints = ReadNetworkTexts(networkTexts, options_.network);
-    for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
+    const present::NetworkHints networkHints =
+        present::ReadNetworkTexts(networkTexts, options_.network);
+    for (std::size_t i = 0; i < present::kNetworkFieldCount; ++i) {
         networkHints_[i]->setText(networkHints[i].empty()
                                       ? QString()
                                       : QString::fromUtf8(kNetworkNames[i]) +
@@ -617,10 +624,10 @@ void ImpedanceFields::ReadFields() {
 // An empty field stands for the preset's value, which it shows greyed.
 void ImpedanceFields::ShowPresetPlaceholders() {
     const LinePreset& preset = PresetOf(options_.line.kind);
-    fields_[IndexOf(ImpedanceField::LineImpedance)]->setPlaceholderText(
-        Utf8(ShortNumber(preset.impedance)));
-    fields_[IndexOf(ImpedanceField::LineLoss)]->setPlaceholderText(
-        Utf8(ShortNumber(preset.loss.TotalDb(kCustomLossMhz))));
+    fields_[present::IndexOf(present::ImpedanceField::LineImpedance)]->setPlaceholderText(
+        Utf8(present::ShortNumber(preset.impedance)));
+    fields_[present::IndexOf(present::ImpedanceField::LineLoss)]->setPlaceholderText(
+        Utf8(present::ShortNumber(preset.loss.TotalDb(kCustomLossMhz))));
 }
 
 // The antenna's fields wait for a pause in the typing, as nec2c follows them; the line, the

@@ -30,11 +30,11 @@ public:
     explicit ImpedanceFields(QWidget* parent = nullptr);
 
     // The options last read: a text that does not read keeps the one before.
-    const ImpedanceOptions& Options() const { return options_; }
+    const present::ImpedanceOptions& Options() const { return options_; }
     SavedValues SavedFields() const;
 
     bool UsesMeasurement() const;
-    const LoadedMeasurement& Loaded() const { return loaded_; }
+    const present::LoadedMeasurement& Loaded() const { return loaded_; }
     // The measurement read, with the fields' line and uncertainties.
     std::shared_ptr<const MeasuredSource> MeasuredSourceNow() const;
     void UseMeasurementFile(const QString& path);
@@ -54,11 +54,11 @@ private:
     void ChooseMeasurementFile();
     void ReadMeasuredFields();
     void ShowMeasurementState();
-    QLineEdit* NumberField(ImpedanceField field, const char* accessibleName);
-    void AddField(FlowLayout& row, ImpedanceField field, const char* caption,
+    QLineEdit* NumberField(present::ImpedanceField field, const char* accessibleName);
+    void AddField(FlowLayout& row, present::ImpedanceField field, const char* caption,
                   const char* accessibleName);
     void AddNetworkParts(FlowLayout& row);
-    QLineEdit* NetworkNumberField(NetworkField field, const char* accessibleName);
+    QLineEdit* NetworkNumberField(present::NetworkField field, const char* accessibleName);
     void ShowTunerFields();
     void TunerKindChosen();
     QComboBox* AddChoice(FlowLayout& row, const char* caption, const char* accessibleName,
@@ -69,12 +69,12 @@ private:
     void ShowPresetPlaceholders();
     void OptionChanged(bool antenna, bool typing);
 
-    ImpedanceOptions options_;
-    std::array<QLineEdit*, kImpedanceFieldCount> fields_{};
-    std::array<QLabel*, kImpedanceFieldCount> hints_{};
+    present::ImpedanceOptions options_;
+    std::array<QLineEdit*, present::kImpedanceFieldCount> fields_{};
+    std::array<QLabel*, present::kImpedanceFieldCount> hints_{};
     QComboBox* tunerKind_ = nullptr;
-    std::array<QLineEdit*, kNetworkFieldCount> networkFields_{};
-    std::array<QLabel*, kNetworkFieldCount> networkHints_{};
+    std::array<QLineEdit*, present::kNetworkFieldCount> networkFields_{};
+    std::array<QLabel*, present::kNetworkFieldCount> networkHints_{};
     std::vector<QWidget*> boxWidgets_;      // the R/X box's fields, shown for the box alone
     std::vector<QWidget*> networkWidgets_;  // the network's parts
     QComboBox* ground_ = nullptr;
@@ -91,7 +91,7 @@ private:
     QPushButton* rereadMeasurement_ = nullptr;
     QLabel* measurementHint_ = nullptr;
     QLabel* measurementState_ = nullptr;
-    LoadedMeasurement loaded_;
+    present::LoadedMeasurement loaded_;
     QString loadedPath_;
     MeasuredSource measuredChoice_;  // its measurement left empty: loaded_ holds it
 };

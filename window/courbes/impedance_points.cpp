@@ -47,18 +47,18 @@ ImpedancePoints::ImpedancePoints(QObject* owner) {
     pointCaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
-std::vector<PlanePoint> ImpedancePoints::Show(const FullModelAnalysis& analysis, std::size_t sample,
-                                              PointKind kind) {
-    std::vector<PointRow> rows = PointRows(analysis, sample);
-    std::vector<PlanePoint> marks;
-    for (const PointRow& row : rows) {
+std::vector<present::PlanePoint> ImpedancePoints::Show(const FullModelAnalysis& analysis,
+                                                       std::size_t sample, PointKind kind) {
+    std::vector<present::PointRow> rows = present::PointRows(analysis, sample);
+    std::vector<present::PlanePoint> marks;
+    for (const present::PointRow& row : rows) {
         marks.push_back(row.smith);
     }
     const char* what = kind == PointKind::Pointer   ? " m, sous le pointeur :"
                        : kind == PointKind::Checked ? " m, la ligne vérifiée :"
                                                     : " m, la longueur conseillée :";
     pointCaption_->setText(QString::fromUtf8("À ") +
-                           Utf8(FrenchDecimal(analysis.lengths[sample], 1)) +
+                           Utf8(present::FrenchDecimal(analysis.lengths[sample], 1)) +
                            QString::fromUtf8(what));
     pointRows_->SetRows(std::move(rows));
     return marks;

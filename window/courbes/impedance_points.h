@@ -32,8 +32,8 @@ public:
     QTableView* Table() const { return points_; }
 
     // Each frequency's point on the Smith chart, in the table's order.
-    std::vector<PlanePoint> Show(const FullModelAnalysis& analysis, std::size_t sample,
-                                 PointKind kind);
+    std::vector<present::PlanePoint> Show(const FullModelAnalysis& analysis, std::size_t sample,
+                                          PointKind kind);
     // "Survolez…", while no length is shown.
     void Invite();
     void Clear();

@@ -47,11 +47,11 @@ QColor ColourOf(std::size_t column) {
 }
 
 // A whole band's edges drawn as its centre is, dashed below and dotted above.
-Qt::PenStyle StyleOf(FrequencyRole role) {
+Qt::PenStyle StyleOf(present::FrequencyRole role) {
     switch (role) {
-        case FrequencyRole::LowerEdge:
+        case present::FrequencyRole::LowerEdge:
             return Qt::DashLine;
-        case FrequencyRole::UpperEdge:
+        case present::FrequencyRole::UpperEdge:
             return Qt::DotLine;
         default:
             return Qt::SolidLine;
@@ -91,8 +91,8 @@ CourbesImpedanceTab::CourbesImpedanceTab(ErrorReporter& errorReporter, QWidget* 
 CourbesImpedanceTab::~CourbesImpedanceTab() = default;
 
 // Until the tab is first shown, the options of no field.
-const ImpedanceOptions& CourbesImpedanceTab::Options() const {
-    static const ImpedanceOptions kUnread;
+const present::ImpedanceOptions& CourbesImpedanceTab::Options() const {
+    static const present::ImpedanceOptions kUnread;
     return fields_ == nullptr ? kUnread : fields_->Options();
 }
 
@@ -372,7 +372,8 @@ QWidget* CourbesImpedanceTab::CreateButtons() {
     return buttons;
 }
 
-void CourbesImpedanceTab::Follow(const MainInputs& inputs, const CourbesOptions& options) {
+void CourbesImpedanceTab::Follow(const present::MainInputs& inputs,
+                                 const present::CourbesOptions& options) {
     inputs_ = inputs;
     courbesOptions_ = options;
     if (!built_ || !isVisible()) {
@@ -420,21 +421,22 @@ void CourbesImpedanceTab::Recalculate() {
     if (!result_.analysis) {
         plotOrError_->setCurrentWidget(waiting_);
     }
-    const ImpedanceResolution resolution{SmithPixels(), SeriesBuckets()};
-    const ImpedanceOptions& options = fields_->Options();
+    const present::ImpedanceResolution resolution{SmithPixels(), SeriesBuckets()};
+    const present::ImpedanceOptions& options = fields_->Options();
     if (!fields_->UsesMeasurement()) {
-        calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options), resolution);
+        calculation_->Calculate(present::ImpedanceRequest(*inputs_, courbesOptions_, options),
+                                resolution);
     } else if (!fields_->Loaded().measurement) {
-        ImpedanceRequestOrError unread;
+        present::ImpedanceRequestOrError unread;
         unread.error = fields_->Loaded().error;
         calculation_->Calculate(unread, resolution);
     } else {
-        calculation_->Calculate(ImpedanceRequest(*inputs_, courbesOptions_, options), resolution,
-                                fields_->MeasuredSourceNow());
+        calculation_->Calculate(present::ImpedanceRequest(*inputs_, courbesOptions_, options),
+                                resolution, fields_->MeasuredSourceNow());
     }
 }
 
-void CourbesImpedanceTab::ShowResult(const ImpedanceResult& result) {
+void CourbesImpedanceTab::ShowResult(const present::ImpedanceResult& result) {
     result_ = result;
     smith_->ForgetRegions();
     if (!result_.analysis) {
@@ -476,22 +478,26 @@ void CourbesImpedanceTab::DrawResult() {
                       QString::fromUtf8(" fréquences : survolez le graphique pour lire chacune"));
     for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
         const std::size_t column = analysis.frequencies[f].column;
-        const FrequencyRole role = result_.roles[f];
+        const present::FrequencyRole role = result_.roles[f];
         QPen pen(ColourOf(column),
-                 role == FrequencyRole::Single || role == FrequencyRole::Centre ? 1.6 : 1.2);
+                 role == present::FrequencyRole::Single || role == present::FrequencyRole::Centre
+                     ? 1.6
+                     : 1.2);
         pen.setStyle(StyleOf(role));
         QCPGraph* graph = plot_->addGraph(plot_->xAxis, plot_->yAxis);
         graph->setPen(pen);
-        graph->setName(Utf8(role == FrequencyRole::Single || role == FrequencyRole::Centre
-                                ? ColumnTitle(result_.request->columns[column])
-                                : result_.titles[f]));
-        if (role == FrequencyRole::Single || role == FrequencyRole::Centre) {
+        graph->setName(
+            Utf8(role == present::FrequencyRole::Single || role == present::FrequencyRole::Centre
+                     ? present::ColumnTitle(result_.request->columns[column])
+                     : result_.titles[f]));
+        if (role == present::FrequencyRole::Single || role == present::FrequencyRole::Centre) {
             legendCurves_.push_back(graph);
         }
         graphs_.push_back(graph);
 
         smith_->AddFrequency(
-            ColourOf(column), role == FrequencyRole::Single || role == FrequencyRole::Centre,
+            ColourOf(column),
+            role == present::FrequencyRole::Single || role == present::FrequencyRole::Centre,
             Utf8(result_.titles[f]), result_.drawing->smithTraces[f], readoutLayer_);
     }
     shade_->addToLegend();
@@ -530,7 +536,7 @@ void CourbesImpedanceTab::DrawTunerRange() {
             across(*rangeLow_, 1.0);
             across(*rangeHigh_, *limits.swrMax);
             rangeHigh_->setName(QString::fromUtf8("Coupleur : ROS ≤ ") +
-                                Utf8(ShortNumber(*limits.swrMax)));
+                                Utf8(present::ShortNumber(*limits.swrMax)));
             rangeHigh_->addToLegend();
         }
         bottom = 1.0;
@@ -550,8 +556,9 @@ void CourbesImpedanceTab::DrawTunerRange() {
         rangeHigh_->setVisible(true);
         across(*rangeLow_, std::max(limits.rMin, 1e-3));
         across(*rangeHigh_, highest);
-        rangeHigh_->setName(QString::fromUtf8("Coupleur : |Z| ") + Utf8(ShortNumber(limits.rMin)) +
-                            QString::fromUtf8(" à ") + Utf8(ShortNumber(std::round(highest))) +
+        rangeHigh_->setName(QString::fromUtf8("Coupleur : |Z| ") +
+                            Utf8(present::ShortNumber(limits.rMin)) + QString::fromUtf8(" à ") +
+                            Utf8(present::ShortNumber(std::round(highest))) +
                             QString::fromUtf8(" Ω"));
         rangeHigh_->addToLegend();
         bottom =
@@ -574,11 +581,11 @@ void CourbesImpedanceTab::DrawSeries() {
     // From a measurement, the lengths whose verdict its uncertainty may change are lighter.
     const std::vector<MatchRun> suiting =
         result_.measured ? result_.certainRuns : analysis.SampleRuns();
-    SetPoints(*shade_, RunShade(analysis.lengths, suiting, 1.0, metresPerPixel));
+    SetPoints(*shade_, present::RunShade(analysis.lengths, suiting, 1.0, metresPerPixel));
     SetPoints(*uncertainShade_,
-              RunShade(analysis.lengths, result_.uncertainRuns, 1.0, metresPerPixel));
+              present::RunShade(analysis.lengths, result_.uncertainRuns, 1.0, metresPerPixel));
     const bool swr = quantity_->currentIndex() == 1;
-    const ImpedanceDrawing& drawing = *result_.drawing;
+    const present::ImpedanceDrawing& drawing = *result_.drawing;
     const bool whole = range.lower <= 0.0 && range.upper >= result_.maxLength &&
                        drawing.wholeLineBuckets == buckets;
     // A dense curve is a zigzag of a pixel's steps: antialiased or dashed, it would take the
@@ -589,14 +596,14 @@ void CourbesImpedanceTab::DrawSeries() {
         if (whole) {
             SetPoints(*graphs_[f], swr ? drawing.wholeSwrs[f] : drawing.wholeMagnitudes[f]);
         } else {
-            SetPoints(*graphs_[f],
-                      ReduceDrawnSeries(analysis, swr ? drawing.swrs[f] : drawing.magnitudes[f],
-                                        range.lower, range.upper, buckets));
+            SetPoints(*graphs_[f], present::ReduceDrawnSeries(
+                                       analysis, swr ? drawing.swrs[f] : drawing.magnitudes[f],
+                                       range.lower, range.upper, buckets));
         }
         QCPGraph& graph = *graphs_[f];
-        const FrequencyRole role = result_.roles[f];
-        graph.setAntialiased(!dense &&
-                             (role == FrequencyRole::Single || role == FrequencyRole::Centre));
+        const present::FrequencyRole role = result_.roles[f];
+        graph.setAntialiased(!dense && (role == present::FrequencyRole::Single ||
+                                        role == present::FrequencyRole::Centre));
         QPen pen = graph.pen();
         pen.setStyle(dense ? Qt::SolidLine : StyleOf(result_.roles[f]));
         graph.setPen(pen);
@@ -641,7 +648,7 @@ void CourbesImpedanceTab::ShowRestingPoint() {
     }
     const FullModelAnalysis& analysis = *result_.analysis;
     if (checkedLength_) {
-        ShowPointAt(NearestImpedanceSample(analysis, *checkedLength_), PointKind::Checked);
+        ShowPointAt(present::NearestImpedanceSample(analysis, *checkedLength_), PointKind::Checked);
     } else if (analysis.recommended) {
         ShowPointAt(analysis.ranges[*analysis.recommended].centre, PointKind::Recommended);
     } else {
@@ -656,7 +663,8 @@ void CourbesImpedanceTab::ShowReadout(QMouseEvent* event) {
         return;
     }
     const FullModelAnalysis& analysis = *result_.analysis;
-    const std::size_t sample = NearestImpedanceSample(analysis, plot_->xAxis->pixelToCoord(at.x()));
+    const std::size_t sample =
+        present::NearestImpedanceSample(analysis, plot_->xAxis->pixelToCoord(at.x()));
     PlaceVerticalAt(*pointerLine_, analysis.lengths[sample]);
     if (analysis.network.IsNetwork()) {
         const std::size_t frequency = NearestCurve(
@@ -757,7 +765,7 @@ std::optional<std::size_t> CourbesImpedanceTab::SampleNear(double length) const 
     if (!result_.analysis) {
         return std::nullopt;
     }
-    return NearestImpedanceSample(*result_.analysis, length);
+    return present::NearestImpedanceSample(*result_.analysis, length);
 }
 
 double CourbesImpedanceTab::LengthAt(std::size_t sample) const {
@@ -765,7 +773,7 @@ double CourbesImpedanceTab::LengthAt(std::size_t sample) const {
 }
 
 QString CourbesImpedanceTab::CheckText(std::size_t sample) const {
-    return Utf8(ImpedanceCheckText(*result_.analysis, sample));
+    return Utf8(present::ImpedanceCheckText(*result_.analysis, sample));
 }
 
 std::optional<std::size_t> CourbesImpedanceTab::RangeCentre(std::size_t row) const {

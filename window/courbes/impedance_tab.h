@@ -54,11 +54,11 @@ public:
 
     // The main window's inputs and the Courbes options as the window last read them; the tab
     // calculates while it is shown, and catches up when it is shown again.
-    void Follow(const MainInputs& inputs, const CourbesOptions& options);
+    void Follow(const present::MainInputs& inputs, const present::CourbesOptions& options);
     // Until the latest inputs are shown; never while the tab is hidden.
     bool IsCalculating() const;
     // The options last read from the fields: a text that does not read keeps the one before.
-    const ImpedanceOptions& Options() const;
+    const present::ImpedanceOptions& Options() const;
     // Its window closed: nec2c's runs end at once, and the tab catches up when shown.
     void StopCalculating();
 
@@ -92,7 +92,7 @@ private:
     QWidget* CreateButtons();
 
     void Recalculate();
-    void ShowResult(const ImpedanceResult& result);
+    void ShowResult(const present::ImpedanceResult& result);
     void DrawResult();
     void DrawSeries() override;
     void DrawTunerRange();
@@ -119,9 +119,9 @@ private:
 
     bool built_ = false;
     bool behind_ = false;
-    std::optional<MainInputs> inputs_;
-    CourbesOptions courbesOptions_;
-    ImpedanceResult result_;
+    std::optional<present::MainInputs> inputs_;
+    present::CourbesOptions courbesOptions_;
+    present::ImpedanceResult result_;
 
     ImpedanceFields* fields_ = nullptr;
     ImpedanceCalculation* calculation_ = nullptr;

@@ -101,8 +101,8 @@ QCPRange CentresRange(std::size_t cells, std::size_t count, double first, double
     if (cells < 2) {
         return QCPRange(first - loneHalfWidth / 2.0, first + loneHalfWidth / 2.0);
     }
-    return QCPRange(CellCentre(0, count, cells, first, last),
-                    CellCentre(cells - 1, count, cells, first, last));
+    return QCPRange(present::CellCentre(0, count, cells, first, last),
+                    present::CellCentre(cells - 1, count, cells, first, last));
 }
 
 }  // namespace
@@ -304,7 +304,7 @@ void CourbesMapTab::ShowCalculating() {
         staleText_->setText(QString::fromUtf8("Calcul de la carte en cours…"));
     }
     mapOrError_->setCurrentWidget(plot_);
-    summary_->setText(QString::fromStdString(MapCalculatingText(sweep_)));
+    summary_->setText(QString::fromStdString(present::MapCalculatingText(sweep_)));
     saveImage_->setEnabled(false);
     progress_->setVisible(true);
     HideReadout();
@@ -321,9 +321,10 @@ void CourbesMapTab::ShowProgress(std::size_t done, std::size_t total) {
     const int reached = static_cast<int>(std::min(done, total) * kSteps / total);
     progress_->setRange(0, kSteps);
     progress_->setValue(reached);
-    staleText_->setText(FullModel() ? QString::fromStdString(FullMapProgressText(done, total))
-                                    : QString::fromUtf8("Calcul de la carte en cours… %1\u00a0%")
-                                          .arg(reached * 100 / kSteps));
+    staleText_->setText(FullModel()
+                            ? QString::fromStdString(present::FullMapProgressText(done, total))
+                            : QString::fromUtf8("Calcul de la carte en cours… %1\u00a0%")
+                                  .arg(reached * 100 / kSteps));
     staleLayer_->replot();
 }
 
@@ -342,9 +343,9 @@ void CourbesMapTab::LoadArmFields() {
 }
 
 void CourbesMapTab::ReadArmFields() {
-    const ArmSweepReading reading =
-        ReadArmSweep(fromArm_->text().toStdString(), toArm_->text().toStdString(),
-                     armStep_->text().toStdString());
+    const present::ArmSweepReading reading =
+        present::ReadArmSweep(fromArm_->text().toStdString(), toArm_->text().toStdString(),
+                              armStep_->text().toStdString());
     ShowHint(*fromHint_, reading.fromHint);
     ShowHint(*toHint_, reading.toHint);
     ShowHint(*stepHint_, reading.stepHint);
@@ -367,7 +368,7 @@ std::size_t CourbesMapTab::GridRows() const {
     return static_cast<std::size_t>(std::max(plot_->height(), 150));
 }
 
-void CourbesMapTab::ShowResult(const MapResult& result) {
+void CourbesMapTab::ShowResult(const present::MapResult& result) {
     ClearStaleMark();
     result_ = result;
     if (!result_.map) {
@@ -376,8 +377,8 @@ void CourbesMapTab::ShowResult(const MapResult& result) {
     }
     mapOrError_->setCurrentWidget(plot_);
     saveImage_->setEnabled(true);
-    summary_->setText(QString::fromStdString(result_.full ? FullMapSummaryText(result_)
-                                                          : MapSummaryText(result_)));
+    summary_->setText(QString::fromStdString(result_.full ? present::FullMapSummaryText(result_)
+                                                          : present::MapSummaryText(result_)));
     DrawMap();
 }
 
@@ -420,7 +421,8 @@ void CourbesMapTab::MarkMainArm() {
     mainArmLine_->setVisible(true);
     mainArmLabel_->position->setCoords(0.01, arm);
     mainArmLabel_->setText(QString::fromUtf8("Bras de la fenêtre principale : ") +
-                           QString::fromStdString(FrenchDecimal(arm, 2)) + QStringLiteral(" m"));
+                           QString::fromStdString(present::FrenchDecimal(arm, 2)) +
+                           QStringLiteral(" m"));
     mainArmLabel_->setVisible(true);
 }
 
@@ -450,16 +452,17 @@ void CourbesMapTab::ShowReadout(QMouseEvent* event) {
     }
     const double length = plot_->xAxis->pixelToCoord(at.x());
     const double armLength = plot_->yAxis->pixelToCoord(at.y());
-    const std::size_t arm = NearestArm(result_, armLength);
-    const std::size_t sample = NearestMapSample(result_, length);
+    const std::size_t arm = present::NearestArm(result_, armLength);
+    const std::size_t sample = present::NearestMapSample(result_, length);
     const QPoint centre = plot_->axisRect()->center();
     // Away from the pointer, on the side of the map that has room.
     const Qt::Alignment side = (at.x() < centre.x() ? Qt::AlignLeft : Qt::AlignRight) |
                                (at.y() < centre.y() ? Qt::AlignTop : Qt::AlignBottom);
     readout_->setPositionAlignment(side);
     readout_->position->setCoords(length, armLength);
-    readout_->setText(QString::fromStdString(result_.full ? FullMapReadoutText(result_, arm, sample)
-                                                          : MapReadoutText(result_, arm, sample)));
+    readout_->setText(QString::fromStdString(result_.full
+                                                 ? present::FullMapReadoutText(result_, arm, sample)
+                                                 : present::MapReadoutText(result_, arm, sample)));
     readout_->setVisible(true);
     readoutLayer_->replot();
 }

@@ -45,7 +45,7 @@ public:
     std::size_t GridColumns() const;
     std::size_t GridRows() const;
 
-    void ShowResult(const MapResult& result);
+    void ShowResult(const present::MapResult& result);
     // Until the next result: the map shown is for older inputs, marked so, with how far the
     // new one has come.
     void ShowCalculating();
@@ -80,7 +80,7 @@ private:
 
     ErrorReporter& errorReporter_;
     ArmSweep sweep_;
-    MapResult result_;
+    present::MapResult result_;
 
     QComboBox* model_ = nullptr;
     QLabel* legend_ = nullptr;

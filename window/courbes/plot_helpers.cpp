@@ -28,12 +28,12 @@ QLocale FrenchPlotLocale() {
     return french;
 }
 
-void SetPoints(QCPGraph& graph, const std::vector<SeriesPoint>& points) {
+void SetPoints(QCPGraph& graph, const std::vector<present::SeriesPoint>& points) {
     QVector<double> keys;
     QVector<double> values;
     keys.reserve(static_cast<qsizetype>(points.size()));
     values.reserve(static_cast<qsizetype>(points.size()));
-    for (const SeriesPoint& point : points) {
+    for (const present::SeriesPoint& point : points) {
         keys.push_back(point.length);
         values.push_back(point.factor);
     }

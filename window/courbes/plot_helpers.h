@@ -30,7 +30,7 @@ QString Utf8(const std::string& text);
 // Decimal comma, no group separator: "1234,5".
 QLocale FrenchPlotLocale();
 
-void SetPoints(QCPGraph& graph, const std::vector<SeriesPoint>& points);
+void SetPoints(QCPGraph& graph, const std::vector<present::SeriesPoint>& points);
 
 // Red and bold, centred, in the chart's place.
 QLabel* ErrorMessageLabel(const QString& objectName);

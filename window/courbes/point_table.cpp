@@ -18,7 +18,7 @@ constexpr std::array<const char*, 8> kNetworkHeaders = {
     "Réseau (dB)", "Total (dB)", "Réglage", "Accordable",
 };
 
-const std::string& Cell(const PointRow& row, int column) {
+const std::string& Cell(const present::PointRow& row, int column) {
     switch (column) {
         case 0:
             return row.frequency;
@@ -33,7 +33,7 @@ const std::string& Cell(const PointRow& row, int column) {
     }
 }
 
-const std::string& NetworkCell(const PointRow& row, int column) {
+const std::string& NetworkCell(const present::PointRow& row, int column) {
     switch (column) {
         case 4:
             return row.tunerLoss;
@@ -50,7 +50,7 @@ const std::string& NetworkCell(const PointRow& row, int column) {
 
 }  // namespace
 
-void PointTableModel::SetRows(std::vector<PointRow> rows) {
+void PointTableModel::SetRows(std::vector<present::PointRow> rows) {
     // Row by row when only the values change, which the pointer does at every move: the
     // view keeps its scroll position and lays nothing out again.
     const bool network = !rows.empty() && !rows.front().tunerLoss.empty();
@@ -80,7 +80,7 @@ QVariant PointTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    const PointRow& row = rows_[static_cast<std::size_t>(index.row())];
+    const present::PointRow& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
             return QString::fromStdString(network_ ? NetworkCell(row, index.column())

@@ -16,7 +16,7 @@ class PointTableModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetRows(std::vector<PointRow> rows);
+    void SetRows(std::vector<present::PointRow> rows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -24,7 +24,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::vector<PointRow> rows_;
+    std::vector<present::PointRow> rows_;
     bool network_ = false;  // the columns of a network's readout
 };
 

@@ -20,7 +20,7 @@ constexpr std::array<const char*, 6> kHeaders = {
     "Coefficient au centre",
 };
 
-const std::string& Cell(const RangeRow& row, int column) {
+const std::string& Cell(const present::RangeRow& row, int column) {
     switch (column) {
         case 0:
             return row.start;
@@ -39,7 +39,7 @@ const std::string& Cell(const RangeRow& row, int column) {
 
 }  // namespace
 
-void RangeTableModel::SetRows(std::vector<RangeRow> rows) {
+void RangeTableModel::SetRows(std::vector<present::RangeRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
@@ -71,7 +71,7 @@ QVariant RangeTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    const RangeRow& row = rows_[static_cast<std::size_t>(index.row())];
+    const present::RangeRow& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
             return QString::fromStdString(Cell(row, index.column()));
@@ -110,7 +110,8 @@ QVariant RangeTableModel::headerData(int section, Qt::Orientation orientation, i
     return QString::fromUtf8(kHeaders[static_cast<std::size_t>(section)]);
 }
 
-void ShowRangeRows(RangeTableModel& model, QAbstractItemView& view, std::vector<RangeRow> rows) {
+void ShowRangeRows(RangeTableModel& model, QAbstractItemView& view,
+                   std::vector<present::RangeRow> rows) {
     model.SetRows(std::move(rows));
     if (const int recommended = model.RecommendedRow(); recommended >= 0) {
         view.scrollTo(model.index(recommended, 0), QAbstractItemView::PositionAtCenter);

@@ -19,7 +19,7 @@ class RangeTableModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetRows(std::vector<RangeRow> rows);
+    void SetRows(std::vector<present::RangeRow> rows);
     // Headers of a table narrower than the first tab's, or of a judge other than the band
     // factor; an empty one keeps the first tab's.
     void SetHeaders(std::array<QString, 6> headers);
@@ -32,11 +32,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::vector<RangeRow> rows_;
+    std::vector<present::RangeRow> rows_;
     std::array<QString, 6> headers_;
 };
 
 // Fills the table and scrolls its view to the recommended row.
-void ShowRangeRows(RangeTableModel& model, QAbstractItemView& view, std::vector<RangeRow> rows);
+void ShowRangeRows(RangeTableModel& model, QAbstractItemView& view,
+                   std::vector<present::RangeRow> rows);
 
 }  // namespace levy::window

@@ -107,7 +107,7 @@ void CourbesResultTab::FollowClicks(QCPAxisRect& rect) {
 }
 
 void CourbesResultTab::ShowResultTexts(const std::string& recommendation,
-                                       std::vector<RangeRow> rows) {
+                                       std::vector<present::RangeRow> rows) {
     plotOrError_->setCurrentWidget(plot_);
     recommendation_->setText(Utf8(recommendation));
     ShowRangeRows(*rangeRows_, *ranges_, std::move(rows));
@@ -157,7 +157,7 @@ void CourbesResultTab::MarkRecommended(std::optional<double> length) {
     PlaceVertical(*recommendedLine_, *length);
     recommendedLabel_->position->setCoords(*length, 0.0);
     recommendedLabel_->setText(QString::fromUtf8("Conseillée : ") +
-                               Utf8(FrenchDecimal(*length, 1)) + QStringLiteral(" m"));
+                               Utf8(present::FrenchDecimal(*length, 1)) + QStringLiteral(" m"));
     recommendedLabel_->setVisible(true);
 }
 

@@ -70,7 +70,7 @@ protected:
     void FollowClicks(QCPAxisRect& rect);
 
     // A result's texts and rows, its chart still to draw.
-    void ShowResultTexts(const std::string& recommendation, std::vector<RangeRow> rows);
+    void ShowResultTexts(const std::string& recommendation, std::vector<present::RangeRow> rows);
     // The length checked before, checked again on the new result; else an invitation to.
     void CheckAgainOrInvite();
     void ShowError(const QString& message);

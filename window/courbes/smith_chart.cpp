@@ -12,14 +12,14 @@ constexpr std::size_t kSmithRegionCells = 360;
 // Room around the rim for the reactances' labels.
 constexpr double kSmithReachAcross = 1.24;
 constexpr double kSmithReachUp = 1.12;
-void SetPoints(QCPCurve& curve, const Polyline& points) {
+void SetPoints(QCPCurve& curve, const present::Polyline& points) {
     QVector<double> t;
     QVector<double> x;
     QVector<double> y;
     t.reserve(static_cast<qsizetype>(points.size()));
     x.reserve(static_cast<qsizetype>(points.size()));
     y.reserve(static_cast<qsizetype>(points.size()));
-    for (const PlanePoint& point : points) {
+    for (const present::PlanePoint& point : points) {
         t.push_back(static_cast<double>(t.size()));
         x.push_back(point.x);
         y.push_back(point.y);
@@ -27,8 +27,8 @@ void SetPoints(QCPCurve& curve, const Polyline& points) {
     curve.setData(t, x, y, true);
 }
 
-QCPItemText* SmithLabel(QCustomPlot& plot, QCPAxisRect& rect, const QString& text, PlanePoint at,
-                        Qt::Alignment alignment) {
+QCPItemText* SmithLabel(QCustomPlot& plot, QCPAxisRect& rect, const QString& text,
+                        present::PlanePoint at, Qt::Alignment alignment) {
     auto* label = new QCPItemText(&plot);
     label->position->setAxes(rect.axis(QCPAxis::atBottom), rect.axis(QCPAxis::atLeft));
     label->setClipAxisRect(&rect);
@@ -78,7 +78,7 @@ SmithChart::SmithChart(QCustomPlot& plot, int row, int column) {
     region_->setDataRange(QCPRange(0.0, 1.0));
     region_->setName(QString::fromUtf8("Ce que le coupleur accorde"));
 
-    const auto gridCurve = [&](const Polyline& points, const QPen& pen) {
+    const auto gridCurve = [&](const present::Polyline& points, const QPen& pen) {
         auto* curve = new QCPCurve(x, y);
         curve->setLayer(QStringLiteral("beneath"));
         curve->setPen(pen);
@@ -87,18 +87,20 @@ SmithChart::SmithChart(QCustomPlot& plot, int row, int column) {
     };
     const QPen rim(QColor(120, 120, 120), 1.2);
     const QPen grid(QColor(200, 200, 200), 0.8);
-    gridCurve(ConstantResistanceCircle(0.0), rim);
+    gridCurve(present::ConstantResistanceCircle(0.0), rim);
     gridCurve({{-1.0, 0.0}, {1.0, 0.0}}, grid);
-    for (const double value : kSmithGridValues) {
-        gridCurve(ConstantResistanceCircle(value), grid);
-        gridCurve(ConstantReactanceArc(value), grid);
-        gridCurve(ConstantReactanceArc(-value), grid);
-        const QString ohms = Utf8(ShortNumber(value * kSmithReference));
-        const PlanePoint onAxis = SmithPointOf({value * kSmithReference, 0.0});
+    for (const double value : present::kSmithGridValues) {
+        gridCurve(present::ConstantResistanceCircle(value), grid);
+        gridCurve(present::ConstantReactanceArc(value), grid);
+        gridCurve(present::ConstantReactanceArc(-value), grid);
+        const QString ohms = Utf8(present::ShortNumber(value * present::kSmithReference));
+        const present::PlanePoint onAxis =
+            present::SmithPointOf({value * present::kSmithReference, 0.0});
         SmithLabel(plot, *rect_, ohms, {onAxis.x, onAxis.y + 0.01},
                    Qt::AlignLeft | Qt::AlignBottom);
         for (const double sign : {1.0, -1.0}) {
-            const PlanePoint rim = SmithPointOf({0.0, sign * value * kSmithReference});
+            const present::PlanePoint rim =
+                present::SmithPointOf({0.0, sign * value * present::kSmithReference});
             // Outward from the rim, away from the chart.
             const Qt::Alignment across = rim.x > 0.35    ? Qt::AlignLeft
                                          : rim.x < -0.35 ? Qt::AlignRight
@@ -145,18 +147,19 @@ void SmithChart::ShowTunerRegion(const FullModelAnalysis& analysis,
     if (analysis.network.IsNetwork() && !analysis.frequencies.empty()) {
         regionCells_.resize(analysis.frequencies.size());
         regionFrequency_ = std::min(regionFrequency_, analysis.frequencies.size() - 1);
-        cellsAcross = NetworkRegionSize(analysis.network);
+        cellsAcross = present::NetworkRegionSize(analysis.network);
         std::vector<double>& made = regionCells_[regionFrequency_];
         if (made.empty()) {
-            made = NetworkRegionCells(analysis.network,
-                                      analysis.frequencies[regionFrequency_].khz / 1000.0, limits,
-                                      cellsAcross);
+            made = present::NetworkRegionCells(analysis.network,
+                                               analysis.frequencies[regionFrequency_].khz / 1000.0,
+                                               limits, cellsAcross);
         }
         cells = &made;
         name = QString::fromUtf8("Ce que le réseau accorde à ") + Utf8(titles[regionFrequency_]);
     } else {
-        const SmithRegionLimits region{limits.rMin, limits.rMax, limits.xMax, limits.swrMax};
-        boxCells = SmithRegionCells(region, kSmithRegionCells);
+        const present::SmithRegionLimits region{limits.rMin, limits.rMax, limits.xMax,
+                                                limits.swrMax};
+        boxCells = present::SmithRegionCells(region, kSmithRegionCells);
         cells = &boxCells;
         name = QString::fromUtf8("Ce que le coupleur accorde");
     }
@@ -196,7 +199,7 @@ void SmithChart::ClearFrequencies() {
 // Solid on the chart, where dashes would break on a coil of short segments; a whole band's
 // edges fainter than its centre. The marks on the readout's layer, hidden until placed.
 void SmithChart::AddFrequency(const QColor& colour, bool emphasised, const QString& title,
-                              const Polyline& trace, QCPLayer* marksLayer) {
+                              const present::Polyline& trace, QCPLayer* marksLayer) {
     QCPAxis* x = rect_->axis(QCPAxis::atBottom);
     QCPAxis* y = rect_->axis(QCPAxis::atLeft);
     auto* curve = new QCPCurve(x, y);
@@ -216,14 +219,14 @@ void SmithChart::AddFrequency(const QColor& colour, bool emphasised, const QStri
     marks_.push_back(mark);
 }
 
-void SmithChart::ShowMeasuredPoints(bool shown, const Polyline& points) {
+void SmithChart::ShowMeasuredPoints(bool shown, const present::Polyline& points) {
     if (shown) {
         SetPoints(*measuredDots_, points);
     }
     measuredDots_->setVisible(shown);
 }
 
-void SmithChart::ShowMarks(const std::vector<PlanePoint>& points) {
+void SmithChart::ShowMarks(const std::vector<present::PlanePoint>& points) {
     for (std::size_t f = 0; f < points.size() && f < marks_.size(); ++f) {
         marks_[f]->setData({0.0}, {points[f].x}, {points[f].y});
         marks_[f]->setVisible(true);

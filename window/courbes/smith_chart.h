@@ -31,10 +31,10 @@ public:
     void ForgetRegions();
     void ClearFrequencies();
     void AddFrequency(const QColor& colour, bool emphasised, const QString& title,
-                      const Polyline& trace, QCPLayer* marksLayer);
-    void ShowMeasuredPoints(bool shown, const Polyline& points);
+                      const present::Polyline& trace, QCPLayer* marksLayer);
+    void ShowMeasuredPoints(bool shown, const present::Polyline& points);
     // Each frequency's point, in the order added.
-    void ShowMarks(const std::vector<PlanePoint>& points);
+    void ShowMarks(const std::vector<present::PlanePoint>& points);
     void HideMarks();
 
 private:

@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    QFuture<levy::window::CourbesResult> Run(CourbesWindow::ChartJob job) {
+    QFuture<levy::present::CourbesResult> Run(CourbesWindow::ChartJob job) {
         ++started_;
         if (!holdNext_) {
             return CourbesWindow::RunOnThreadPool(std::move(job));
@@ -203,7 +203,7 @@ private:
     // Every cell against the core's runs, one cell per arm and sample.
     void CompareMapWithTheCore(const levy::ArmSweep& sweep) {
         const levy::ArmMap map =
-            levy::MapArms(levy::window::CourbesRequest(form->Inputs(), {}), sweep);
+            levy::MapArms(levy::present::CourbesRequest(form->Inputs(), {}), sweep);
         QCPColorMapData* data = MapCells()->data();
         QCOMPARE(data->keySize(), int(map.lengths.size()));
         QCOMPARE(data->valueSize(), int(map.rows.size()));
@@ -213,7 +213,7 @@ private:
                 const bool suits = data->cell(x, y) >= 1.0;
                 suiting += suits ? 1 : 0;
                 QCOMPARE(suits,
-                         levy::window::SuitsEveryBand(map.rows[std::size_t(y)], std::size_t(x)));
+                         levy::present::SuitsEveryBand(map.rows[std::size_t(y)], std::size_t(x)));
             }
         }
         QVERIFY(suiting > 0 && suiting < data->keySize() * data->valueSize());
@@ -386,8 +386,8 @@ void CourbesWindowTest::chartDrawsEachBandTheThresholdAndTheRanges() {
     QCOMPARE(Chart()->xAxis->range().lower, 0.0);
     QCOMPARE(Chart()->xAxis->range().upper, 20.0);
 
-    const levy::window::MainInputs inputs = form->Inputs();
-    const levy::Analysis analysis = levy::Analyse(levy::window::CourbesRequest(inputs, {}));
+    const levy::present::MainInputs inputs = form->Inputs();
+    const levy::Analysis analysis = levy::Analyse(levy::present::CourbesRequest(inputs, {}));
     for (int column = 0; column < 2; ++column) {
         const QSharedPointer<QCPGraphDataContainer> data = Chart()->graph(column)->data();
         QCOMPARE(data->size(), int(analysis.sampleCount));
@@ -416,7 +416,7 @@ void CourbesWindowTest::chartDrawsEachBandTheThresholdAndTheRanges() {
     }
     const double centre = analysis.lengths[analysis.ranges[analysis.recommended.value()].centre];
     const QString mark = QString::fromUtf8("Conseillée : ") +
-                         QString::fromStdString(levy::window::FrenchDecimal(centre, 1)) + " m";
+                         QString::fromStdString(levy::present::FrenchDecimal(centre, 1)) + " m";
     bool marked = false;
     for (int i = 0; i < Chart()->itemCount(); ++i) {
         if (auto* text = qobject_cast<QCPItemText*>(Chart()->item(i)); text && text->visible()) {
@@ -623,7 +623,8 @@ void CourbesWindowTest::savesImagesCsvAndTheReport() {
     QVERIFY(document.read(5) == "%PDF-");
     QFile table(csv);
     QVERIFY(table.open(QIODevice::ReadOnly));
-    const levy::Analysis analysis = levy::Analyse(levy::window::CourbesRequest(form->Inputs(), {}));
+    const levy::Analysis analysis =
+        levy::Analyse(levy::present::CourbesRequest(form->Inputs(), {}));
     QCOMPARE(table.readAll(), QByteArray::fromStdString(levy::AnalysisCsv(analysis)));
 
     QTest::mouseClick(In<QPushButton>(form.get(), "Command1"), Qt::LeftButton);

@@ -46,9 +46,9 @@ using Rows = QList<QStringList>;
 constexpr int k7100 = 4;
 constexpr int k14150 = 6;
 
-Rows RowsOf(const std::vector<levy::window::RangeRow>& rows) {
+Rows RowsOf(const std::vector<levy::present::RangeRow>& rows) {
     Rows texts;
-    for (const levy::window::RangeRow& row : rows) {
+    for (const levy::present::RangeRow& row : rows) {
         texts << QStringList{
             QString::fromStdString(row.start),       QString::fromStdString(row.end),
             QString::fromStdString(row.centre),      QString::fromStdString(row.tolerance),
@@ -107,9 +107,9 @@ private:
         return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
     }
     // The analysis the tab must show, made here from the same request with nec2c itself.
-    levy::FullModelAnalysis Expected(const levy::window::CourbesOptions& courbes = {}) {
-        const levy::window::ImpedanceRequestOrError made =
-            levy::window::ImpedanceRequest(form->Inputs(), courbes, Tab().Options());
+    levy::FullModelAnalysis Expected(const levy::present::CourbesOptions& courbes = {}) {
+        const levy::present::ImpedanceRequestOrError made =
+            levy::present::ImpedanceRequest(form->Inputs(), courbes, Tab().Options());
         levy::FeedPointSolver solver(levy::NecProgram{realNec.toStdString()});
         return levy::AnalyseFullModel(made.request.value(), solver);
     }
@@ -228,8 +228,8 @@ void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
     QCOMPARE(NecRuns(), 1);
     levy::FullModelAnalysis expected = Expected();
     QCOMPARE(Shown("impedanceRecommendation"),
-             QString::fromStdString(levy::window::ImpedanceRecommendationText(expected)));
-    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::window::ImpedanceRangeRows(expected)));
+             QString::fromStdString(levy::present::ImpedanceRecommendationText(expected)));
+    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::present::ImpedanceRangeRows(expected)));
     QVERIFY(!TableRows("impedanceRanges").isEmpty());
     QCOMPARE(LegendNames().first(), QString("7100 kHz"));
     QCOMPARE(Chart()->xAxis->range().upper, 20.0);
@@ -238,7 +238,7 @@ void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
     QVERIFY(WaitForResult());
     QCOMPARE(NecRuns(), 2);
     expected = Expected();
-    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::window::ImpedanceRangeRows(expected)));
+    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::present::ImpedanceRangeRows(expected)));
 
     // A whole band is its two edges and its centre.
     In<QCheckBox>(Courbes(), "wholeBand")->click();
@@ -246,10 +246,10 @@ void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
     QCOMPARE(NecRuns(), 4);  // 7100 kHz is known, the wire cut as before
     QCOMPARE(FrequencyGraphs().size(), 3);
     QCOMPARE(LegendNames().first(), QString("7000-7200 kHz"));
-    levy::window::CourbesOptions courbes;
+    levy::present::CourbesOptions courbes;
     courbes.wholeBand = true;
     QCOMPARE(TableRows("impedanceRanges"),
-             RowsOf(levy::window::ImpedanceRangeRows(Expected(courbes))));
+             RowsOf(levy::present::ImpedanceRangeRows(Expected(courbes))));
 
     // The line's uncertainty is the tuner's stage alone.
     In<QLineEdit>(Courbes(), "lineUncertainty")->setText(QStringLiteral("0,02"));
@@ -257,7 +257,7 @@ void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
     QCOMPARE(NecRuns(), 4);
     courbes.uncertainty.line = 0.02;
     QCOMPARE(TableRows("impedanceRanges"),
-             RowsOf(levy::window::ImpedanceRangeRows(Expected(courbes))));
+             RowsOf(levy::present::ImpedanceRangeRows(Expected(courbes))));
 
     // Hidden, it waits; shown again, it catches up.
     Courbes()->Tabs().setCurrentIndex(0);
@@ -268,7 +268,7 @@ void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
     QVERIFY(WaitForResult());
     QCOMPARE(NecRuns(), 7);
     QCOMPARE(TableRows("impedanceRanges"),
-             RowsOf(levy::window::ImpedanceRangeRows(Expected(courbes))));
+             RowsOf(levy::present::ImpedanceRangeRows(Expected(courbes))));
     QVERIFY(reporter->messages.isEmpty());
 }
 
@@ -299,7 +299,7 @@ void ImpedanceTabTest::lineBalunTunerAndAxisOnlyRedraw() {
         QVERIFY(WaitForResult());
         QCOMPARE(NecRuns(), runs);
         QCOMPARE(TableRows("impedanceRanges"),
-                 RowsOf(levy::window::ImpedanceRangeRows(Expected())));
+                 RowsOf(levy::present::ImpedanceRangeRows(Expected())));
     }
     QCOMPARE(Tab().Options().tuner.swrMax, 30.0);
     QCOMPARE(Tab().Options().line.impedance, 300.0);
@@ -318,7 +318,7 @@ void ImpedanceTabTest::lineBalunTunerAndAxisOnlyRedraw() {
     Choice("linePreset")->setCurrentIndex(2);
     QVERIFY(WaitForResult());
     QCOMPARE(Field("lineImpedance")->placeholderText(), QString("600"));
-    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::window::ImpedanceRangeRows(Expected())));
+    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::present::ImpedanceRangeRows(Expected())));
     QCOMPARE(NecRuns(), runs);
     QCOMPARE(Tab().AntennaStages(), stages);
 
@@ -355,7 +355,7 @@ void ImpedanceTabTest::aNewerAntennaMakesTheRunningCalculationStale() {
     QTest::qWait(3500);  // longer than the overtaken run would have taken
     QCOMPARE(shown.count(), 1);
     QCOMPARE(Tab().Options().antenna.height, 15.0);
-    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::window::ImpedanceRangeRows(Expected())));
+    QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::present::ImpedanceRangeRows(Expected())));
 }
 
 // The wrapper's processes, by their command line (a zombie has none).
@@ -464,7 +464,7 @@ void ImpedanceTabTest::fieldsHintKeepTheirValueAndAreRemembered() {
     QVERIFY(WaitForResult());
     QCOMPARE(Shown("wireDiameterHint"), QString());
     QVERIFY(!In<QLabel>(Courbes(), "wireDiameterHint")->isVisible());
-    const levy::window::ImpedanceOptions options = Tab().Options();
+    const levy::present::ImpedanceOptions options = Tab().Options();
     QCOMPARE(options.antenna.ground, levy::GroundPreset::Good);
     QCOMPARE(options.line.kind, levy::LineKind::TwinLead);
     QCOMPARE(options.tuner.lossMaxDb, 2.0);
@@ -487,8 +487,8 @@ void ImpedanceTabTest::hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks(
     const levy::FullModelAnalysis expected = Expected();
     const auto rowsAt = [&expected](double length) {
         Rows rows;
-        for (const levy::window::PointRow& row : levy::window::PointRows(
-                 expected, levy::window::NearestImpedanceSample(expected, length))) {
+        for (const levy::present::PointRow& row : levy::present::PointRows(
+                 expected, levy::present::NearestImpedanceSample(expected, length))) {
             QStringList cells{QString::fromStdString(row.frequency),
                               QString::fromStdString(row.impedance),
                               QString::fromStdString(row.swr), QString::fromStdString(row.loss)};
@@ -521,8 +521,8 @@ void ImpedanceTabTest::hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks(
         auto* curve = qobject_cast<QCPCurve*>(Chart()->plottable(i));
         if (curve && curve->layer()->name() == QStringLiteral("readout") && curve->visible()) {
             const levy::TunerPoint point = expected.PointAt(std::size_t(marks), 15.0);
-            const levy::window::PlanePoint at =
-                levy::window::SmithPointOf({point.resistance, point.reactance});
+            const levy::present::PlanePoint at =
+                levy::present::SmithPointOf({point.resistance, point.reactance});
             QVERIFY(qAbs(curve->data()->at(0)->key - at.x) < 1e-9);
             QVERIFY(qAbs(curve->data()->at(0)->value - at.y) < 1e-9);
             ++marks;
@@ -532,9 +532,9 @@ void ImpedanceTabTest::hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks(
     QCOMPARE(replots.count(), 0);
 
     QTest::mouseClick(Chart(), Qt::LeftButton, Qt::NoModifier, OnTheLineChart(12.0));
-    const std::size_t sample = levy::window::NearestImpedanceSample(expected, 12.0);
+    const std::size_t sample = levy::present::NearestImpedanceSample(expected, 12.0);
     QCOMPARE(Shown("impedanceCheck"),
-             QString::fromStdString(levy::window::ImpedanceCheckText(expected, sample)));
+             QString::fromStdString(levy::present::ImpedanceCheckText(expected, sample)));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(Chart(), &leave);
     QCOMPARE(Shown("impedancePointCaption"), QString::fromUtf8("À 12,0 m, la ligne vérifiée :"));
@@ -547,7 +547,7 @@ void ImpedanceTabTest::hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks(
                       ranges->visualRect(ranges->model()->index(0, 0)).center());
     const std::size_t centre = expected.ranges[0].centre;
     QCOMPARE(Shown("impedanceCheck"),
-             QString::fromStdString(levy::window::ImpedanceCheckText(expected, centre)));
+             QString::fromStdString(levy::present::ImpedanceCheckText(expected, centre)));
 }
 
 void ImpedanceTabTest::savesTheImageOfBothChartsAndTheCsv() {
@@ -646,14 +646,14 @@ void ImpedanceTabTest::aMeasurementFileStandsForTheAntennaAndIsReadOnRequest() {
     QVERIFY(
         Shown("measurementState").startsWith(QString::fromUtf8("Mesure lue : 3 points de 7000")));
     levy::MeasuredSource source;
-    source.measurement = *levy::window::LoadMeasurement(file.toStdString()).measurement;
+    source.measurement = *levy::present::LoadMeasurement(file.toStdString()).measurement;
     source.measuredThrough = 20.0;
     const levy::MeasuredModelAnalysis expected = levy::AnalyseMeasuredModel(
-        levy::window::ImpedanceRequest(form->Inputs(), {}, Tab().Options()).request.value(),
+        levy::present::ImpedanceRequest(form->Inputs(), {}, Tab().Options()).request.value(),
         source);
     const Rows shown = TableRows("impedanceRanges");
     QVERIFY(!shown.isEmpty());
-    std::vector<levy::window::RangeRow> rows = levy::window::ImpedanceRangeRows(expected.model);
+    std::vector<levy::present::RangeRow> rows = levy::present::ImpedanceRangeRows(expected.model);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (expected.SampleUncertain(expected.model.ranges[i].centre)) {
             rows[i].centre += " ?";

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/engine_stage.h"
+#include "cli/terminal_progress.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <iostream>
 #include <string_view>
-#include <vector>
-
-#include "antenna/nec_deck.h"
-#include "calc/calculation_error.h"
 
 namespace levy::cli {
 namespace {
@@ -35,20 +33,6 @@ std::size_t Width(std::string_view text) {
 
 }  // namespace
 
-void CheckEngineStage(const FullModelRequest& request) {
-    CheckFullModel(request);
-    std::vector<double> khz;
-    for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
-        khz.push_back(frequency.khz);
-    }
-    const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
-    if (segments > kMostEngineSegments) {
-        throw ChoiceError("calcul NEC-2 trop grand : " + std::to_string(segments) +
-                          " segments en tout (chaque fréquence fois ses segments), " +
-                          std::to_string(kMostEngineSegments) + " au plus");
-    }
-}
-
 TerminalProgress::TerminalProgress()
     : terminal_(::isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
 
@@ -70,6 +54,14 @@ void TerminalProgress::Show(std::size_t done, std::size_t total) {
         "Calcul de l'antenne… " + std::to_string(done) + "/" + std::to_string(total);
     shownWidth_ = std::max(shownWidth_, Width(line));
     WriteToTerminal("\r" + line);
+}
+
+void TellArms(std::size_t done, std::size_t total) {
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    if (terminal) {
+        std::cerr << "\rCarte : " << done << '/' << total << " bras" << (done == total ? "\n" : "")
+                  << std::flush;
+    }
 }
 
 }  // namespace levy::cli

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "present/engine_size.h"
+
+#include <string>
+#include <vector>
+
+#include "antenna/nec_deck.h"
+#include "calc/calculation_error.h"
+
+namespace levy::present {
+
+void CheckEngineSize(const FullModelRequest& request) {
+    std::vector<double> khz;
+    for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
+        khz.push_back(frequency.khz);
+    }
+    const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
+    if (segments > kMostEngineSegments) {
+        throw ChoiceError("calcul NEC-2 trop grand : " + std::to_string(segments) +
+                          " segments en tout (chaque fréquence fois ses segments), " +
+                          std::to_string(kMostEngineSegments) + " au plus");
+    }
+}
+
+}  // namespace levy::present
