@@ -27,19 +27,8 @@
 
 namespace {
 
-// Written without allocating: there may be no memory left to build a message in.
-void TellWithoutAllocating(std::string_view message) {
-    while (!message.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
-        if (written <= 0) {
-            return;
-        }
-        message.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 [[noreturn]] void LeaveForLackOfMemory() {
-    TellWithoutAllocating("levyline-cli : mémoire insuffisante pour cette demande\n");
+    levy::cli::TellStandardError("levyline-cli : mémoire insuffisante pour cette demande\n");
     ::_exit(levy::cli::kExitCalculationError);
 }
 
@@ -56,7 +45,7 @@ void TellWithoutAllocating(std::string_view message) {
         LeaveForLackOfMemory();
     } catch (...) {
     }
-    TellWithoutAllocating("levyline-cli : erreur interne, le calcul est abandonné\n");
+    levy::cli::TellStandardError("levyline-cli : erreur interne, le calcul est abandonné\n");
     ::_exit(levy::cli::kExitCalculationError);
 }
 

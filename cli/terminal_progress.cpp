@@ -7,20 +7,12 @@
 #include <iostream>
 #include <string_view>
 
+#include "cli/standard_output.h"
+
 namespace levy::cli {
 namespace {
 
 constexpr std::chrono::seconds kQuietStage{1};
-
-void WriteToTerminal(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-        if (written <= 0) {
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // Characters, not bytes, so that the wiping blanks cover the line.
 std::size_t Width(std::string_view text) {
@@ -42,7 +34,7 @@ TerminalProgress::~TerminalProgress() {
         std::string blank(shownWidth_ + 2, ' ');
         blank.front() = '\r';
         blank.back() = '\r';
-        WriteToTerminal(blank);
+        TellStandardError(blank);
     }
 }
 
@@ -53,7 +45,7 @@ void TerminalProgress::Show(std::size_t done, std::size_t total) {
     const std::string line =
         "Calcul de l'antenne… " + std::to_string(done) + "/" + std::to_string(total);
     shownWidth_ = std::max(shownWidth_, Width(line));
-    WriteToTerminal("\r" + line);
+    TellStandardError("\r" + line);
 }
 
 void TellArms(std::size_t done, std::size_t total) {
