@@ -2,8 +2,9 @@
 // The impedance tab's costs for a 2 × 20 m doublet, 2 mm wire, 10 m over average ground:
 // the stage at the tuner that a change of the line, the balun or the tuner redoes (off the
 // window's thread), and, in the window offscreen, the time from such a change to its
-// result drawn, a change of tuner, a pointer's move, a switch of the axis, and a new antenna
-// through nec2c;
+// result drawn, a change of tuner, a pointer's move (over the T's curves and over the L's,
+// whose regions on the Smith chart are made as the pointer reaches each frequency), a switch
+// of the axis, and a new antenna through nec2c;
 // each with the longest time the window's thread was held without a break for its events.
 //   three bands at 3650, 7100 and 14150 kHz, lines to 40 m; every list item's band whole (9
 //   bands of the plan, 27 frequencies) to 40 m; the same to 1000 m, and to 10000 m, the
@@ -168,13 +169,15 @@ void BM_WindowTunerChange(benchmark::State& timing) {
     timing.counters["longest_hold_ms"] = longestHold;
 }
 
-void BM_WindowPointerMove(benchmark::State& timing) {
-    Window window(kCases[timing.range(0)]);
+// Across the line's chart at mid-height, over whichever curve is nearest there; a region
+// made meanwhile is drawn by a later move's events, and counted in their hold.
+void MovePointerAcross(Window& window, benchmark::State& timing) {
     auto* plot = window.Child<QCustomPlot>("impedanceChart");
     const int y = plot->xAxis->axisRect()->rect().center().y();
     const int left = plot->xAxis->axisRect()->rect().left() + 5;
     const int width = plot->xAxis->axisRect()->rect().width() - 10;
     int step = 0;
+    Application().TakeLongestMs();
     for (auto _ : timing) {
         const QPoint at(left + (step++ * 37) % width, y);
         QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -182,6 +185,19 @@ void BM_WindowPointerMove(benchmark::State& timing) {
         QApplication::sendEvent(plot, &move);
         QApplication::processEvents();
     }
+    timing.counters["longest_hold_ms"] = Application().TakeLongestMs();
+}
+
+void BM_WindowPointerMove(benchmark::State& timing) {
+    Window window(kCases[timing.range(0)]);
+    MovePointerAcross(window, timing);
+}
+
+void BM_WindowPointerMoveOverL(benchmark::State& timing) {
+    Window window(kCases[timing.range(0)]);
+    window.Child<QComboBox>("tunerKind")->setCurrentIndex(1);
+    window.Wait();
+    MovePointerAcross(window, timing);
 }
 
 void BM_WindowAxisSwitch(benchmark::State& timing) {
@@ -222,6 +238,7 @@ BENCHMARK(BM_WindowTunerChange)
     ->Iterations(6)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPointerMove)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowPointerMoveOverL)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowAxisSwitch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowNewAntenna)
     ->DenseRange(0, 3)

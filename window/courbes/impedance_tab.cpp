@@ -28,6 +28,7 @@
 #include "window/courbes/readout.h"
 #include "window/courbes/saved_options.h"
 #include "window/courbes/smith_chart.h"
+#include "window/courbes/tuner_regions.h"
 
 namespace levy::window {
 namespace {
@@ -130,6 +131,8 @@ void CourbesImpedanceTab::Build() {
     calculation_ = new ImpedanceCalculation(this);
     connect(calculation_, &ImpedanceCalculation::resultReady, this,
             &CourbesImpedanceTab::ShowResult);
+    regions_ = new TunerRegions(this);
+    connect(regions_, &TunerRegions::made, this, &CourbesImpedanceTab::RegionMade);
     connect(calculation_, &ImpedanceCalculation::progressChanged, this,
             [this](const QString& text) {
                 progress_->setText(text);
@@ -407,7 +410,8 @@ bool CourbesImpedanceTab::IsCalculating() const {
     if (!built_ || !isVisible() || !inputs_) {
         return false;
     }
-    return behind_ || typingPause_->isActive() || redraw_->isActive() || calculation_->IsBusy();
+    return behind_ || typingPause_->isActive() || redraw_->isActive() || calculation_->IsBusy() ||
+           waitingForRegion_ || regions_->IsMaking();
 }
 
 void CourbesImpedanceTab::Recalculate() {
@@ -436,9 +440,37 @@ void CourbesImpedanceTab::Recalculate() {
     }
 }
 
+// A network's result is drawn once its region is made, off the window's thread, so that it
+// shows whole at once; a newer result overtakes it.
 void CourbesImpedanceTab::ShowResult(const present::ImpedanceResult& result) {
+    regions_->Follow(result.analysis);
+    waitingForRegion_.reset();
+    if (result.analysis && result.analysis->network.IsNetwork() &&
+        !result.analysis->frequencies.empty()) {
+        regionWanted_ = std::min(regionWanted_, result.analysis->frequencies.size() - 1);
+        waitingForRegion_ = result;
+        regions_->Ask(regionWanted_);
+        return;
+    }
+    ShowWholeResult(result);
+}
+
+void CourbesImpedanceTab::RegionMade(std::size_t frequency) {
+    if (frequency != regionWanted_) {
+        return;  // made on the way; kept for when the pointer comes back
+    }
+    if (waitingForRegion_) {
+        const present::ImpedanceResult result = std::move(*waitingForRegion_);
+        waitingForRegion_.reset();
+        ShowWholeResult(result);
+    } else if (result_.analysis && frequency != regionShown_) {
+        DrawTunerRegion();
+        plot_->replot();
+    }
+}
+
+void CourbesImpedanceTab::ShowWholeResult(const present::ImpedanceResult& result) {
     result_ = result;
-    smith_->ForgetRegions();
     if (!result_.analysis) {
         ShowError(Utf8(result_.error));
         emit resultShown();
@@ -508,11 +540,25 @@ void CourbesImpedanceTab::DrawResult() {
     smith_->ShowMeasuredPoints(result_.measured, result_.measuredPoints);
     DrawTunerRange();
     FitLegend();
-    smith_->ShowTunerRegion(analysis, result_.titles, smith_->RegionFrequency());
+    DrawTunerRegion();
 
     MarkRecommended(RecommendedLength(analysis));
     pointerLine_->setVisible(false);
     ShowWholeLine();
+}
+
+// The network's region at the frequency last asked for, made by then; the box's at once.
+void CourbesImpedanceTab::DrawTunerRegion() {
+    const FullModelAnalysis& analysis = *result_.analysis;
+    if (!analysis.network.IsNetwork() || analysis.frequencies.empty()) {
+        smith_->ShowBoxRegion(analysis.limits);
+        return;
+    }
+    if (const std::vector<double>* cells = regions_->Cells(regionWanted_)) {
+        smith_->ShowNetworkRegion(Utf8(result_.titles[regionWanted_]), *cells,
+                                  present::NetworkRegionSize(analysis.network));
+        regionShown_ = regionWanted_;
+    }
 }
 
 // |Z| outside the band from R min to √(R max² + X max²) is beyond the tuner whatever the
@@ -666,13 +712,19 @@ void CourbesImpedanceTab::ShowReadout(QMouseEvent* event) {
     const std::size_t sample =
         present::NearestImpedanceSample(analysis, plot_->xAxis->pixelToCoord(at.x()));
     PlaceVerticalAt(*pointerLine_, analysis.lengths[sample]);
-    if (analysis.network.IsNetwork()) {
+    // Until a newer result is drawn, the region stays that of the one shown.
+    if (analysis.network.IsNetwork() && !waitingForRegion_) {
         const std::size_t frequency = NearestCurve(
             quantity_->currentIndex() == 1 ? result_.drawing->swrs : result_.drawing->magnitudes,
             sample, plot_->yAxis->pixelToCoord(at.y()));
-        if (frequency != smith_->RegionFrequency()) {
-            smith_->ShowTunerRegion(analysis, result_.titles, frequency);
-            plot_->replot();
+        if (frequency != regionWanted_) {
+            regionWanted_ = frequency;
+            if (regions_->Cells(frequency) == nullptr) {
+                regions_->Ask(frequency);  // shaded when made, if still wanted
+            } else if (frequency != regionShown_) {
+                DrawTunerRegion();
+                plot_->replot();
+            }
         }
     }
     ShowPointAt(sample, PointKind::Pointer);

@@ -44,6 +44,7 @@ class ImpedanceFields;
 class SmithChart;
 class ImpedanceCalculation;
 class RangeTableModel;
+class TunerRegions;
 
 class CourbesImpedanceTab : public CourbesResultTab {
     Q_OBJECT
@@ -93,7 +94,10 @@ private:
 
     void Recalculate();
     void ShowResult(const present::ImpedanceResult& result);
+    void ShowWholeResult(const present::ImpedanceResult& result);
+    void RegionMade(std::size_t frequency);
     void DrawResult();
+    void DrawTunerRegion();
     void DrawSeries() override;
     void DrawTunerRange();
     void ShowPointAt(std::optional<std::size_t> sample, PointKind kind);
@@ -125,6 +129,12 @@ private:
 
     ImpedanceFields* fields_ = nullptr;
     ImpedanceCalculation* calculation_ = nullptr;
+    // A network's result waits here for its region; the one shown stays until then.
+    TunerRegions* regions_ = nullptr;
+    std::optional<present::ImpedanceResult> waitingForRegion_;
+    // The frequency whose region the pointer last asked for, and the one shaded.
+    std::size_t regionWanted_ = 0;
+    std::size_t regionShown_ = 0;
     QTimer* typingPause_ = nullptr;
     QTimer* redraw_ = nullptr;
 

@@ -134,40 +134,16 @@ void SmithChart::FitSquare() {
     }
 }
 
-// The box's region, or the network's at the frequency the pointer is nearest, made once per
-// frequency and result.
-void SmithChart::ShowTunerRegion(const FullModelAnalysis& analysis,
-                                 const std::vector<std::string>& titles, std::size_t frequency) {
-    regionFrequency_ = frequency;
-    const TunerLimits& limits = analysis.limits;
-    std::size_t cellsAcross = kSmithRegionCells;
-    const std::vector<double>* cells = nullptr;
-    std::vector<double> boxCells;
-    QString name;
-    if (analysis.network.IsNetwork() && !analysis.frequencies.empty()) {
-        regionCells_.resize(analysis.frequencies.size());
-        regionFrequency_ = std::min(regionFrequency_, analysis.frequencies.size() - 1);
-        cellsAcross = present::NetworkRegionSize(analysis.network);
-        std::vector<double>& made = regionCells_[regionFrequency_];
-        if (made.empty()) {
-            made = present::NetworkRegionCells(analysis.network,
-                                               analysis.frequencies[regionFrequency_].khz / 1000.0,
-                                               limits, cellsAcross);
-        }
-        cells = &made;
-        name = QString::fromUtf8("Ce que le réseau accorde à ") + Utf8(titles[regionFrequency_]);
-    } else {
-        const present::SmithRegionLimits region{limits.rMin, limits.rMax, limits.xMax,
-                                                limits.swrMax};
-        boxCells = present::SmithRegionCells(region, kSmithRegionCells);
-        cells = &boxCells;
-        name = QString::fromUtf8("Ce que le coupleur accorde");
-    }
-    ShowRegion(name, *cells, cellsAcross);
+void SmithChart::ShowBoxRegion(const TunerLimits& limits) {
+    const present::SmithRegionLimits region{limits.rMin, limits.rMax, limits.xMax, limits.swrMax};
+    ShowRegion(QString::fromUtf8("Ce que le coupleur accorde"),
+               present::SmithRegionCells(region, kSmithRegionCells), kSmithRegionCells);
 }
 
-void SmithChart::ForgetRegions() {
-    regionCells_.clear();
+void SmithChart::ShowNetworkRegion(const QString& frequencyTitle, const std::vector<double>& cells,
+                                   std::size_t cellsAcross) {
+    ShowRegion(QString::fromUtf8("Ce que le réseau accorde à ") + frequencyTitle, cells,
+               cellsAcross);
 }
 
 void SmithChart::ShowRegion(const QString& name, const std::vector<double>& cells,

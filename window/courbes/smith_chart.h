@@ -23,12 +23,11 @@ public:
 
     // Round whatever the room it is given.
     void FitSquare();
-    // The box's region, or a network's at that frequency, each made once until forgotten
-    // (a new result).
-    void ShowTunerRegion(const FullModelAnalysis& analysis, const std::vector<std::string>& titles,
-                         std::size_t frequency);
-    std::size_t RegionFrequency() const { return regionFrequency_; }
-    void ForgetRegions();
+    // The box's region, made here: a few milliseconds.
+    void ShowBoxRegion(const TunerLimits& limits);
+    // A network's at one frequency, as TunerRegions makes it.
+    void ShowNetworkRegion(const QString& frequencyTitle, const std::vector<double>& cells,
+                           std::size_t cellsAcross);
     void ClearFrequencies();
     void AddFrequency(const QColor& colour, bool emphasised, const QString& title,
                       const present::Polyline& trace, QCPLayer* marksLayer);
@@ -46,9 +45,6 @@ private:
     QCPCurve* measuredDots_ = nullptr;
     std::vector<QCPCurve*> traces_;
     std::vector<QCPCurve*> marks_;
-    // The frequency whose region is shaded with a network, and the regions already made.
-    std::size_t regionFrequency_ = 0;
-    std::vector<std::vector<double>> regionCells_;
 };
 
 }  // namespace levy::window
