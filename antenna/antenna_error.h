@@ -4,13 +4,21 @@
 #pragma once
 
 #include <stdexcept>
+#include <utility>
+
+#include "problems/problem.h"
 
 namespace levy {
 
 // The doublet or a frequency cannot be handed to nec2c: the input's fault.
 class AntennaError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit AntennaError(Problem problem)
+        : std::runtime_error(ProblemClause(problem)), problem_(std::move(problem)) {}
+    const Problem& problem() const noexcept { return problem_; }
+
+private:
+    Problem problem_;
 };
 
 // nec2c is missing, failed, overran its time or said something that is not a result.

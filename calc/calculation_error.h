@@ -3,6 +3,9 @@
 #pragma once
 
 #include <stdexcept>
+#include <utility>
+
+#include "problems/problem.h"
 
 namespace levy {
 
@@ -31,10 +34,15 @@ private:
 };
 
 // A choice that an analysis cannot be made of (a frequency outside every band of the plan,
-// an uncertainty not below its factor); its text is French and names the user's value.
+// an uncertainty not below its factor), with the user's values; what() is its clause.
 class ChoiceError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ChoiceError(Problem problem)
+        : std::runtime_error(ProblemClause(problem)), problem_(std::move(problem)) {}
+    const Problem& problem() const noexcept { return problem_; }
+
+private:
+    Problem problem_;
 };
 
 }  // namespace levy

@@ -8,6 +8,7 @@
 
 #include "antenna/nec_deck.h"
 #include "calc/calculation_error.h"
+#include "problems/problem.h"
 
 namespace levy::cli {
 namespace {
@@ -43,9 +44,8 @@ void CheckEngineStage(const FullModelRequest& request) {
     }
     const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
     if (segments > kMostEngineSegments) {
-        throw ChoiceError("calcul NEC-2 trop grand : " + std::to_string(segments) +
-                          " segments en tout (chaque fréquence fois ses segments), " +
-                          std::to_string(kMostEngineSegments) + " au plus");
+        throw ChoiceError(
+            {Issue::EngineTooLarge, Quantity::None, {}, {segments, kMostEngineSegments}});
     }
 }
 

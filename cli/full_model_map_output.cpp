@@ -10,6 +10,7 @@
 #include "calc/calculation_error.h"
 #include "formats/arm_map_csv.h"
 #include "fullmodel/full_model_map.h"
+#include "problems/problem.h"
 
 namespace levy::cli {
 namespace {
@@ -24,7 +25,7 @@ void TellArms(std::size_t done, std::size_t total) {
 
 std::string FullModelMapOutput(const CliRequest& request, const FullModelRequest& full) {
     if (request.format == OutputFormat::Json) {
-        throw ChoiceError("--carte-bras écrit du CSV : --format json ne s'y applique pas");
+        throw ChoiceError(Issue::ArmMapIsCsvOnly);
     }
     // A maximum beyond the bound is the calculation's own fault, which the analysis raises.
     if (full.inputs.maxLineLength <= kMaxAdmittedLineLength) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measured/touchstone_file.h"
 
+#include "problems/problem.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -67,12 +69,20 @@ TouchstoneReading ReadTouchstoneFile(const std::string& path) {
     return ReadTouchstone(text, PortsOfFileName(path));
 }
 
-std::string MeasurementFileMessage(const std::string& path, const TouchstoneProblem& problem) {
-    const std::string file = "le fichier de mesure " + QuotedInMessage(path, kShownPathBytes);
+Problem MeasurementFileProblem(const std::string& path, const TouchstoneProblem& problem) {
+    std::string file = QuotedInMessage(path, kShownPathBytes);
     if (problem.line == 0) {
-        return file + " : " + problem.what;
+        return {Issue::MeasurementFile, Quantity::None, {}, {}, {std::move(file), problem.what}};
     }
-    return file + ", " + problem.Message();
+    return {Issue::MeasurementFileLine,
+            Quantity::None,
+            {},
+            {problem.line},
+            {std::move(file), problem.what}};
+}
+
+std::string MeasurementFileMessage(const std::string& path, const TouchstoneProblem& problem) {
+    return ProblemClause(MeasurementFileProblem(path, problem));
 }
 
 }  // namespace levy

@@ -12,6 +12,7 @@
 #include "analysis/option_values.h"
 #include "antenna/antenna_error.h"
 #include "calc/calculation_error.h"
+#include "problems/problem.h"
 
 namespace levy::present {
 namespace {
@@ -488,8 +489,7 @@ AntennaKey AntennaKeyOf(const FullModelRequest& request) {
     return key;
 }
 
-// The report's own faults are already sentences; the others begin in lower case, to be
-// embedded in the command line's usage message.
+// The report's own faults are already sentences.
 std::string ImpedanceErrorText(const std::exception& error) {
     if (dynamic_cast<const CalculationError*>(&error) != nullptr) {
         return error.what();
@@ -497,13 +497,13 @@ std::string ImpedanceErrorText(const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         return "Mémoire insuffisante pour ce calcul.";
     }
-    // A program's name keeps its case, even first in a sentence.
-    const std::string_view program = "nec2c";
-    const std::string message = error.what();
-    if (message.rfind(program, 0) == 0) {
-        return std::string(program) + AsSentence(message.substr(program.size()));
+    if (const auto* choice = dynamic_cast<const ChoiceError*>(&error)) {
+        return ProblemSentence(choice->problem());
     }
-    return AsSentence(message);
+    if (const auto* antenna = dynamic_cast<const AntennaError*>(&error)) {
+        return ProblemSentence(antenna->problem());
+    }
+    return FailureSentence(error.what());
 }
 
 std::string ShortNumber(double value) {

@@ -10,6 +10,7 @@
 #include "analysis/option_values.h"
 #include "calc/calculation_error.h"
 #include "formats/fixed_decimals.h"
+#include "problems/problem.h"
 
 namespace levy::present {
 namespace {
@@ -70,25 +71,6 @@ std::string_view Trimmed(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-// The core's choice errors begin in lower case, to be embedded in the command line's usage
-// message; here they stand alone.
-std::string AsSentence(std::string message) {
-    for (std::size_t i = 1; i + 1 < message.size(); ++i) {
-        const bool betweenDigits = std::isdigit(static_cast<unsigned char>(message[i - 1])) &&
-                                   std::isdigit(static_cast<unsigned char>(message[i + 1]));
-        if (message[i] == '.' && betweenDigits) {
-            message[i] = ',';
-        }
-    }
-    if (!message.empty() && message.front() >= 'a' && message.front() <= 'z') {
-        message.front() = static_cast<char>(message.front() - 'a' + 'A');
-    }
-    if (!message.empty() && message.back() != '.') {
-        message += '.';
-    }
-    return message;
 }
 
 std::optional<double> ReadOptionNumber(std::string_view text) {
@@ -334,7 +316,7 @@ CourbesResult ComputeCourbes(const MainInputs& inputs, const CourbesOptions& opt
     } catch (const CalculationError& error) {
         result.error = error.what();
     } catch (const ChoiceError& error) {
-        result.error = AsSentence(error.what());
+        result.error = ProblemSentence(error.problem());
     } catch (const std::bad_alloc&) {
         result = {};
         result.error = kNotEnoughMemory;

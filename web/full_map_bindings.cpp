@@ -23,6 +23,7 @@
 #include "formats/arm_map_csv.h"
 #include "fullmodel/full_model_map.h"
 #include "present/full_map_model.h"
+#include "problems/problem.h"
 #include "web/full_model_bindings.h"
 
 namespace levy::web {
@@ -67,10 +68,10 @@ val Doubles(const std::vector<double>& values) {
 
 void CheckRunCount(std::size_t arms, std::size_t frequencies) {
     if (arms * frequencies > kMostMapRuns) {
-        throw ChoiceError("carte trop grande pour la page : " + std::to_string(arms) + " bras × " +
-                          std::to_string(frequencies) + " fréquences, soit " +
-                          std::to_string(arms * frequencies) + " calculs NEC-2 (" +
-                          std::to_string(kMostMapRuns) + " au plus) ; prenez un pas plus grand");
+        throw ChoiceError({Issue::PageMapTooLarge,
+                           Quantity::None,
+                           {},
+                           {arms, frequencies, arms * frequencies, kMostMapRuns}});
     }
 }
 

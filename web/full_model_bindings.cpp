@@ -25,6 +25,7 @@
 #include "present/impedance_model.h"
 #include "present/measured_source.h"
 #include "present/smith_model.h"
+#include "problems/problem.h"
 
 namespace levy::web {
 namespace {
@@ -641,9 +642,8 @@ void CheckEngineSize(const FullModelRequest& request) {
     }
     const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
     if (segments > kMostEngineSegments) {
-        throw ChoiceError("calcul NEC-2 trop grand : " + std::to_string(segments) +
-                          " segments en tout (chaque fréquence fois ses segments), " +
-                          std::to_string(kMostEngineSegments) + " au plus");
+        throw ChoiceError(
+            {Issue::EngineTooLarge, Quantity::None, {}, {segments, kMostEngineSegments}});
     }
 }
 

@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every problem's French words. In a wording, {n} is the next number, {k} the next number in
+// its fewest digits, {c} the next count, {M} the next count in millions, {q} the next quoted
+// text, {f} the quantity's name, {g} the same after "de" and {u} its unit.
+#include <cstddef>
+#include <string_view>
+
+#include "problems/problem.h"
+#include "text/number_text.h"
+
+namespace levy {
+namespace {
+
+std::string_view Words(Issue issue) {
+    switch (issue) {
+        case Issue::AnalysisTooLarge:
+            return "analyse trop grande : {c} colonnes × {c} longueurs, soit {c} facteurs "
+                   "({M} au plus)";
+        case Issue::FrequencyOutsidePlan:
+            return "la fréquence {k} kHz n'est dans aucune bande du plan {q}";
+        case Issue::ArmMapTooLarge:
+            return "carte des bras trop grande : {c} bras × {c} longueurs × {c} colonnes, soit {c} "
+                   "facteurs ({M} au plus)";
+        case Issue::UncertaintyNotBelowFactor:
+            return "l'écart du coefficient {g} ({n}) doit être positif et inférieur au coefficient "
+                   "({n})";
+        case Issue::UncertaintyNotBelowNegativeFactor:
+            return "l'écart du coefficient {g} ({n}) doit être positif et inférieur à la grandeur "
+                   "du coefficient ({n} pour {n})";
+        case Issue::LineFactorOutOfSpan:
+            return "le coefficient de vélocité de la ligne doit être de {n} à {n} dans le modèle "
+                   "complet ({n})";
+        case Issue::LineImpedanceOutOfSpan:
+            return "l'impédance de la ligne doit être de {n} à {n} Ω ({n} Ω)";
+        case Issue::LineLossOutOfSpan:
+            return "les pertes de la ligne doivent être de {n} à {n} dB par 100 m à 10 MHz ({n} "
+                   "dB)";
+        case Issue::TunerLimitsNotARange:
+            return "les limites du coupleur doivent vérifier 0 ≤ R_MIN < R_MAX et X_MAX > 0";
+        case Issue::SwrLimitNotAboveOne:
+            return "le ROS maximal doit être plus grand que 1 ({n})";
+        case Issue::LossLimitNegative:
+            return "les pertes maximales doivent être positives ou nulles ({n} dB)";
+        case Issue::WireDiameterOutOfSpan:
+            return "le diamètre du fil doit être de {n} à {n} mm ({n} mm)";
+        case Issue::TooManyEvaluatedFrequencies:
+            return "modèle complet trop grand : {c} fréquences évaluées ({c} au plus, chacune un "
+                   "calcul NEC-2)";
+        case Issue::TooManyFullModelCells:
+            return "modèle complet trop grand : {c} fréquences × {c} longueurs, soit {c} cellules "
+                   "({M} au plus)";
+        case Issue::CutLengthOutOfSpan:
+            return "la longueur de la ligne coupée doit être de {n} à {n} m ({n} m)";
+        case Issue::FeedPointsMismatch:
+            return "les impédances de l'antenne ne répondent pas aux fréquences choisies";
+        case Issue::NetworkMatchesNothing:
+            return "le coupleur ne peut accorder aucune longueur de ligne à aucune fréquence avec "
+                   "ces valeurs de condensateurs et de self";
+        case Issue::FullMapTooLarge:
+            return "carte des bras trop grande : {c} bras × {c} longueurs × {c} fréquences, soit "
+                   "{c} points ({M} au plus)";
+        case Issue::FullMapMissingFeedPoints:
+            return "carte : il manque des impédances d'alimentation";
+        case Issue::MeasuredThroughOutOfSpan:
+            return "la longueur de ligne de la mesure doit être de {n} à {n} m ({n} m)";
+        case Issue::ReflectionUncertaintyOutOfSpan:
+            return "l'écart de mesure |ΔS11| doit être de {n} à {n} ({n})";
+        case Issue::LineImpedanceUncertaintyOutOfSpan:
+            return "l'écart d'impédance de la ligne doit être positif ou nul et sous son impédance "
+                   "de {n} Ω ({n} Ω)";
+        case Issue::FrequencyOutsideMeasurement:
+            return "la fréquence {n} kHz est hors de la mesure ({n} à {n} kHz)";
+        case Issue::FrequencyOutsideEmptyMeasurement:
+            return "la fréquence {n} kHz est hors de la mesure (aucune fréquence)";
+        case Issue::MeasurementGivesNegativeResistance:
+            return "à {n} kHz, la mesure ramenée au point d'alimentation donne une résistance "
+                   "négative ({n} Ω) : la mesure et la ligne (longueur, impédance, pertes, "
+                   "coefficient de vélocité) ne concordent pas";
+        case Issue::MeasurementGivesOpenCircuit:
+            return "à {n} kHz, la mesure ramenée au point d'alimentation donne un circuit ouvert : "
+                   "la mesure et la ligne (longueur, impédance, pertes, coefficient de vélocité) "
+                   "ne concordent pas";
+        case Issue::MeasurementFile:
+            return "le fichier de mesure {q} : {q}";
+        case Issue::MeasurementFileLine:
+            return "le fichier de mesure {q}, ligne {c} : {q}";
+        case Issue::RangeNotPositive:
+            return "{f} doit aller d'une valeur positive à une autre ({n} à {n} {u})";
+        case Issue::RangeStartsAtZeroInT:
+            return "{f} ne peut pas commencer à 0 {u} dans un réseau en T";
+        case Issue::RangeMinAboveMax:
+            return "{f} : le minimum ({n}) dépasse le maximum ({n} {u})";
+        case Issue::QNotPositive:
+            return "le Q {g} doit être plus grand que 0 ({n})";
+        case Issue::TCoilCannotPassZero:
+            return "la self d'un réseau en T doit pouvoir dépasser 0 µH";
+        case Issue::NotPositive:
+            return "{f} doit être un nombre plus grand que 0 ({n} {u})";
+        case Issue::WireTooLow:
+            return "le fil doit être à {n} m au moins au-dessus du sol ({n} rayons), pas à {n} m";
+        case Issue::GroundNotPhysical:
+            return "le sol doit avoir une permittivité relative d'au moins 1 et une conductivité "
+                   "positive ou nulle";
+        case Issue::AntennaTooHigh:
+            return "la hauteur de l'antenne doit être de {n} m au plus ({n} m)";
+        case Issue::AntennaFrequencyOutOfSpan:
+            return "la fréquence de l'antenne doit être plus grande que 0 et de {n} kHz au plus "
+                   "({n} kHz)";
+        case Issue::TooManySegments:
+            return "le fil de {n} m demande plus de {c} segments à {n} kHz (λ/20 chacun au plus) "
+                   ": fréquence trop haute ou bras trop long pour le calcul";
+        case Issue::WireTooThickForSegments:
+            return "le fil de {n} mm est trop épais pour un bras de {n} m à {n} kHz : ses segments "
+                   "seraient plus courts que {n} rayons";
+        case Issue::EngineTooLarge:
+            return "calcul NEC-2 trop grand : {c} segments en tout (chaque fréquence fois ses "
+                   "segments), {c} au plus";
+        case Issue::PageMapTooLarge:
+            return "carte trop grande pour la page : {c} bras × {c} fréquences, soit {c} calculs "
+                   "NEC-2 ({c} au plus) ; prenez un pas plus grand";
+        case Issue::ArmMapIsCsvOnly:
+            return "--carte-bras écrit du CSV : --format json ne s'y applique pas";
+    }
+    return {};
+}
+
+struct QuantityWords {
+    std::string_view name;
+    std::string_view afterDe;
+    std::string_view unit;
+};
+
+QuantityWords WordsOf(Quantity quantity) {
+    switch (quantity) {
+        case Quantity::None:
+            break;
+        case Quantity::ArmLength:
+            return {"la longueur du bras", "de la longueur du bras", "m"};
+        case Quantity::WireDiameter:
+            return {"le diamètre du fil", "du diamètre du fil", "mm"};
+        case Quantity::AntennaHeight:
+            return {"la hauteur de l'antenne", "de la hauteur de l'antenne", "m"};
+        case Quantity::C1:
+            return {"C1", "de C1", "pF"};
+        case Quantity::C2:
+            return {"C2", "de C2", "pF"};
+        case Quantity::Coil:
+            return {"la self", "de la self", "µH"};
+        case Quantity::Capacitor:
+            return {"le condensateur", "du condensateur", "pF"};
+        case Quantity::Capacitors:
+            return {"les condensateurs", "des condensateurs", "pF"};
+        case Quantity::Wire:
+            return {"le fil", "du fil", ""};
+        case Quantity::Line:
+            return {"la ligne", "de la ligne", ""};
+    }
+    return {};
+}
+
+// The values a wording takes, in order, written in one of the two forms.
+class Filling {
+public:
+    Filling(const Problem& problem, bool french) : problem_(problem), french_(french) {}
+
+    void Append(std::string& text, char marker) {
+        const QuantityWords quantity = WordsOf(problem_.quantity);
+        switch (marker) {
+            case 'n':
+                text += Decimal(NumberInText(NextNumber()));
+                return;
+            case 'k':
+                text += Decimal(ShortestNumberText(NextNumber()));
+                return;
+            case 'c':
+                text += std::to_string(NextCount());
+                return;
+            case 'M':
+                text += std::to_string(NextCount() / 1'000'000) + " millions";
+                return;
+            case 'q':
+                text += NextText();
+                return;
+            case 'f':
+                text += quantity.name;
+                return;
+            case 'g':
+                text += quantity.afterDe;
+                return;
+            case 'u':
+                text += quantity.unit;
+                return;
+        }
+    }
+
+private:
+    std::string Decimal(std::string number) const {
+        if (french_) {
+            for (char& c : number) {
+                c = c == '.' ? ',' : c;
+            }
+        }
+        return number;
+    }
+    double NextNumber() {
+        return numbers_ < problem_.numbers.size() ? problem_.numbers[numbers_++] : 0.0;
+    }
+    std::uint64_t NextCount() {
+        return counts_ < problem_.counts.size() ? problem_.counts[counts_++] : 0;
+    }
+    std::string_view NextText() {
+        return texts_ < problem_.texts.size() ? std::string_view(problem_.texts[texts_++])
+                                              : std::string_view();
+    }
+
+    const Problem& problem_;
+    bool french_;
+    std::size_t numbers_ = 0;
+    std::size_t counts_ = 0;
+    std::size_t texts_ = 0;
+};
+
+std::string Filled(const Problem& problem, bool french) {
+    const std::string_view words = Words(problem.issue);
+    Filling filling(problem, french);
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == '{' && i + 2 < words.size() && words[i + 2] == '}') {
+            filling.Append(text, words[i + 1]);
+            i += 2;
+        } else {
+            text += words[i];
+        }
+    }
+    return text;
+}
+
+// Lower-case letters a wording may begin with, and their capitals, in UTF-8.
+void Capitalise(std::string& text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    } else if (text.starts_with("à")) {
+        text.replace(0, std::string_view("à").size(), "À");
+    }
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+std::string ProblemClause(const Problem& problem) {
+    return Filled(problem, false);
+}
+
+std::string ProblemSentence(const Problem& problem) {
+    std::string text = Filled(problem, true);
+    // A program's name, or a text as its author wrote it, keeps its case.
+    const std::string_view words = Words(problem.issue);
+    if (!words.starts_with("nec2c") && !words.starts_with("{q}")) {
+        Capitalise(text);
+    }
+    if (!text.ends_with('.')) {
+        text += '.';
+    }
+    return text;
+}
+
+std::string FailureSentence(std::string_view clause) {
+    std::string text(clause);
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '.' && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) {
+            text[i] = ',';
+        }
+    }
+    if (!text.starts_with("nec2c")) {
+        Capitalise(text);
+    }
+    if (!text.ends_with('.')) {
+        text += '.';
+    }
+    return text;
+}
+
+}  // namespace levy
