@@ -86,25 +86,23 @@ std::string UncertaintyHint(std::string_view text) {
     if (!value && !Trimmed(text).starts_with('-')) {
         switch (WhyNotAStrictNumber(Trimmed(text))) {
             case StrictNumberFault::TooCloseToZero:
-                return "Trop près de 0 pour être lu : écrivez 0 ou un écart plus grand.";
+                return ProblemSentence(Issue::TooCloseToZeroToRead);
             case StrictNumberFault::TooLarge:
-                return "Trop grand pour être lu.";
+                return ProblemSentence(Issue::TooLargeToRead);
             case StrictNumberFault::Unreadable:
                 break;
         }
     }
     if (!value) {
-        return "Nombre illisible : écrivez par exemple 0,02.";
+        return ProblemSentence({Issue::UnreadableNumber, Quantity::None, {0.02}});
     }
     if (*value < 0.0) {
-        return "Un écart est positif ou nul.";
+        return ProblemSentence(Issue::UncertaintyNegative);
     }
     return {};
 }
 
 FrequencyList ReadFrequencyList(std::string_view text) {
-    const std::string range = "une fréquence va de " + KilohertzText(kLowestFrequencyKhz) + " à " +
-                              KilohertzText(kHighestFrequencyKhz) + " kHz.";
     FrequencyList list;
     for (std::string_view word : FrequencyWords(text)) {
         const std::optional<double> khz = ReadOptionNumber(word);
@@ -112,13 +110,19 @@ FrequencyList ReadFrequencyList(std::string_view text) {
         const StrictNumberFault fault =
             khz || negative ? StrictNumberFault::Unreadable : WhyNotAStrictNumber(word);
         if (!khz && fault == StrictNumberFault::Unreadable) {
-            list.hint = Quoted(word) + " n'est pas une fréquence en kHz.";
+            list.hint =
+                ProblemSentence({Issue::NotAFrequency, Quantity::None, {}, {}, {Quoted(word)}});
             return list;
         }
         const bool tooLow = fault == StrictNumberFault::TooCloseToZero ||
                             (khz && *khz > 0.0 && *khz < kLowestFrequencyKhz);
         if (!khz || !IsAdmissibleFrequency(*khz)) {
-            list.hint = Quoted(word) + (tooLow ? " : trop basse, " : " : ") + range;
+            list.hint =
+                ProblemSentence({tooLow ? Issue::FrequencyTooLow : Issue::FrequencyOutOfSpan,
+                                 Quantity::None,
+                                 {kLowestFrequencyKhz, kHighestFrequencyKhz},
+                                 {},
+                                 {Quoted(word)}});
             return list;
         }
         list.khz.push_back(*khz);

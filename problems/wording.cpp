@@ -120,6 +120,84 @@ std::string_view Words(Issue issue) {
                    "NEC-2 ({c} au plus) ; prenez un pas plus grand";
         case Issue::ArmMapIsCsvOnly:
             return "--carte-bras écrit du CSV : --format json ne s'y applique pas";
+        case Issue::WriteAValue:
+            return "écrivez une valeur, par exemple {n}";
+        case Issue::UnreadableNumber:
+            return "nombre illisible : écrivez par exemple {n}";
+        case Issue::TooCloseToZeroToRead:
+            return "trop près de 0 pour être lu : écrivez 0 ou un écart plus grand";
+        case Issue::TooLargeToRead:
+            return "trop grand pour être lu";
+        case Issue::UncertaintyNegative:
+            return "un écart est positif ou nul";
+        case Issue::NotAFrequency:
+            return "{q} n'est pas une fréquence en kHz";
+        case Issue::FrequencyTooLow:
+            return "{q} : trop basse, une fréquence va de {k} à {k} kHz";
+        case Issue::FrequencyOutOfSpan:
+            return "{q} : une fréquence va de {k} à {k} kHz";
+        case Issue::WireDiameterSpan:
+            return "le diamètre du fil va de {n} à {n} mm";
+        case Issue::HeightSpan:
+            return "la hauteur va de plus de {n} à {n} m";
+        case Issue::LineImpedanceSpan:
+            return "l'impédance de la ligne va de {n} à {n} Ω";
+        case Issue::LineLossSpan:
+            return "les pertes de la ligne vont de {n} à {n} dB par 100 m";
+        case Issue::RMinNegative:
+            return "R min est positive ou nulle";
+        case Issue::RMaxNotAboveZero:
+            return "R max est plus grande que 0";
+        case Issue::XMaxNotAboveZero:
+            return "|X| max est plus grand que 0";
+        case Issue::SwrMaxNotAboveOne:
+            return "le ROS maximal est plus grand que 1";
+        case Issue::LossMaxNegative:
+            return "les pertes maximales sont positives ou nulles";
+        case Issue::RMaxNotAboveRMin:
+            return "R max doit dépasser R min";
+        case Issue::CMinNotAboveZeroInT:
+            return "C min est plus grande que 0 pF dans un T";
+        case Issue::CMaxNegative:
+            return "C max est positive ou nulle";
+        case Issue::LMinNegative:
+            return "L min est positive ou nulle";
+        case Issue::LMaxNegative:
+            return "L max est positive ou nulle";
+        case Issue::CoilQNotAboveZero:
+            return "le Q de la self est plus grand que 0";
+        case Issue::CapacitorQNotAboveZero:
+            return "le Q des condensateurs est plus grand que 0";
+        case Issue::CMaxBelowCMin:
+            return "C max doit atteindre C min";
+        case Issue::LMaxBelowLMin:
+            return "L max doit atteindre L min";
+        case Issue::ArmUnreadable:
+            return "nombre illisible : écrivez par exemple {n} (en mètres, deux décimales au plus)";
+        case Issue::ArmTooLong:
+            return "trop grand : un bras fait au plus {n} m";
+        case Issue::StepTooLong:
+            return "trop grand : le pas fait au plus {n} m";
+        case Issue::LastArmBeforeFirst:
+            return "le dernier bras doit être au moins égal au premier";
+        case Issue::StepNotAboveZero:
+            return "le pas doit être plus grand que 0";
+        case Issue::TooManyArms:
+            return "plus de {c} bras : choisissez un pas plus grand";
+        case Issue::SweepNotThreeParts:
+            return "MIN:MAX:PAS attendu";
+        case Issue::SweepNotLengths:
+            return "trois longueurs en m, positives, à deux décimales au plus";
+        case Issue::SweepMinAboveMax:
+            return "MIN dépasse MAX";
+        case Issue::SweepArmTooLong:
+            return "des bras de {n} m au plus";
+        case Issue::SweepStepNotAboveZero:
+            return "le PAS doit dépasser 0";
+        case Issue::SweepStepTooLong:
+            return "le PAS fait {n} m au plus";
+        case Issue::SweepTooManyArms:
+            return "{c} bras au plus";
     }
     return {};
 }
@@ -235,12 +313,18 @@ std::string Filled(const Problem& problem, bool french) {
     return text;
 }
 
-// Lower-case letters a wording may begin with, and their capitals, in UTF-8.
+// The first letter as a capital, an accented one too.
 void Capitalise(std::string& text) {
+    constexpr std::string_view kAccented[][2] = {{"à", "À"}, {"é", "É"}};
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
         text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    } else if (text.starts_with("à")) {
-        text.replace(0, std::string_view("à").size(), "À");
+        return;
+    }
+    for (const auto& [small, capital] : kAccented) {
+        if (text.starts_with(small)) {
+            text.replace(0, small.size(), capital);
+            return;
+        }
     }
 }
 
