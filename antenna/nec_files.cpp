@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "antenna/antenna_error.h"
+#include "antenna/stale_folders.h"
 
 namespace levy {
 namespace {
@@ -53,7 +55,9 @@ TemporaryFolder::TemporaryFolder() {
     if (error) {
         base = "/tmp";
     }
-    std::string pattern = (base / "levyline-nec-XXXXXX").string();
+    static std::once_flag swept;
+    std::call_once(swept, [&base] { RemoveStaleFolders(base); });
+    std::string pattern = (base / (OwnFolderPrefix() + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         if (errno == ENOSPC || errno == EDQUOT) {
             throw NecFailure(DiskFullText("impossible de créer un dossier pour nec2c", base));

@@ -10,7 +10,8 @@
 
 namespace levy {
 
-// Made in TMPDIR (or /tmp) as levyline-nec-XXXXXX, removed with all it holds.
+// Made in TMPDIR (or /tmp) as levyline-nec-<process id>-XXXXXX, removed with all it holds;
+// the first made by a process sweeps what killed processes left there (stale_folders).
 class TemporaryFolder {
 public:
     TemporaryFolder();

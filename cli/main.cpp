@@ -14,30 +14,22 @@
 #include <vector>
 
 #include "antenna/antenna_error.h"
+#include "antenna/engine_lookup.h"
 #include "antenna/interruption.h"
 #include "calc/calculation_error.h"
 #include "cli/cli_request.h"
 #include "cli/exit_status.h"
-#include "cli/full_model_output.h"
-#include "cli/measured_model_output.h"
 #include "cli/standard_output.h"
+#include "cli/terminal_progress.h"
+#include "present/full_model_output.h"
+#include "present/measured_model_output.h"
 #include "present/request_output.h"
+#include "problems/problem.h"
 
 namespace {
 
-// Written without allocating: there may be no memory left to build a message in.
-void TellWithoutAllocating(std::string_view message) {
-    while (!message.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
-        if (written <= 0) {
-            return;
-        }
-        message.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 [[noreturn]] void LeaveForLackOfMemory() {
-    TellWithoutAllocating("levyline-cli : mémoire insuffisante pour cette demande\n");
+    levy::cli::TellStandardError("levyline-cli : mémoire insuffisante pour cette demande\n");
     ::_exit(levy::cli::kExitCalculationError);
 }
 
@@ -54,7 +46,7 @@ void TellWithoutAllocating(std::string_view message) {
         LeaveForLackOfMemory();
     } catch (...) {
     }
-    TellWithoutAllocating("levyline-cli : erreur interne, le calcul est abandonné\n");
+    levy::cli::TellStandardError("levyline-cli : erreur interne, le calcul est abandonné\n");
     ::_exit(levy::cli::kExitCalculationError);
 }
 
@@ -63,7 +55,13 @@ int RunRequest(const levy::cli::CliRequest& request) {
     std::string note;
     try {
         if (request.model == levy::cli::Model::Full) {
-            levy::cli::FullModelAnswer full = levy::cli::FullModelOutput(request);
+            // Alive for the whole stage, so that its line is wiped before the answer is written.
+            levy::cli::TerminalProgress progress;
+            const levy::cli::EngineAccess engine{
+                levy::ProjectEngine(),
+                [&progress](std::size_t done, std::size_t total) { progress.Show(done, total); },
+                levy::cli::TellArms};
+            levy::cli::FullModelAnswer full = levy::cli::FullModelOutput(request, engine);
             answer.emplace(std::move(full.answer));
             note = std::move(full.note);
         } else if (request.model == levy::cli::Model::Measured) {
@@ -77,10 +75,10 @@ int RunRequest(const levy::cli::CliRequest& request) {
         std::cerr << error.what() << '\n';
         return levy::cli::kExitCalculationError;
     } catch (const levy::ChoiceError& error) {
-        std::cerr << levy::cli::UsageErrorText(error.what());
+        std::cerr << levy::cli::UsageErrorText(levy::ProblemClause(error.problem()));
         return levy::cli::kExitUsageError;
     } catch (const levy::AntennaError& error) {
-        std::cerr << levy::cli::UsageErrorText(error.what());
+        std::cerr << levy::cli::UsageErrorText(levy::ProblemClause(error.problem()));
         return levy::cli::kExitUsageError;
     } catch (const levy::NecFailure& error) {
         std::cerr << "levyline-cli : " << error.what() << '\n';

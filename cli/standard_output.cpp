@@ -124,4 +124,14 @@ int WriteStandardOutput(const OutputProducer& produce) {
     return status != kExitSuccess ? status : CloseOutput();
 }
 
+void TellStandardError(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+        if (written <= 0) {
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 }  // namespace levy::cli

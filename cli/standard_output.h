@@ -23,6 +23,10 @@ using OutputProducer = std::function<void(const PieceSink& write)>;
 // whole: standard output is closed after the last piece, and a failed write ends it.
 int WriteStandardOutput(const OutputProducer& produce);
 
+// Writes to standard error as far as it will go, without allocating (there may be no memory
+// left to build a message in) and without ever failing: it is where failures are told.
+void TellStandardError(std::string_view text);
+
 // The French cause of a failed write, for every errno a write or a close can give; the
 // number itself for any other.
 std::string WriteErrorCause(int error);

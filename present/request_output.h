@@ -34,7 +34,7 @@ private:
 
 // The answer for the simple model. Throws CalculationError for the report's own faults and
 // ChoiceError for a choice that cannot be analysed (a usage error), a request beyond its
-// limits among them. The full model's is FullModelOutput (cli/full_model_output.h).
+// limits among them. The full model's is FullModelOutput (present/full_model_output.h).
 RequestAnswer AnswerRequest(const CliRequest& request);
 
 // The same answer as one text, for a caller that holds it whole.

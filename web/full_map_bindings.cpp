@@ -22,6 +22,7 @@
 #include "calc/decimal_text.h"
 #include "formats/arm_map_csv.h"
 #include "fullmodel/full_model_map.h"
+#include "present/engine_size.h"
 #include "present/full_map_model.h"
 #include "problems/problem.h"
 #include "web/full_model_bindings.h"
@@ -88,7 +89,7 @@ val DecksOf(const MapAsked& asked) {
         const double arm = asked.sweep.ArmLength(index);
         const FullModelRequest request = ArmRequest(asked.request, arm);
         CheckFullModel(request);
-        CheckEngineSize(request);
+        present::CheckEngineSize(request);
         const Doublet doublet = DoubletOf(request);
         for (const EvaluatedFrequency& frequency : asked.frequencies) {
             const double khz = frequency.khz;

@@ -22,18 +22,16 @@
 #include "formats/full_model_json.h"
 #include "formats/measured_model_json.h"
 #include "fullmodel/full_model.h"
+#include "present/engine_size.h"
 #include "present/impedance_model.h"
 #include "present/measured_source.h"
 #include "present/smith_model.h"
-#include "problems/problem.h"
 
 namespace levy::web {
 namespace {
 
 using emscripten::val;
 
-// As the command line bounds one calculation: every frequency times its segments.
-constexpr std::size_t kMostEngineSegments = 100'000;
 constexpr const char* kOutOfMemory =
     "Mémoire insuffisante pour ce calcul : choisissez une ligne plus courte ou moins de "
     "fréquences.";
@@ -283,7 +281,7 @@ val Demande(const val& inputs, const val& options, const val& texts, const val& 
     }
     try {
         CheckFullModel(*made.request);
-        CheckEngineSize(*made.request);
+        present::CheckEngineSize(*made.request);
         asked = made.request;
         askedFrequencies = EvaluatedFrequencies(asked->columns);
         result.set("cartes", DecksOf(*asked));
@@ -634,18 +632,6 @@ std::string Json(const val& options) {
 }
 
 }  // namespace
-
-void CheckEngineSize(const FullModelRequest& request) {
-    std::vector<double> khz;
-    for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
-        khz.push_back(frequency.khz);
-    }
-    const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
-    if (segments > kMostEngineSegments) {
-        throw ChoiceError(
-            {Issue::EngineTooLarge, Quantity::None, {}, {segments, kMostEngineSegments}});
-    }
-}
 
 const present::ImpedanceOptions& ImpedanceOptionsFromPage(const val& texts, const val& chosen) {
     ReadChoices(chosen);

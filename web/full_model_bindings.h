@@ -20,7 +20,4 @@ present::CourbesOptions CourbesOptionsFromPage(const emscripten::val& options);
 const present::ImpedanceOptions& ImpedanceOptionsFromPage(const emscripten::val& texts,
                                                           const emscripten::val& chosen);
 
-// The segments the engine is asked for at these frequencies, at most 100 000 (ChoiceError).
-void CheckEngineSize(const FullModelRequest& request);
-
 }  // namespace levy::web

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What levyline-cli prints for the full model: its report, CSV or JSON, after nec2c's runs.
-// Apart from the simple model's outputs, which the web edition shares and which run no
-// program.
+// What levyline-cli prints for the full model: its report, CSV or JSON, after the engine's
+// runs. The command line says which engine runs and how its progress is told.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
-#include "cli/cli_request.h"
+#include "antenna/nec_run.h"
 #include "fullmodel/full_model.h"
+#include "present/request.h"
 #include "present/request_output.h"
 
 namespace levy::cli {
@@ -17,10 +19,23 @@ struct FullModelAnswer {
     std::string note;      // for standard error: the CSV's warning, which no row can carry
 };
 
+using Progress = std::function<void(std::size_t done, std::size_t total)>;
+
+// The engine the full model runs, and who is told of each run (a single antenna) or of each
+// arm (a map) as it ends; either may be empty.
+struct EngineAccess {
+    NecProgram program;
+    Progress frequencyDone;
+    Progress armDone;
+};
+
+// The full model's request for the command line's choices.
+FullModelRequest FullModelRequestOf(const CliRequest& request);
+
 // Every fault known before the answer is made. Throws as RequestAnswer does, AntennaError
 // for an antenna that nec2c cannot be given (a usage error), NecFailure when nec2c fails,
 // and CalculationError for a result that is not a number.
-FullModelAnswer FullModelOutput(const CliRequest& request);
+FullModelAnswer FullModelOutput(const CliRequest& request, const EngineAccess& engine);
 
 // One line per frequency: the verdict on a line already cut, --ligne-coupee; CR LF, as the
 // report's.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/measured_model_output.h"
+#include "present/measured_model_output.h"
 
 #include <variant>
 
@@ -10,22 +10,16 @@
 #include "formats/measured_model_json.h"
 #include "fullmodel/measured_model.h"
 #include "measured/touchstone_file.h"
+#include "present/full_model_output.h"
 #include "present/request_output.h"
 
 namespace levy::cli {
 namespace {
 
+// The full model's request with the antenna left out, which the measurement stands for.
 FullModelRequest RequestOf(const CliRequest& request) {
-    FullModelRequest full;
-    full.inputs = ReadLineInputs({request.wireVelocityFactor, request.armLength,
-                                  request.lineVelocityFactor, request.maxLineLength});
-    full.columns = ChooseColumns({request.bands, request.extraFrequencies, WholeBandOf(request)});
-    full.lineFactorUncertainty = request.lineFactorUncertainty;
-    full.line = request.line;
-    full.balun = request.balun;
-    full.tuner = request.tuner;
-    full.network = request.network;
-    full.cutLength = request.cutLength;
+    FullModelRequest full = FullModelRequestOf(request);
+    full.antenna = {};
     return full;
 }
 

@@ -1,29 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/engine_stage.h"
+#include "cli/terminal_progress.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <iostream>
 #include <string_view>
-#include <vector>
 
-#include "antenna/nec_deck.h"
-#include "calc/calculation_error.h"
-#include "problems/problem.h"
+#include "cli/standard_output.h"
 
 namespace levy::cli {
 namespace {
 
 constexpr std::chrono::seconds kQuietStage{1};
-
-void WriteToTerminal(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-        if (written <= 0) {
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // Characters, not bytes, so that the wiping blanks cover the line.
 std::size_t Width(std::string_view text) {
@@ -36,19 +25,6 @@ std::size_t Width(std::string_view text) {
 
 }  // namespace
 
-void CheckEngineStage(const FullModelRequest& request) {
-    CheckFullModel(request);
-    std::vector<double> khz;
-    for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
-        khz.push_back(frequency.khz);
-    }
-    const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
-    if (segments > kMostEngineSegments) {
-        throw ChoiceError(
-            {Issue::EngineTooLarge, Quantity::None, {}, {segments, kMostEngineSegments}});
-    }
-}
-
 TerminalProgress::TerminalProgress()
     : terminal_(::isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
 
@@ -58,7 +34,7 @@ TerminalProgress::~TerminalProgress() {
         std::string blank(shownWidth_ + 2, ' ');
         blank.front() = '\r';
         blank.back() = '\r';
-        WriteToTerminal(blank);
+        TellStandardError(blank);
     }
 }
 
@@ -69,7 +45,15 @@ void TerminalProgress::Show(std::size_t done, std::size_t total) {
     const std::string line =
         "Calcul de l'antenne… " + std::to_string(done) + "/" + std::to_string(total);
     shownWidth_ = std::max(shownWidth_, Width(line));
-    WriteToTerminal("\r" + line);
+    TellStandardError("\r" + line);
+}
+
+void TellArms(std::size_t done, std::size_t total) {
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    if (terminal) {
+        std::cerr << "\rCarte : " << done << '/' << total << " bras" << (done == total ? "\n" : "")
+                  << std::flush;
+    }
 }
 
 }  // namespace levy::cli

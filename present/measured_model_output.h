@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What levyline-cli prints for the measured model: its report, CSV or JSON, from the
-// measurement file instead of nec2c.
+// measurement file instead of NEC-2.
 #pragma once
 
 #include <string>
 
-#include "cli/cli_request.h"
-#include "cli/full_model_output.h"
+#include "present/full_model_output.h"
+#include "present/request.h"
 
 namespace levy::cli {
 

@@ -1,22 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/full_model_output.h"
+#include "present/full_model_output.h"
 
 #include <memory>
 #include <optional>
 
 #include "analysis/analysis.h"
-#include "antenna/engine_lookup.h"
-#include "cli/engine_stage.h"
-#include "cli/full_model_map_output.h"
 #include "formats/fixed_decimals.h"
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
 #include "formats/full_model_report.h"
 #include "fullmodel/full_model.h"
+#include "present/engine_size.h"
+#include "present/full_model_map_output.h"
 #include "present/request_output.h"
 
 namespace levy::cli {
-namespace {
 
 FullModelRequest FullModelRequestOf(const CliRequest& request) {
     FullModelRequest full;
@@ -32,6 +30,8 @@ FullModelRequest FullModelRequestOf(const CliRequest& request) {
     full.cutLength = request.cutLength;
     return full;
 }
+
+namespace {
 
 std::string Fixed(double value, int decimals) {
     std::string text;
@@ -72,21 +72,16 @@ std::string CutLineText(const FullModelAnalysis& analysis, double length) {
     return text;
 }
 
-FullModelAnswer FullModelOutput(const CliRequest& request) {
+FullModelAnswer FullModelOutput(const CliRequest& request, const EngineAccess& engine) {
     const FullModelRequest full = FullModelRequestOf(request);
     if (request.armSweep) {
-        return {RequestAnswer(FullModelMapOutput(request, full)), ""};
+        return {RequestAnswer(FullModelMapOutput(request, full, engine)), ""};
     }
-    CheckEngineStage(full);
-    FeedPointSolver solver(ProjectEngine());
-    std::shared_ptr<const FullModelAnalysis> result;
-    {
-        TerminalProgress progress;
-        result = std::make_shared<const FullModelAnalysis>(
-            AnalyseFullModel(full, solver, {{}, [&progress](std::size_t done, std::size_t total) {
-                                                progress.Show(done, total);
-                                            }}));
-    }
+    CheckFullModel(full);
+    present::CheckEngineSize(full);
+    FeedPointSolver solver(engine.program);
+    const auto result = std::make_shared<const FullModelAnalysis>(
+        AnalyseFullModel(full, solver, {{}, engine.frequencyDone}));
     switch (request.format) {
         case OutputFormat::Csv: {
             const std::optional<std::string> warning = LossWarningText(*result);

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How much NEC-2 one full-model request may ask for, as the command line and the page bound it.
+#pragma once
+
+#include <cstddef>
+
+#include "fullmodel/full_model.h"
+
+namespace levy::present {
+
+// 1000 frequencies at 1001 segments took 122 s and 204 MB; this bound keeps a request to
+// a tenth of that at most, and lets 1000 frequencies through for a 2 × 20 m doublet up to
+// 29.7 MHz (81 segments each).
+inline constexpr std::size_t kMostEngineSegments = 100'000;
+
+// Throws ChoiceError when the request's frequencies, each at its own segment count, sum to
+// more than the bound; AntennaError as SegmentCount does.
+void CheckEngineSize(const FullModelRequest& request);
+
+}  // namespace levy::present
