@@ -3,6 +3,18 @@
 
 namespace levy {
 
+Problem EngineFailure(const std::string& subject, int code, std::string lastWords) {
+    const double shownCode = code;
+    if (lastWords.empty()) {
+        return {Issue::EngineFailed, Quantity::None, {shownCode}, {}, {subject}};
+    }
+    return {Issue::EngineFailedSaying,
+            Quantity::None,
+            {shownCode},
+            {},
+            {subject, std::move(lastWords)}};
+}
+
 NecCancelled::NecCancelled() : std::runtime_error("calcul de l'antenne interrompu") {}
 
 }  // namespace levy

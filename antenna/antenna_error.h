@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "problems/problem.h"
@@ -24,8 +25,17 @@ private:
 // nec2c is missing, failed, overran its time or said something that is not a result.
 class NecFailure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit NecFailure(Problem problem)
+        : std::runtime_error(ProblemClause(problem)), problem_(std::move(problem)) {}
+    const Problem& problem() const noexcept { return problem_; }
+
+private:
+    Problem problem_;
 };
+
+// A run of nec2c for subject ("7100 kHz") that ended with code, with the last words it said
+// as it wrote them, if any.
+Problem EngineFailure(const std::string& subject, int code, std::string lastWords);
 
 // The caller asked to stop; nothing is left running.
 class NecCancelled : public std::runtime_error {

@@ -175,7 +175,7 @@ MapResult Guarded(const Compute& compute) {
         result.stale = true;
         return result;
     } catch (const NecFailure& error) {
-        return ErrorResult(FailureSentence(error.what()));
+        return ErrorResult(ProblemSentence(error.problem()));
     } catch (const AntennaError& error) {
         return ErrorResult(ProblemSentence(error.problem()));
     } catch (const CalculationError& error) {

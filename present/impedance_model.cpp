@@ -512,7 +512,10 @@ std::string ImpedanceErrorText(const std::exception& error) {
     if (const auto* antenna = dynamic_cast<const AntennaError*>(&error)) {
         return ProblemSentence(antenna->problem());
     }
-    return FailureSentence(error.what());
+    if (const auto* engine = dynamic_cast<const NecFailure*>(&error)) {
+        return ProblemSentence(engine->problem());
+    }
+    return ProblemSentence({Issue::UnexpectedFailure, Quantity::None, {}, {}, {error.what()}});
 }
 
 std::string ShortNumber(double value) {

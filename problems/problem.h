@@ -63,6 +63,34 @@ enum class Issue : std::uint8_t {
     PageMapTooLarge,
     // The front ends' own.
     ArmMapIsCsvOnly,
+    // The engine's failures: its program, its runs, its output, its files.
+    EngineNotInstalled,
+    OwnEngineMissing,
+    EngineMissingAsTold,
+    EngineNotFound,
+    EngineNotExecutable,
+    EngineNotLaunched,
+    EngineVanished,
+    EngineOverran,
+    EngineSignalled,
+    EngineOutputNotWritten,
+    EngineFailedOnAFullDisk,
+    EngineFailed,
+    EngineFailedSaying,
+    FolderNotMadeOnAFullDisk,
+    FolderNotMade,
+    DeckNotWrittenOnAFullDisk,
+    DeckNotWritten,
+    EngineRowCount,
+    EngineRowIncomplete,
+    EngineImpedanceUnreadable,
+    EngineImpedanceNotFinite,
+    EngineResistanceNotPositive,
+    EngineImpedanceCount,
+    EngineOutputCut,
+    EngineOutputCutAt,
+    // Whatever else ended a calculation, as its exception says it.
+    UnexpectedFailure,
     // The fields' hints beside what the user types.
     WriteAValue,
     UnreadableNumber,
@@ -146,9 +174,5 @@ std::string ProblemClause(const Problem& problem);
 // As a screen shows it on its own: capital first (a program's name keeps its case), decimal
 // comma, full stop; the quoted texts are left exactly as they are.
 std::string ProblemSentence(const Problem& problem);
-
-// A failure that carries no problem yet (the engine's, worded where it is found) as a
-// sentence: capital first unless it begins with nec2c, a comma in each decimal, full stop.
-std::string FailureSentence(std::string_view clause);
 
 }  // namespace levy

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every problem's French words. In a wording, {n} is the next number, {k} the next number in
-// its fewest digits, {c} the next count, {M} the next count in millions, {q} the next quoted
-// text, {f} the quantity's name, {g} the same after "de" and {u} its unit.
+// its fewest digits, {c} the next count, {p} an s after a count above 1, {M} the next count in
+// millions, {q} the next quoted text, {s} the next text that names a frequency (its decimals
+// take the comma in a sentence), {w} the next text worded elsewhere, {f} the quantity's name,
+// {g} the same after "de" and {u} its unit.
 #include <cstddef>
 #include <string_view>
 
@@ -120,6 +122,61 @@ std::string_view Words(Issue issue) {
                    "NEC-2 ({c} au plus) ; prenez un pas plus grand";
         case Issue::ArmMapIsCsvOnly:
             return "--carte-bras écrit du CSV : --format json ne s'y applique pas";
+        case Issue::EngineNotInstalled:
+            return "nec2c est introuvable : installez le paquet Debian nec2c (sudo apt install "
+                   "nec2c)";
+        case Issue::OwnEngineMissing:
+            return "le moteur NEC-2 de levyline est introuvable ({q}) : réinstallez le paquet "
+                   "levyline (sudo apt install --reinstall levyline)";
+        case Issue::EngineMissingAsTold:
+            return "{w}";
+        case Issue::EngineNotFound:
+            return "nec2c est introuvable : « {q} » n'existe pas";
+        case Issue::EngineNotExecutable:
+            return "nec2c ne peut pas être lancé : « {q} » n'est pas exécutable";
+        case Issue::EngineNotLaunched:
+            return "nec2c n'a pas pu être lancé (erreur système {n})";
+        case Issue::EngineVanished:
+            return "nec2c a disparu sans donner son code de retour pour {s}";
+        case Issue::EngineOverran:
+            return "nec2c n'a pas fini en {n} s pour {s} : calcul abandonné";
+        case Issue::EngineSignalled:
+            return "nec2c s'est arrêté sur le signal {n} pour {s}";
+        case Issue::EngineOutputNotWritten:
+            return "disque plein : nec2c n'a pas pu écrire toute sa sortie pour {s} dans {q}";
+        case Issue::EngineFailedOnAFullDisk:
+            return "disque plein : nec2c a échoué pour {s} (code {n}) dans {q}";
+        case Issue::EngineFailed:
+            return "nec2c a échoué pour {s} (code {n})";
+        case Issue::EngineFailedSaying:
+            return "nec2c a échoué pour {s} (code {n}) : {q}";
+        case Issue::FolderNotMadeOnAFullDisk:
+            return "disque plein : impossible de créer un dossier pour nec2c dans {q}";
+        case Issue::FolderNotMade:
+            return "impossible de créer un dossier temporaire pour nec2c dans {q}";
+        case Issue::DeckNotWrittenOnAFullDisk:
+            return "disque plein : impossible d'écrire les données de nec2c dans {q}";
+        case Issue::DeckNotWritten:
+            return "impossible d'écrire les données de nec2c dans {q}";
+        case Issue::EngineRowCount:
+            return "nec2c a donné {c} ligne{p} d'impédance d'entrée au lieu d'une pour {n} kHz";
+        case Issue::EngineRowIncomplete:
+            return "nec2c a donné une ligne d'impédance d'entrée incomplète pour {n} kHz";
+        case Issue::EngineImpedanceUnreadable:
+            return "nec2c a donné une impédance illisible pour {n} kHz : « {q} {q} »";
+        case Issue::EngineImpedanceNotFinite:
+            return "nec2c a donné une impédance qui n'est pas un nombre fini pour {n} kHz";
+        case Issue::EngineResistanceNotPositive:
+            return "nec2c a donné une résistance négative ou nulle pour {n} kHz : le modèle de "
+                   "l'antenne n'est pas physique";
+        case Issue::EngineImpedanceCount:
+            return "nec2c a donné {c} impédance{p} d'entrée pour {c} fréquence{p}";
+        case Issue::EngineOutputCut:
+            return "nec2c a donné une sortie coupée avant sa dernière ligne (« {q} »)";
+        case Issue::EngineOutputCutAt:
+            return "nec2c a donné une sortie coupée avant sa dernière ligne (« {q} ») pour {n} kHz";
+        case Issue::UnexpectedFailure:
+            return "{w}";
         case Issue::WriteAValue:
             return "écrivez une valeur, par exemple {n}";
         case Issue::UnreadableNumber:
@@ -253,11 +310,18 @@ public:
             case 'c':
                 text += std::to_string(NextCount());
                 return;
+            case 'p':
+                text += lastCount_ > 1 ? "s" : "";
+                return;
             case 'M':
                 text += std::to_string(NextCount() / 1'000'000) + " millions";
                 return;
             case 'q':
+            case 'w':
                 text += NextText();
+                return;
+            case 's':
+                text += Decimal(std::string(NextText()));
                 return;
             case 'f':
                 text += quantity.name;
@@ -284,7 +348,8 @@ private:
         return numbers_ < problem_.numbers.size() ? problem_.numbers[numbers_++] : 0.0;
     }
     std::uint64_t NextCount() {
-        return counts_ < problem_.counts.size() ? problem_.counts[counts_++] : 0;
+        lastCount_ = counts_ < problem_.counts.size() ? problem_.counts[counts_++] : 0;
+        return lastCount_;
     }
     std::string_view NextText() {
         return texts_ < problem_.texts.size() ? std::string_view(problem_.texts[texts_++])
@@ -296,6 +361,7 @@ private:
     std::size_t numbers_ = 0;
     std::size_t counts_ = 0;
     std::size_t texts_ = 0;
+    std::uint64_t lastCount_ = 0;
 };
 
 std::string Filled(const Problem& problem, bool french) {
@@ -328,10 +394,6 @@ void Capitalise(std::string& text) {
     }
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 }  // namespace
 
 std::string ProblemClause(const Problem& problem) {
@@ -343,22 +405,6 @@ std::string ProblemSentence(const Problem& problem) {
     // A program's name, or a text as its author wrote it, keeps its case.
     const std::string_view words = Words(problem.issue);
     if (!words.starts_with("nec2c") && !words.starts_with("{q}")) {
-        Capitalise(text);
-    }
-    if (!text.ends_with('.')) {
-        text += '.';
-    }
-    return text;
-}
-
-std::string FailureSentence(std::string_view clause) {
-    std::string text(clause);
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        if (text[i] == '.' && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) {
-            text[i] = ',';
-        }
-    }
-    if (!text.starts_with("nec2c")) {
         Capitalise(text);
     }
     if (!text.ends_with('.')) {

@@ -141,8 +141,7 @@ FeedPoint FeedPointOf(const val& run, const std::string& subject, double khz, in
     const int status = run["statut"].as<int>();
     if (status != 0) {
         const std::string reason = Text(run, "erreurs");
-        throw NecFailure("nec2c a échoué pour " + subject + " (code " + std::to_string(status) +
-                         ")" + (reason.empty() ? "" : " : " + reason));
+        throw NecFailure(EngineFailure(subject, status, reason));
     }
     return {ReadFeedImpedances(Text(run, "sortie"), std::span(&khz, 1)).front(), segments};
 }

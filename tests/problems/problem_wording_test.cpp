@@ -80,15 +80,36 @@ TEST(ProblemWording, ClauseForTheCommandLineSentenceForTheScreens) {
     }
 }
 
-TEST(ProblemWording, FailuresWithoutAProblemBecomeSentencesToo) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"nec2c a échoué pour 7100.5 kHz (code 1)", "nec2c a échoué pour 7100,5 kHz (code 1)."},
-        {"disque plein : impossible d'écrire dans /tmp",
-         "Disque plein : impossible d'écrire dans /tmp."},
-        {"nec2c n'a pas fini en 2.5 s.", "nec2c n'a pas fini en 2,5 s."},
+TEST(ProblemWording, TheEnginesWordsAndWhatItWroteKeptApart) {
+    const Wording cases[] = {
+        {"its last words as it wrote them",
+         {Issue::EngineFailedSaying,
+          Quantity::None,
+          {1.0},
+          {},
+          {"7100.5 kHz", "ERROR: file /tmp/x.1.2 not found."}},
+         "nec2c a échoué pour 7100.5 kHz (code 1) : ERROR: file /tmp/x.1.2 not found.",
+         "nec2c a échoué pour 7100,5 kHz (code 1) : ERROR: file /tmp/x.1.2 not found."},
+        {"a folder's name",
+         {Issue::DeckNotWrittenOnAFullDisk, Quantity::None, {}, {}, {"/tmp/levyline-nec-1.2"}},
+         "disque plein : impossible d'écrire les données de nec2c dans /tmp/levyline-nec-1.2",
+         "Disque plein : impossible d'écrire les données de nec2c dans /tmp/levyline-nec-1.2."},
+        {"plurals after their counts",
+         {Issue::EngineImpedanceCount, Quantity::None, {}, {2, 1}},
+         "nec2c a donné 2 impédances d'entrée pour 1 fréquence",
+         "nec2c a donné 2 impédances d'entrée pour 1 fréquence."},
+        {"a time limit",
+         {Issue::EngineOverran, Quantity::None, {2.5}, {}, {"7000-7200 kHz"}},
+         "nec2c n'a pas fini en 2.5 s pour 7000-7200 kHz : calcul abandonné",
+         "nec2c n'a pas fini en 2,5 s pour 7000-7200 kHz : calcul abandonné."},
+        {"a message worded elsewhere",
+         {Issue::UnexpectedFailure, Quantity::None, {}, {}, {"vector::reserve 1.5"}},
+         "vector::reserve 1.5",
+         "Vector::reserve 1.5."},
     };
-    for (const auto& [clause, sentence] : cases) {
-        EXPECT_EQ(FailureSentence(clause), sentence) << clause;
+    for (const Wording& c : cases) {
+        EXPECT_EQ(ProblemClause(c.problem), c.clause) << c.name;
+        EXPECT_EQ(ProblemSentence(c.problem), c.sentence) << c.name;
     }
 }
 
