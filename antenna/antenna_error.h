@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The three ways the antenna's calculation ends without a result, each with its French
-// message (lower case first, no full stop, as the other core messages).
+// The three ways the antenna's calculation ends without a result; the input's and the
+// engine's faults carry their problem, what() its clause.
 #pragma once
 
 #include <stdexcept>
