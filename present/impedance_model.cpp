@@ -712,7 +712,9 @@ std::string ImpedanceRecommendationText(const FullModelAnalysis& analysis) {
         text += ")";
     }
     if (const std::optional<LossWarning> warning = RecommendedLossWarning(analysis)) {
-        text += "\nAttention : à cette longueur, la ligne perd " +
+        // A network's own loss is in the figure, and the ham would otherwise blame the line.
+        text += std::string("\nAttention : à cette longueur, la ligne perd ") +
+                (analysis.network.IsNetwork() ? "(réseau compris) " : "") +
                 FrenchDecimal(warning->lossDb, 2) + " dB sur " +
                 FrequencyTitle(analysis.frequencies[warning->frequency]) +
                 ", plus de 3 dB : plus de la moitié de la puissance.";

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The images the page saves: drawn anew at twice the screen's density, with a title that wraps
 // on a narrow screen, a legend laid out in rows that never overlap, and the inputs as a caption.
-import { frenchNumber, niceTicks } from './drawing.js';
-
-export const FONT_STACK = '"Segoe UI", Roboto, "Helvetica Neue", Arial, "Liberation Sans", "DejaVu Sans", sans-serif';
+import { download, whiteCanvas } from './dom.js';
+import {
+  FONT_STACK, clipped, drawLengthAxes, fillRuns, frenchNumber, lineAcross, lineDown, strokeCurve,
+} from './drawing.js';
 
 export function exportRatio() {
   return 2 * (window.devicePixelRatio || 1);
@@ -67,12 +68,7 @@ export function composeImage({ width, title, caption, legend, pictureHeight, dra
   const height = titleHeight + pictureHeight + legendHeight + captionLines.length * 16 + 10;
 
   const canvas = document.createElement('canvas');
-  canvas.width = Math.round(width * ratio);
-  canvas.height = Math.round(height * ratio);
-  const ctx = canvas.getContext('2d');
-  ctx.scale(ratio, ratio);
-  ctx.fillStyle = '#fff';
-  ctx.fillRect(0, 0, width, height);
+  const ctx = whiteCanvas(canvas, width, height, { ratio });
   ctx.fillStyle = '#000';
   ctx.textBaseline = 'middle';
   ctx.font = `bold 15px ${FONT_STACK}`;
@@ -130,67 +126,53 @@ export function drawChartPicture(ctx, width, height, chart) {
   const margin = { left: 54, right: 12, top: 10, bottom: 44 };
   const plotWidth = width - margin.left - margin.right;
   const plotHeight = height - margin.top - margin.bottom;
+  const plot = { left: margin.left, top: margin.top, width: plotWidth, height: plotHeight };
   const [from, to] = chart.range;
   const x = (length) => margin.left + ((length - from) / (to - from || 1)) * plotWidth;
   const y = (factor) => margin.top + plotHeight - (factor / chart.top) * plotHeight;
 
-  ctx.save();
-  ctx.beginPath();
-  ctx.rect(margin.left, margin.top, plotWidth, plotHeight);
-  ctx.clip();
-  ctx.fillStyle = chart.shade;
-  for (let i = 0; i + 1 < chart.shadeSteps.length; i += 2) {
-    const left = x(chart.shadeSteps[i]);
-    ctx.fillRect(left, margin.top, Math.max(x(chart.shadeSteps[i + 1]) - left, 1), plotHeight);
-  }
-  chart.columns.forEach((curve, column) => {
-    ctx.strokeStyle = chart.styles[column].colour;
-    ctx.setLineDash(chart.styles[column].dash);
-    ctx.lineWidth = 1.6;
-    ctx.beginPath();
-    for (let i = 0; i < curve.lengths.length; ++i) {
-      if (i === 0) ctx.moveTo(x(curve.lengths[i]), y(curve.factors[i]));
-      else ctx.lineTo(x(curve.lengths[i]), y(curve.factors[i]));
+  clipped(ctx, plot, () => {
+    ctx.fillStyle = chart.shade;
+    fillRuns(ctx, chart.shadeSteps, x, margin.top, plotHeight);
+    chart.columns.forEach((curve, column) => {
+      ctx.strokeStyle = chart.styles[column].colour;
+      ctx.setLineDash(chart.styles[column].dash);
+      ctx.lineWidth = 1.6;
+      strokeCurve(ctx, curve.lengths.length, (i) => x(curve.lengths[i]), (i) => y(curve.factors[i]));
+    });
+    ctx.setLineDash([6, 4]);
+    ctx.strokeStyle = '#000';
+    ctx.lineWidth = 1.5;
+    lineAcross(ctx, plot, y(chart.threshold));
+    if (chart.recommended !== null) {
+      ctx.strokeStyle = chart.recommendedColour;
+      ctx.lineWidth = 2;
+      lineDown(ctx, plot, x(chart.recommended));
     }
-    ctx.stroke();
   });
-  ctx.setLineDash([6, 4]);
-  ctx.strokeStyle = '#000';
-  ctx.lineWidth = 1.5;
-  ctx.beginPath();
-  ctx.moveTo(margin.left, y(chart.threshold));
-  ctx.lineTo(margin.left + plotWidth, y(chart.threshold));
-  ctx.stroke();
-  if (chart.recommended !== null) {
-    ctx.strokeStyle = chart.recommendedColour;
-    ctx.lineWidth = 2;
-    ctx.beginPath();
-    ctx.moveTo(x(chart.recommended), margin.top);
-    ctx.lineTo(x(chart.recommended), margin.top + plotHeight);
-    ctx.stroke();
-  }
-  ctx.restore();
 
-  ctx.strokeStyle = '#444';
-  ctx.lineWidth = 1;
-  ctx.strokeRect(margin.left + 0.5, margin.top + 0.5, plotWidth, plotHeight);
-  ctx.fillStyle = '#222';
-  ctx.font = `12px ${FONT_STACK}`;
-  ctx.textAlign = 'center';
-  ctx.textBaseline = 'top';
-  for (const tick of niceTicks(from, to, Math.max(2, Math.floor(plotWidth / 70)))) {
-    ctx.fillText(frenchNumber(tick.value, tick.decimals), x(tick.value), margin.top + plotHeight + 4);
-  }
-  ctx.fillText('Longueur de ligne (m)', margin.left + plotWidth / 2, height - 18);
-  ctx.textAlign = 'right';
-  ctx.textBaseline = 'middle';
-  for (const factor of [0, 0.2, 0.4, 0.6, 0.8, 1]) {
-    ctx.fillText(frenchNumber(factor, 1), margin.left - 6, y(factor));
-  }
-  ctx.save();
-  ctx.translate(12, margin.top + plotHeight / 2);
-  ctx.rotate(-Math.PI / 2);
-  ctx.textAlign = 'center';
-  ctx.fillText('Coefficient', 0, 0);
-  ctx.restore();
+  drawLengthAxes(ctx, {
+    plot,
+    from, to, x, y, titleTop: height - 18, yTitle: 'Coefficient',
+    yTicks: [0, 0.2, 0.4, 0.6, 0.8, 1].map((factor) => ({ value: factor, text: frenchNumber(factor, 1) })),
+  });
+}
+
+// The inputs an image was drawn from, in one line under it.
+export function inputsCaption(inputs, chosen, bandTexts) {
+  const bands = inputs.bandes.map((index) => bandTexts[index]);
+  const parts = [
+    `Bras ${inputs.bras} m`, `ligne max ${inputs.max} m`, `coef. fil ${inputs.coefFil}`,
+    `coef. ligne ${inputs.coefLigne}`, inputs.moyenne ? 'moyenne impédance' : 'basse impédance',
+    bands.length ? `bandes ${bands.join(', ')} kHz` : 'aucune bande',
+  ];
+  if (chosen.frequences.length) parts.push(`autres ${chosen.frequences.map((f) => frenchNumber(f, 1).replace(/,0$/, '')).join(', ')} kHz`);
+  if (chosen.bandeEntiere) parts.push(`bande entière (${chosen.plan === 'iaru1' ? 'IARU Région 1' : 'France'})`);
+  if (chosen.ecartFil) parts.push(`écart fil ± ${frenchNumber(chosen.ecartFil, 3)}`);
+  if (chosen.ecartLigne) parts.push(`écart ligne ± ${frenchNumber(chosen.ecartLigne, 3)}`);
+  return `levyline — ${parts.join(' · ')}`;
+}
+
+export function savePng(canvas, name) {
+  canvas.toBlob((blob) => download(name, blob), 'image/png');
 }

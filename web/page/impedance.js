@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "Impédance au coupleur" tab: the desktop tab's fields and views, the full model computed
 // by the core's worker from the feed points the NEC-2 engine's workers give.
-import { FONT_STACK } from './export.js';
-import { frenchNumber, niceTicks } from './drawing.js';
-import { columnStyle } from './palette.js';
+import {
+  $, download, fillRangeTable, legendItem, lineSample, nextTask, shadeSample, showOutcome, whiteCanvas,
+} from './dom.js';
+import {
+  FONT_STACK, clipped, drawLengthAxes, fillRuns, frenchNumber, lineAcross, lineDown, strokeCurve,
+} from './drawing.js';
+import { PICKED, RECOMMENDED, SUITED_SHADE, columnStyle } from './palette.js';
 import { Overtaken } from './engine.js';
-
-const $ = (id) => document.getElementById(id);
-
-function nextTask() {
-  return new Promise((resolve) => { setTimeout(resolve, 0); });
-}
 
 // The tab's number fields in the core's order (window/courbes/impedance_model.h).
 export const IMPEDANCE_FIELDS = ['diametre', 'hauteur', 'z0', 'pertesLigne', 'rMin', 'rMax', 'xMax', 'rosMax', 'pertesMax'];
@@ -32,9 +30,7 @@ const LOSS_LIMIT_TITLES = {
 };
 
 const MARGIN = { left: 58, right: 12, top: 12, bottom: 44 };
-const SHADE = 'rgba(60, 180, 75, 0.27)';
-const RECOMMENDED = 'rgb(178, 72, 0)';
-const CURSOR = 'rgb(0, 0, 160)';
+const PANEL = { waiting: 'attenteImpedance', result: 'resultatImpedance', fault: 'erreurImpedance' };
 // A whole band's edges as the desktop draws them: dashed below, dotted above its centre.
 const ROLE_DASH = [null, [7, 4], null, [2, 3]];
 
@@ -122,10 +118,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
 
   function showFault(message) {
     setState('erreur');
-    $('attenteImpedance').hidden = true;
-    $('resultatImpedance').hidden = true;
-    $('erreurImpedance').hidden = false;
-    $('erreurImpedance').textContent = message;
+    showOutcome(PANEL, message);
     view = null;
   }
 
@@ -201,9 +194,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
 
   // The tables, the chart and the Smith chart each in a task of its own, each short.
   async function draw() {
-    $('attenteImpedance').hidden = true;
-    $('erreurImpedance').hidden = true;
-    $('resultatImpedance').hidden = false;
+    showOutcome(PANEL, null);
     $('conseilImpedance').textContent = view.conseil;
     fillRanges();
     fillLegend();
@@ -217,31 +208,10 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     // A network's weakest frequency is the one that loses most.
     $('titrePlusJuste').textContent = view.reseau ? 'Pire' : 'Plus juste';
     $('titreMarge').textContent = view.reseau ? 'Pertes (dB)' : 'Marge';
-    const body = $('plagesImpedance').tBodies[0];
-    body.replaceChildren();
-    view.lignes.forEach((row, index) => {
-      const tr = document.createElement('tr');
-      if (row.conseillee) {
-        tr.className = 'conseillee';
-        tr.setAttribute('aria-current', 'true');
-      }
-      [row.debut, row.fin, row.centre, row.tolerance, row.plusJuste, row.marge].forEach((text, column) => {
-        const td = document.createElement('td');
-        if (column === 0) {
-          const button = document.createElement('button');
-          button.type = 'button';
-          button.className = 'ligne';
-          button.textContent = text;
-          button.setAttribute('aria-label', `Lire le centre de la plage ${row.debut} à ${row.fin} m`);
-          button.addEventListener('click', () => readAt(view.centres[index]));
-          td.append(button);
-        } else {
-          td.textContent = text;
-        }
-        if (column !== 4) td.className = 'nombre';
-        tr.append(td);
-      });
-      body.append(tr);
+    fillRangeTable($('plagesImpedance'), view.lignes, {
+      cells: (row) => [row.debut, row.fin, row.centre, row.tolerance, row.plusJuste, row.marge],
+      label: (row) => `Lire le centre de la plage ${row.debut} à ${row.fin} m`,
+      pick: (index) => readAt(view.centres[index]),
     });
   }
 
@@ -256,50 +226,13 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     legend.replaceChildren();
     view.titres.forEach((title, index) => {
       const { colour, dash } = styleOf(index);
-      const item = document.createElement('li');
-      const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
-      svg.setAttribute('width', '28');
-      svg.setAttribute('height', '8');
-      svg.setAttribute('aria-hidden', 'true');
-      const line = document.createElementNS('http://www.w3.org/2000/svg', 'line');
-      for (const [name, value] of [['x1', 0], ['y1', 4], ['x2', 28], ['y2', 4], ['stroke', colour],
-        ['stroke-width', 2], ['stroke-dasharray', dash.join(' ')]]) line.setAttribute(name, value);
-      svg.append(line);
-      item.append(svg, title);
-      legend.append(item);
+      legend.append(legendItem(lineSample(colour, dash), title));
     });
-    const shade = document.createElement('li');
-    const swatch = document.createElement('span');
-    swatch.className = 'echantillon aplat';
-    swatch.style.setProperty('--couleur', SHADE);
-    shade.append(swatch, 'Toutes accordées');
-    legend.append(shade);
+    legend.append(legendItem(shadeSample(SUITED_SHADE), 'Toutes accordées'));
     if (view.mesure) {
-      const uncertain = document.createElement('li');
-      const light = document.createElement('span');
-      light.className = 'echantillon aplat';
-      light.style.setProperty('--couleur', UNCERTAIN_SHADE);
-      uncertain.append(light, 'Incertaines (écart de la mesure)');
-      const dots = document.createElement('li');
-      const dot = document.createElement('span');
-      dot.className = 'echantillon aplat';
-      dot.style.setProperty('--couleur', MEASURED_DOT);
-      dots.append(dot, 'Points mesurés (abaque)');
-      legend.append(uncertain, dots);
+      legend.append(legendItem(shadeSample(UNCERTAIN_SHADE), 'Incertaines (écart de la mesure)'),
+        legendItem(shadeSample(MEASURED_DOT), 'Points mesurés (abaque)'));
     }
-  }
-
-  function prepareCanvas(canvas, width, height) {
-    const ratio = window.devicePixelRatio || 1;
-    canvas.width = Math.round(width * ratio);
-    canvas.height = Math.round(height * ratio);
-    canvas.style.width = `${width}px`;
-    canvas.style.height = `${height}px`;
-    const ctx = canvas.getContext('2d');
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    ctx.fillStyle = '#fff';
-    ctx.fillRect(0, 0, width, height);
-    return ctx;
   }
 
   function chartGeometry() {
@@ -336,15 +269,8 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   let viewNumber = 0;
 
   function layerCanvas(width, height) {
-    const ratio = window.devicePixelRatio || 1;
     const canvas = document.createElement('canvas');
-    canvas.width = Math.round(width * ratio);
-    canvas.height = Math.round(height * ratio);
-    const ctx = canvas.getContext('2d', { willReadFrequently: true });
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    ctx.fillStyle = '#fff';
-    ctx.fillRect(0, 0, width, height);
-    return { canvas, ctx };
+    return { canvas, ctx: whiteCanvas(canvas, width, height, { context: { willReadFrequently: true } }) };
   }
 
   // Steps painted in turn, a new task whenever one has run 20 ms: each step's painting is
@@ -387,31 +313,21 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     const layer = await layerFor(chartLayers, `${viewNumber}:${g.quantity}:${g.width}`, g,
       (ctx) => chartLayerSteps(ctx, g));
     if (view !== shownView) return;
-    const ctx = prepareCanvas($('graphiqueImpedance'), g.width, g.height);
+    const ctx = whiteCanvas($('graphiqueImpedance'), g.width, g.height);
     ctx.drawImage(layer.canvas, 0, 0, g.width, g.height);
     if (cursorLength !== null) {
       const { plot } = g;
-      ctx.strokeStyle = CURSOR;
+      ctx.strokeStyle = PICKED;
       ctx.lineWidth = 1.5;
-      ctx.beginPath();
-      ctx.moveTo(g.x(cursorLength), plot.top);
-      ctx.lineTo(g.x(cursorLength), plot.top + plot.height);
-      ctx.stroke();
+      lineDown(ctx, plot, g.x(cursorLength));
     }
   }
 
   function drawChartBackground(ctx, g) {
     const { plot } = g;
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(plot.left, plot.top, plot.width, plot.height);
-    ctx.clip();
-    for (const [shade, runs] of [[SHADE, view.plages], [UNCERTAIN_SHADE, view.incertaines]]) {
+    for (const [shade, runs] of [[SUITED_SHADE, view.plages], [UNCERTAIN_SHADE, view.incertaines]]) {
       ctx.fillStyle = shade;
-      for (let i = 0; i + 1 < runs.length; i += 2) {
-        const left = g.x(runs[i]);
-        ctx.fillRect(left, plot.top, Math.max(g.x(runs[i + 1]) - left, 1), plot.height);
-      }
+      fillRuns(ctx, runs, g.x, plot.top, plot.height);
     }
     // The tuner's range: between its bounds on |Z|, below its SWR limit. What a network
     // matches depends on the phase as much as on |Z|: the Smith chart shows it.
@@ -422,30 +338,17 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     ctx.strokeStyle = '#555';
     ctx.setLineDash([4, 3]);
     ctx.lineWidth = 1.2;
-    for (const bound of bounds) {
-      ctx.beginPath();
-      ctx.moveTo(plot.left, g.y(bound));
-      ctx.lineTo(plot.left + plot.width, g.y(bound));
-      ctx.stroke();
-    }
-    ctx.restore();
+    for (const bound of bounds) lineAcross(ctx, plot, g.y(bound));
   }
 
   function chartLayerSteps(ctx, g) {
     const { plot } = g;
     const curves = g.quantity === 'ros' ? view.ros : view.modules;
-    const clipped = (paint) => () => {
-      ctx.save();
-      ctx.beginPath();
-      ctx.rect(plot.left, plot.top, plot.width, plot.height);
-      ctx.clip();
-      paint();
-      ctx.restore();
-    };
+    const inPlot = (paint) => () => clipped(ctx, plot, paint);
     return [
-      () => drawChartBackground(ctx, g),
-      ...curves.map((curve, index) => clipped(() => drawCurve(ctx, g, curve, index))),
-      clipped(() => drawRecommended(ctx, g)),
+      inPlot(() => drawChartBackground(ctx, g)),
+      ...curves.map((curve, index) => inPlot(() => drawCurve(ctx, g, curve, index))),
+      inPlot(() => drawRecommended(ctx, g)),
       () => drawChartAxes(ctx, g),
     ];
   }
@@ -455,14 +358,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     ctx.strokeStyle = colour;
     ctx.setLineDash(dash);
     ctx.lineWidth = 1.6;
-    ctx.beginPath();
-    for (let i = 0; i < curve.longueurs.length; ++i) {
-      const x = g.x(curve.longueurs[i]);
-      const y = g.y(curve.valeurs[i]);
-      if (i === 0) ctx.moveTo(x, y);
-      else ctx.lineTo(x, y);
-    }
-    ctx.stroke();
+    strokeCurve(ctx, curve.longueurs.length, (i) => g.x(curve.longueurs[i]), (i) => g.y(curve.valeurs[i]));
   }
 
   function drawRecommended(ctx, g) {
@@ -471,39 +367,21 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     if (view.conseillee !== null) {
       ctx.strokeStyle = RECOMMENDED;
       ctx.lineWidth = 2;
-      ctx.beginPath();
-      ctx.moveTo(g.x(view.conseillee), plot.top);
-      ctx.lineTo(g.x(view.conseillee), plot.top + plot.height);
-      ctx.stroke();
+      lineDown(ctx, plot, g.x(view.conseillee));
     }
   }
 
   function drawChartAxes(ctx, g) {
     const { plot } = g;
-    ctx.strokeStyle = '#444';
-    ctx.lineWidth = 1;
-    ctx.setLineDash([]);
-    ctx.strokeRect(plot.left + 0.5, plot.top + 0.5, plot.width, plot.height);
-    ctx.fillStyle = '#222';
-    ctx.font = `12px ${FONT_STACK}`;
-    ctx.textAlign = 'center';
-    ctx.textBaseline = 'top';
-    for (const tick of niceTicks(0, g.end, Math.max(2, Math.floor(plot.width / 70)))) {
-      ctx.fillText(frenchNumber(tick.value, tick.decimals), g.x(tick.value), plot.top + plot.height + 4);
-    }
-    ctx.fillText('Longueur de ligne (m)', plot.left + plot.width / 2, g.height - 16);
-    ctx.textAlign = 'right';
-    ctx.textBaseline = 'middle';
+    const yTicks = [];
     for (let power = g.logLow; power <= g.logHigh; ++power) {
       const value = 10 ** power;
-      ctx.fillText(value >= 1 ? String(value) : frenchNumber(value, -power), plot.left - 6, g.y(value));
+      yTicks.push({ value, text: value >= 1 ? String(value) : frenchNumber(value, -power) });
     }
-    ctx.save();
-    ctx.translate(12, plot.top + plot.height / 2);
-    ctx.rotate(-Math.PI / 2);
-    ctx.textAlign = 'center';
-    ctx.fillText(g.quantity === 'ros' ? 'ROS (50 Ω)' : '|Z| au coupleur (Ω)', 0, 0);
-    ctx.restore();
+    drawLengthAxes(ctx, {
+      plot, from: 0, to: g.end, x: g.x, y: g.y, yTicks, titleTop: g.height - 16,
+      yTitle: g.quantity === 'ros' ? 'ROS (50 Ω)' : '|Z| au coupleur (Ω)',
+    });
     if (view.conseillee !== null) {
       ctx.fillStyle = RECOMMENDED;
       ctx.textAlign = 'left';
@@ -593,7 +471,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     const layer = await layerFor(smithLayers, `${viewNumber}:${s.size}:${region.key}`, { width: s.size, height: s.size + 24 },
       (ctx) => smithLayerSteps(ctx, s, region));
     if (view !== shownView) return;
-    const ctx = prepareCanvas($('abaque'), s.size, s.size + 24);
+    const ctx = whiteCanvas($('abaque'), s.size, s.size + 24);
     ctx.drawImage(layer.canvas, 0, 0, s.size, s.size + 24);
     points.forEach((point, index) => {
       ctx.fillStyle = styleOf(index).colour;
@@ -607,7 +485,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
 
   // The Smith chart's layer as steps: its grid, then its traces a few at a time.
   function smithLayerSteps(ctx, { radius, cx, cy, toX, toY }, shownRegion) {
-    const clipped = (paint) => () => {
+    const inDisc = (paint) => () => {
       ctx.save();
       ctx.beginPath();
       ctx.arc(cx, cy, radius, 0, 2 * Math.PI);
@@ -644,7 +522,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
         ctx.stroke();
       }
     };
-    const arcs = clipped(() => {
+    const arcs = inDisc(() => {
       ctx.strokeStyle = '#bbb';
       ctx.lineWidth = 1;
       for (const x of [0.2, 0.5, 1, 2, 5]) {
@@ -659,19 +537,14 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       ctx.lineTo(cx + radius, cy);
       ctx.stroke();
     });
-    const traces = view.smith.map((trace, index) => clipped(() => {
+    const traces = view.smith.map((trace, index) => inDisc(() => {
       const { colour, dash } = styleOf(index);
       ctx.strokeStyle = colour;
       ctx.setLineDash(dash);
       ctx.lineWidth = 1.3;
-      ctx.beginPath();
-      for (let i = 0; i + 1 < trace.length; i += 2) {
-        if (i === 0) ctx.moveTo(toX(trace[i]), toY(trace[i + 1]));
-        else ctx.lineTo(toX(trace[i]), toY(trace[i + 1]));
-      }
-      ctx.stroke();
+      strokeCurve(ctx, Math.floor(trace.length / 2), (i) => toX(trace[2 * i]), (i) => toY(trace[2 * i + 1]));
     }));
-    const dots = clipped(() => {
+    const dots = inDisc(() => {
       ctx.fillStyle = MEASURED_DOT;
       const points = view.pointsMesures;
       for (let i = 0; i + 1 < points.length; i += 2) ctx.fillRect(toX(points[i]) - 1.5, toY(points[i + 1]) - 1.5, 3, 3);
@@ -775,17 +648,6 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       const csv = await channels.complet.call('completCsv').catch(() => null);
       if (csv) download('impedance-coupleur.csv', new Blob([csv], { type: 'text/csv;charset=utf-8' }));
     });
-  }
-
-  function download(name, blob) {
-    const url = URL.createObjectURL(blob);
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
 
   return { prepare, show, connect, texts, chosen, redraw: () => { if (view) draw(); }, hasView: () => view !== null };

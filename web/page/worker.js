@@ -40,6 +40,15 @@ function mapPixels(map) {
   return pixels;
 }
 
+// A map's answer with its pixels in place of its cells.
+function withPixels(map) {
+  if (map.erreur === null) {
+    map.pixels = mapPixels(map);
+    delete map.cellules;
+  }
+  return map;
+}
+
 const HANDLERS = {
   depart: () => ({
     bandes: Array.from(core.textesBandes()),
@@ -65,24 +74,10 @@ const HANDLERS = {
   lecture: (length) => core.lecture(length),
   verifier: (length, inputs, options) => core.verifier(length, inputs, options),
   csv: () => core.courbesCsv(),
-  carte: (inputs, options, sweep, width, height) => {
-    const map = core.carte(inputs, options, sweep, width, height);
-    if (map.erreur === null) {
-      map.pixels = mapPixels(map);
-      delete map.cellules;
-    }
-    return map;
-  },
+  carte: (inputs, options, sweep, width, height) => withPixels(core.carte(inputs, options, sweep, width, height)),
   lectureCarte: (arm, length) => core.lectureCarte(arm, length),
   carteCompleteDemande: (inputs, options, sweep, texts, chosen) => core.carteCompleteDemande(inputs, options, sweep, texts, chosen),
-  carteCompleteAnalyse: (runs, width, height) => {
-    const map = core.carteCompleteAnalyse(runs, width, height);
-    if (map.erreur === null) {
-      map.pixels = mapPixels(map);
-      delete map.cellules;
-    }
-    return map;
-  },
+  carteCompleteAnalyse: (runs, width, height) => withPixels(core.carteCompleteAnalyse(runs, width, height)),
   lectureCarteComplete: (arm, length) => core.lectureCarteComplete(arm, length),
   completChoix: () => core.completChoix(),
   completDemande: (inputs, options, texts, chosen) => core.completDemande(inputs, options, texts, chosen),
