@@ -5,7 +5,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "problems/problem.h"
 
@@ -14,8 +13,7 @@ namespace levy {
 // The doublet or a frequency cannot be handed to nec2c: the input's fault.
 class AntennaError : public std::runtime_error {
 public:
-    explicit AntennaError(Problem problem)
-        : std::runtime_error(ProblemClause(problem)), problem_(std::move(problem)) {}
+    explicit AntennaError(Problem problem);
     const Problem& problem() const noexcept { return problem_; }
 
 private:
@@ -25,8 +23,7 @@ private:
 // nec2c is missing, failed, overran its time or said something that is not a result.
 class NecFailure : public std::runtime_error {
 public:
-    explicit NecFailure(Problem problem)
-        : std::runtime_error(ProblemClause(problem)), problem_(std::move(problem)) {}
+    explicit NecFailure(Problem problem);
     const Problem& problem() const noexcept { return problem_; }
 
 private:

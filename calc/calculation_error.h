@@ -3,7 +3,6 @@
 #pragma once
 
 #include <stdexcept>
-#include <utility>
 
 #include "problems/problem.h"
 
@@ -37,8 +36,7 @@ private:
 // an uncertainty not below its factor), with the user's values; what() is its clause.
 class ChoiceError : public std::runtime_error {
 public:
-    explicit ChoiceError(Problem problem)
-        : std::runtime_error(ProblemClause(problem)), problem_(std::move(problem)) {}
+    explicit ChoiceError(Problem problem);
     const Problem& problem() const noexcept { return problem_; }
 
 private:

@@ -79,5 +79,14 @@ TEST(SameWords, AWireTooLowForTheFullModel) {
         "levyline-cli : " + ProblemClause(problem) + "\n" + kHelp);
 }
 
+TEST(SameWords, TheEnginesOwnWordsReachTheScreenUnchanged) {
+    const NecFailure failure(EngineFailure("7100.5 kHz", 1, "ERROR: segment 1.5 in /tmp/a.1.2"));
+    EXPECT_EQ(failure.what(),
+              std::string("nec2c a échoué pour 7100.5 kHz (code 1) : ERROR: segment 1.5 in "
+                          "/tmp/a.1.2"));
+    EXPECT_EQ(present::ImpedanceErrorText(failure),
+              "nec2c a échoué pour 7100,5 kHz (code 1) : ERROR: segment 1.5 in /tmp/a.1.2.");
+}
+
 }  // namespace
 }  // namespace levy
