@@ -81,7 +81,7 @@ int RunRequest(const levy::cli::CliRequest& request) {
         std::cerr << levy::cli::UsageErrorText(levy::ProblemClause(error.problem()));
         return levy::cli::kExitUsageError;
     } catch (const levy::NecFailure& error) {
-        std::cerr << "levyline-cli : " << error.what() << '\n';
+        std::cerr << "levyline-cli : " << levy::ProblemClause(error.problem()) << '\n';
         return levy::cli::kExitCalculationError;
     } catch (const levy::NecCancelled& error) {
         // Caught, so that the runs are unwound and cleaned; the signal that stopped them

@@ -302,7 +302,7 @@ public:
         const QuantityWords quantity = WordsOf(problem_.quantity);
         switch (marker) {
             case 'n':
-                text += Decimal(NumberInText(NextNumber()));
+                text += french_ ? NumberInFrenchText(NextNumber()) : NumberInText(NextNumber());
                 return;
             case 'k':
                 text += Decimal(ShortestNumberText(NextNumber()));
@@ -336,6 +336,7 @@ public:
     }
 
 private:
+    // A number already written, or a frequency's name made of them.
     std::string Decimal(std::string number) const {
         if (french_) {
             for (char& c : number) {
