@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every problem's French words. In a wording, {n} is the next number, {k} the next number in
 // its fewest digits, {c} the next count, {p} an s after a count above 1, {M} the next count in
-// millions, {q} the next quoted text, {s} the next text that names a frequency (its decimals
-// take the comma in a sentence), {w} the next text worded elsewhere, {f} the quantity's name,
-// {g} the same after "de" and {u} its unit.
+// millions, {x} the next count as two hex digits, {q} the next quoted text, {s} the next text that
+// names a frequency (its decimals take the comma in a sentence), {w} the next text worded
+// elsewhere, {f} the quantity's name, {g} the same after "de" and {u} its unit.
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "problems/problem.h"
@@ -86,6 +88,123 @@ std::string_view Words(Issue issue) {
             return "le fichier de mesure {q} : {q}";
         case Issue::MeasurementFileLine:
             return "le fichier de mesure {q}, ligne {c} : {q}";
+        case Issue::FileMissing:
+            return "il n'existe pas";
+        case Issue::FileNotPermitted:
+            return "la permission de le lire manque";
+        case Issue::FileIsAFolder:
+            return "c'est un dossier";
+        case Issue::FileOutOfMemory:
+            return "la mémoire manque";
+        case Issue::FileUnreadable:
+            return "il ne se lit pas";
+        case Issue::FileNotRegular:
+            return "ce n'est pas un fichier ordinaire";
+        case Issue::FileTooLarge:
+            return "il dépasse {c} Mio, bien plus qu'une mesure d'antenne";
+        case Issue::FileNotText:
+            return "octet 0x{x} : ce n'est pas un fichier texte";
+        case Issue::FileEmpty:
+            return "il est vide";
+        case Issue::FileOnlyComments:
+            return "il ne contient que des commentaires, aucune mesure";
+        case Issue::FileWithoutMeasurement:
+            return "il ne contient aucune mesure";
+        case Issue::FileEndsBeforeEnd:
+            return "il s'arrête avant [End] : il semble tronqué";
+        case Issue::NumberBeyondReach:
+            return "{q} est hors des nombres que le programme peut lire";
+        case Issue::NotANumber:
+            return "{q} n'est pas un nombre";
+        case Issue::NumberNotFinite:
+            return "{q} n'est pas une valeur finie";
+        case Issue::CountNotWhole:
+            return "{q} attend un nombre entier positif, pas {q}";
+        case Issue::KeywordUnclosed:
+            return "le mot-clé {q} n'a pas de « ] »";
+        case Issue::VersionNotFirst:
+            return "[Version] doit ouvrir le fichier";
+        case Issue::VersionUnread:
+            return "la version {q} n'est pas lue : seules les versions 1.x et 2.0 le sont";
+        case Issue::KeywordOnlyInVersionTwo:
+            return "le mot-clé {q} n'existe qu'en version 2.0, que « [Version] 2.0 » doit alors "
+                   "ouvrir le fichier";
+        case Issue::KeywordAfterNetworkData:
+            return "le mot-clé {q} vient après [Network Data]";
+        case Issue::KeywordTwice:
+            return "le mot-clé {q} figure deux fois";
+        case Issue::KeywordUnknown:
+            return "le mot-clé {q} est inconnu";
+        case Issue::KeywordValueMissing:
+            return "{q} attend une valeur";
+        case Issue::KeywordValuesInExcess:
+            return "{q} est suivi de valeurs en trop : {q}";
+        case Issue::TooManyPorts:
+            return "le fichier a {c} ports : seuls les fichiers à 1 ou 2 ports sont lus";
+        case Issue::DataOrderUnknown:
+            return "{q} vaut 12_21 ou 21_12, pas {q}";
+        case Issue::ReferenceBeforePorts:
+            return "[Reference] doit suivre [Number of Ports]";
+        case Issue::MixedModeUnread:
+            return "les paramètres en mode mixte ne sont pas lus";
+        case Issue::MatrixFormatUnknown:
+            return "[Matrix Format] vaut Full, Lower ou Upper, pas {q}";
+        case Issue::PortsMissingBeforeData:
+            return "[Number of Ports] manque avant [Network Data]";
+        case Issue::FrequencyCountMissingBeforeData:
+            return "[Number of Frequencies] manque avant [Network Data]";
+        case Issue::OptionsMissingBeforeData:
+            return "la ligne d'options « # … » manque avant [Network Data]";
+        case Issue::ReferenceValueInExcess:
+            return "[Reference] a une valeur de trop : {q}";
+        case Issue::ReferenceShort:
+            return "[Reference] attend {c} valeur(s)";
+        case Issue::ReferenceNotPositive:
+            return "la résistance de référence {q} doit être plus grande que 0";
+        case Issue::OptionsTwice:
+            return "une seconde ligne d'options « # … » : une seule est admise";
+        case Issue::OptionsAfterData:
+            return "la ligne d'options « # … » doit précéder les données";
+        case Issue::ParameterNotS:
+            return "seuls les paramètres S sont lus, pas {q}";
+        case Issue::ResistanceMissing:
+            return "« R » n'est pas suivi de la résistance de référence";
+        case Issue::OptionUnknown:
+            return "l'option {q} est inconnue (Hz, kHz, MHz, GHz, S, RI, MA, DB, ou R suivi de la "
+                   "résistance)";
+        case Issue::UnitTwice:
+            return "l'unité de fréquence figure deux fois dans la ligne d'options";
+        case Issue::ParameterTwice:
+            return "le paramètre figure deux fois dans la ligne d'options";
+        case Issue::FormatTwice:
+            return "le format figure deux fois dans la ligne d'options";
+        case Issue::ResistanceTwice:
+            return "la résistance de référence figure deux fois dans la ligne d'options";
+        case Issue::DataOutsideNetworkData:
+            return "des valeurs hors de la section [Network Data]";
+        case Issue::DataLineTruncated:
+            return "ligne tronquée : {c} valeurs sur les {c} attendues";
+        case Issue::DataLineTooLong:
+            return "{c} valeurs là où {c} sont attendues";
+        case Issue::TooManyPoints:
+            return "plus de 1 000 000 de points : ce n'est pas la mesure d'une antenne";
+        case Issue::FrequencyNegative:
+            return "la fréquence {q} est négative";
+        case Issue::FrequencyBeyondReach:
+            return "la fréquence {q} est trop grande";
+        case Issue::FrequencyTwice:
+            return "la fréquence {q} figure deux fois";
+        case Issue::FrequencyNotIncreasing:
+            return "la fréquence {q} suit une fréquence plus haute : les fréquences doivent "
+                   "croître";
+        case Issue::MagnitudeNegative:
+            return "le module {q} de S11 est négatif";
+        case Issue::ReflectionAboveOne:
+            return "|S11| = {n} dépasse {n} : une antenne ne renvoie pas plus qu'elle ne reçoit";
+        case Issue::InformationNotClosed:
+            return "[Begin Information] n'est pas fermé par [End Information]";
+        case Issue::FrequencyCountDiffers:
+            return "[Number of Frequencies] annonce {c} fréquences, le fichier en contient {c}";
         case Issue::RangeNotPositive:
             return "{f} doit aller d'une valeur positive à une autre ({n} à {n} {u})";
         case Issue::RangeStartsAtZeroInT:
@@ -289,6 +408,9 @@ QuantityWords WordsOf(Quantity quantity) {
             return {"le fil", "du fil", ""};
         case Quantity::Line:
             return {"la ligne", "de la ligne", ""};
+        case Quantity::FileLine:
+        case Quantity::MeasurementFile:
+            break;
     }
     return {};
 }
@@ -296,7 +418,8 @@ QuantityWords WordsOf(Quantity quantity) {
 // The values a wording takes, in order, written in one of the two forms.
 class Filling {
 public:
-    Filling(const Problem& problem, bool french) : problem_(problem), french_(french) {}
+    Filling(const Problem& problem, bool french, std::size_t skippedCounts)
+        : problem_(problem), french_(french), counts_(skippedCounts) {}
 
     void Append(std::string& text, char marker) {
         const QuantityWords quantity = WordsOf(problem_.quantity);
@@ -316,6 +439,13 @@ public:
             case 'M':
                 text += std::to_string(NextCount() / 1'000'000) + " millions";
                 return;
+            case 'x': {
+                constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+                const std::uint64_t byte = NextCount() % 256;
+                text += kHexDigits[byte / 16];
+                text += kHexDigits[byte % 16];
+                return;
+            }
             case 'q':
             case 'w':
                 text += NextText();
@@ -360,14 +490,37 @@ private:
     const Problem& problem_;
     bool french_;
     std::size_t numbers_ = 0;
-    std::size_t counts_ = 0;
+    std::size_t counts_;
     std::size_t texts_ = 0;
     std::uint64_t lastCount_ = 0;
 };
 
+bool IsInAFile(const Problem& problem) {
+    return problem.quantity == Quantity::FileLine || problem.quantity == Quantity::MeasurementFile;
+}
+
+std::uint64_t LineOf(const Problem& problem) {
+    return IsInAFile(problem) && !problem.counts.empty() ? problem.counts.front() : 0;
+}
+
+// Where in a file the fault stands, before its own words; line 0 names no line.
+std::string_view Place(const Problem& problem) {
+    const bool atALine = LineOf(problem) > 0;
+    if (problem.quantity == Quantity::MeasurementFile) {
+        return atALine ? "le fichier de mesure {q}, ligne {c} : " : "le fichier de mesure {q} : ";
+    }
+    return problem.quantity == Quantity::FileLine && atALine ? "ligne {c} : " : "";
+}
+
+std::string Template(const Problem& problem) {
+    return std::string(Place(problem)) + std::string(Words(problem.issue));
+}
+
 std::string Filled(const Problem& problem, bool french) {
-    const std::string_view words = Words(problem.issue);
-    Filling filling(problem, french);
+    const std::string words = Template(problem);
+    // A whole file's fault skips its line 0.
+    const bool skipsItsLine = IsInAFile(problem) && LineOf(problem) == 0;
+    Filling filling(problem, french, skipsItsLine ? 1 : 0);
     std::string text;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (words[i] == '{' && i + 2 < words.size() && words[i + 2] == '}') {
@@ -404,7 +557,7 @@ std::string ProblemClause(const Problem& problem) {
 std::string ProblemSentence(const Problem& problem) {
     std::string text = Filled(problem, true);
     // A program's name, or a text as its author wrote it, keeps its case.
-    const std::string_view words = Words(problem.issue);
+    const std::string words = Template(problem);
     if (!words.starts_with("nec2c") && !words.starts_with("{q}")) {
         Capitalise(text);
     }
