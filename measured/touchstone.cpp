@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -103,12 +104,33 @@ struct Failure {
     Problem fault;
 };
 
-// The file's tokens come quoted, the reader's own numbers whole.
-[[noreturn]] void Fail(std::size_t line, Issue issue, std::vector<std::string> quoted = {},
-                       std::vector<std::uint64_t> counts = {}, std::vector<double> numbers = {}) {
-    counts.insert(counts.begin(), line);
-    throw Failure{
-        {issue, Quantity::FileLine, std::move(numbers), std::move(counts), std::move(quoted)}};
+[[noreturn]] void Throw(std::size_t line, Issue issue, std::vector<std::string> texts,
+                        std::initializer_list<std::uint64_t> counts = {},
+                        std::initializer_list<double> numbers = {}) {
+    std::vector<std::uint64_t> lineAndCounts{line};
+    lineAndCounts.insert(lineAndCounts.end(), counts);
+    throw Failure{{issue, Quantity::FileLine, numbers, std::move(lineAndCounts), std::move(texts)}};
+}
+
+// The reader stops in many places; each of these keeps its call small.
+[[noreturn]] void Fail(std::size_t line, Issue issue,
+                       std::initializer_list<std::uint64_t> counts = {}) {
+    Throw(line, issue, {}, counts);
+}
+
+// A token of the file, quoted as it is.
+[[noreturn]] void FailQuoting(std::size_t line, Issue issue, std::string_view token) {
+    Throw(line, issue, {Quoted(token)});
+}
+
+// A keyword as the reader names it, and the token it was given.
+[[noreturn]] void FailNaming(std::size_t line, Issue issue, std::string_view keyword) {
+    Throw(line, issue, {std::string(keyword)});
+}
+
+[[noreturn]] void FailNaming(std::size_t line, Issue issue, std::string_view keyword,
+                             std::string_view token) {
+    Throw(line, issue, {std::string(keyword), Quoted(token)});
 }
 
 // The whole token, through the project's strict reader; a plus sign before the number is
@@ -121,13 +143,13 @@ double ReadNumber(std::size_t line, std::string_view token) {
     double value = 0.0;
     const auto [end, error] = ReadDouble(digits.data(), digits.data() + digits.size(), value);
     if (error == std::errc::result_out_of_range) {
-        Fail(line, Issue::NumberBeyondReach, {Quoted(token)});
+        FailQuoting(line, Issue::NumberBeyondReach, token);
     }
     if (error != std::errc() || end != digits.data() + digits.size()) {
-        Fail(line, Issue::NotANumber, {Quoted(token)});
+        FailQuoting(line, Issue::NotANumber, token);
     }
     if (!std::isfinite(value)) {
-        Fail(line, Issue::NumberNotFinite, {Quoted(token)});
+        FailQuoting(line, Issue::NumberNotFinite, token);
     }
     return value;
 }
@@ -135,7 +157,7 @@ double ReadNumber(std::size_t line, std::string_view token) {
 std::size_t ReadCount(std::size_t line, std::string_view token, std::string_view keyword) {
     const double value = ReadNumber(line, token);
     if (!(value >= 1.0 && value <= 1e9 && value == std::floor(value))) {
-        Fail(line, Issue::CountNotWhole, {std::string(keyword), Quoted(token)});
+        FailNaming(line, Issue::CountNotWhole, keyword, token);
     }
     return static_cast<std::size_t>(value);
 }
@@ -150,7 +172,7 @@ void CheckIsText(std::string_view text) {
         if (c == '\n') {
             ++line;
         } else if ((byte < 0x20 && !IsBlank(c)) || byte == 0x7F) {
-            Fail(line, Issue::FileNotText, {}, {byte});
+            Fail(line, Issue::FileNotText, {byte});
         }
     }
 }
@@ -208,7 +230,7 @@ private:
     std::string KeywordName(std::size_t number, std::string_view content) const {
         const std::size_t close = content.find(']');
         if (close == std::string_view::npos) {
-            Fail(number, Issue::KeywordUnclosed, {Quoted(content)});
+            FailQuoting(number, Issue::KeywordUnclosed, content);
         }
         std::string name;
         for (const std::string_view word : Tokens(content.substr(1, close - 1))) {
@@ -228,20 +250,20 @@ private:
             }
             ExpectArguments(number, shown, arguments, 1);
             if (arguments[0] != "2.0") {
-                Fail(number, Issue::VersionUnread, {Quoted(arguments[0])});
+                FailQuoting(number, Issue::VersionUnread, arguments[0]);
             }
             version_ = 2;
             return;
         }
         if (version_ == 1) {
-            Fail(number, Issue::KeywordOnlyInVersionTwo,
-                 {Quoted(content.substr(0, content.find(']') + 1))});
+            FailQuoting(number, Issue::KeywordOnlyInVersionTwo,
+                        content.substr(0, content.find(']') + 1));
         }
         if (networkData_ && name != "noise data" && name != "end") {
-            Fail(number, Issue::KeywordAfterNetworkData, {shown});
+            FailNaming(number, Issue::KeywordAfterNetworkData, shown);
         }
         if (!seenKeywords_.insert(name).second) {
-            Fail(number, Issue::KeywordTwice, {shown});
+            FailNaming(number, Issue::KeywordTwice, shown);
         }
         ReadVersionTwoKeyword(number, name, shown, arguments);
     }
@@ -253,14 +275,14 @@ private:
             ExpectArguments(number, shown, arguments, 1);
             const std::size_t ports = ReadCount(number, arguments[0], shown);
             if (ports > 2) {
-                Fail(number, Issue::TooManyPorts, {}, {ports});
+                Fail(number, Issue::TooManyPorts, {ports});
             }
             ports_ = static_cast<int>(ports);
             portsFromKeyword_ = true;
         } else if (name == "two-port data order") {
             ExpectArguments(number, shown, arguments, 1);
             if (arguments[0] != "12_21" && arguments[0] != "21_12") {
-                Fail(number, Issue::DataOrderUnknown, {shown, Quoted(arguments[0])});
+                FailNaming(number, Issue::DataOrderUnknown, shown, arguments[0]);
             }
         } else if (name == "number of frequencies") {
             ExpectArguments(number, shown, arguments, 1);
@@ -290,17 +312,17 @@ private:
         } else if (name == "end") {
             ended_ = true;
         } else {
-            Fail(number, Issue::KeywordUnknown, {"[" + name + "]"});
+            FailNaming(number, Issue::KeywordUnknown, "[" + name + "]");
         }
     }
 
     static void ExpectArguments(std::size_t number, const std::string& shown,
                                 const std::vector<std::string_view>& arguments, std::size_t count) {
         if (arguments.size() < count) {
-            Fail(number, Issue::KeywordValueMissing, {shown});
+            FailNaming(number, Issue::KeywordValueMissing, shown);
         }
         if (arguments.size() > count) {
-            Fail(number, Issue::KeywordValuesInExcess, {shown, Quoted(arguments[count])});
+            FailNaming(number, Issue::KeywordValuesInExcess, shown, arguments[count]);
         }
     }
 
@@ -311,13 +333,13 @@ private:
         } else if (lower == "lower" || lower == "upper") {
             fullMatrix_ = false;
         } else {
-            Fail(number, Issue::MatrixFormatUnknown, {Quoted(format)});
+            FailQuoting(number, Issue::MatrixFormatUnknown, format);
         }
     }
 
     void StartNetworkData(std::size_t number, const std::vector<std::string_view>& arguments) {
         if (!arguments.empty()) {
-            Fail(number, Issue::KeywordValuesInExcess, {"[Network Data]", Quoted(arguments[0])});
+            FailNaming(number, Issue::KeywordValuesInExcess, "[Network Data]", arguments[0]);
         }
         if (!portsFromKeyword_) {
             Fail(number, Issue::PortsMissingBeforeData);
@@ -334,11 +356,11 @@ private:
     void ReadReferences(std::size_t number, const std::vector<std::string_view>& values) {
         for (const std::string_view value : values) {
             if (referencesWanted_ == 0) {
-                Fail(number, Issue::ReferenceValueInExcess, {Quoted(value)});
+                FailQuoting(number, Issue::ReferenceValueInExcess, value);
             }
             const double ohms = ReadNumber(number, value);
             if (!(ohms > 0.0)) {
-                Fail(number, Issue::ReferenceNotPositive, {Quoted(value)});
+                FailQuoting(number, Issue::ReferenceNotPositive, value);
             }
             if (referencesWanted_ == static_cast<std::size_t>(ports_)) {
                 portReference_ = ohms;
@@ -366,7 +388,7 @@ private:
             } else if (word == "s" || word == "y" || word == "z" || word == "h" || word == "g") {
                 Once(number, parameterGiven, Issue::ParameterTwice);
                 if (word != "s") {
-                    Fail(number, Issue::ParameterNotS, {Quoted(tokens[i])});
+                    FailQuoting(number, Issue::ParameterNotS, tokens[i]);
                 }
             } else if (word == "ri" || word == "ma" || word == "db") {
                 Once(number, formatGiven, Issue::FormatTwice);
@@ -380,10 +402,10 @@ private:
                 }
                 reference_ = ReadNumber(number, tokens[++i]);
                 if (!(reference_ > 0.0)) {
-                    Fail(number, Issue::ReferenceNotPositive, {Quoted(tokens[i])});
+                    FailQuoting(number, Issue::ReferenceNotPositive, tokens[i]);
                 }
             } else {
-                Fail(number, Issue::OptionUnknown, {Quoted(tokens[i])});
+                FailQuoting(number, Issue::OptionUnknown, tokens[i]);
             }
         }
     }
@@ -427,7 +449,7 @@ private:
             ports_ = tokens.size() == 9 ? 2 : 1;
         }
         if (ports_ > 2) {
-            Fail(number, Issue::TooManyPorts, {}, {static_cast<std::uint64_t>(ports_)});
+            Fail(number, Issue::TooManyPorts, {static_cast<std::uint64_t>(ports_)});
         }
         const double frequency = ReadNumber(number, tokens[0]);
         if (IsTwoPortNoise(tokens.size(), frequency)) {
@@ -436,10 +458,10 @@ private:
         }
         const std::size_t expected = ValuesPerLine();
         if (tokens.size() < expected) {
-            Fail(number, Issue::DataLineTruncated, {}, {tokens.size(), expected});
+            Fail(number, Issue::DataLineTruncated, {tokens.size(), expected});
         }
         if (tokens.size() > expected) {
-            Fail(number, Issue::DataLineTooLong, {}, {tokens.size(), expected});
+            Fail(number, Issue::DataLineTooLong, {tokens.size(), expected});
         }
         if (points_.size() == kMostMeasuredPoints) {
             Fail(number, Issue::TooManyPoints);
@@ -461,17 +483,17 @@ private:
 
     double FrequencyHz(std::size_t number, std::string_view token, double frequency) const {
         if (frequency < 0.0) {
-            Fail(number, Issue::FrequencyNegative, {Quoted(token)});
+            FailQuoting(number, Issue::FrequencyNegative, token);
         }
         const double hz = frequency * unit_;
         if (!std::isfinite(hz)) {
-            Fail(number, Issue::FrequencyBeyondReach, {Quoted(token)});
+            FailQuoting(number, Issue::FrequencyBeyondReach, token);
         }
         if (!points_.empty() && hz == points_.back().hz) {
-            Fail(number, Issue::FrequencyTwice, {Quoted(token)});
+            FailQuoting(number, Issue::FrequencyTwice, token);
         }
         if (!points_.empty() && hz < points_.back().hz) {
-            Fail(number, Issue::FrequencyNotIncreasing, {Quoted(token)});
+            FailQuoting(number, Issue::FrequencyNotIncreasing, token);
         }
         return hz;
     }
@@ -485,7 +507,7 @@ private:
             reflection = {a, b};
         } else {
             if (format_ == DataFormat::MagnitudeAngle && a < 0.0) {
-                Fail(number, Issue::MagnitudeNegative, {Quoted(first)});
+                FailQuoting(number, Issue::MagnitudeNegative, first);
             }
             const double magnitude =
                 format_ == DataFormat::MagnitudeAngle ? a : std::pow(10.0, a / 20.0);
@@ -493,14 +515,14 @@ private:
         }
         const double magnitude = std::abs(reflection);
         if (!(magnitude <= kLargestReflection)) {
-            Fail(number, Issue::ReflectionAboveOne, {}, {}, {magnitude, kLargestReflection});
+            Throw(number, Issue::ReflectionAboveOne, {}, {}, {magnitude, kLargestReflection});
         }
         return reflection;
     }
 
     Measurement Finish() const {
         if (referencesWanted_ > 0) {
-            Fail(referenceLine_, Issue::ReferenceShort, {}, {static_cast<std::uint64_t>(ports_)});
+            Fail(referenceLine_, Issue::ReferenceShort, {static_cast<std::uint64_t>(ports_)});
         }
         if (inInformation_) {
             Fail(0, Issue::InformationNotClosed);
@@ -515,7 +537,7 @@ private:
             Fail(0, Issue::FileWithoutMeasurement);
         }
         if (announced_ && *announced_ != points_.size()) {
-            Fail(announcedLine_, Issue::FrequencyCountDiffers, {}, {*announced_, points_.size()});
+            Fail(announcedLine_, Issue::FrequencyCountDiffers, {*announced_, points_.size()});
         }
         return {portReference_.value_or(reference_), points_};
     }
