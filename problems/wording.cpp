@@ -3,7 +3,9 @@
 // its fewest digits, {c} the next count, {p} an s after a count above 1, {M} the next count in
 // millions, {x} the next count as two hex digits, {q} the next quoted text, {s} the next text that
 // names a frequency (its decimals take the comma in a sentence), {w} the next text worded
-// elsewhere, {f} the quantity's name, {g} the same after "de" and {u} its unit.
+// elsewhere, {f} the quantity's name, {g} the same after "de" and {u} its unit. A fault in a
+// file is preceded by its place: the file's name (its first text) and the line (its first
+// count), the line left out when it is 0.
 #include <cstddef>
 #include <cstdint>
 #include <string>
