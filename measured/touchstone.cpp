@@ -104,6 +104,7 @@ struct Failure {
     Problem fault;
 };
 
+// The line comes first among the counts, as in every problem of a file's line.
 [[noreturn]] void Throw(std::size_t line, Issue issue, std::vector<std::string> texts,
                         std::initializer_list<std::uint64_t> counts = {},
                         std::initializer_list<double> numbers = {}) {
