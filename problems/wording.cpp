@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every problem's French words. In a wording, {n} is the next number, {k} the next number in
-// its fewest digits, {c} the next count, {p} an s after a count above 1, {M} the next count in
-// millions, {x} the next count as two hex digits, {q} the next quoted text, {s} the next text that
-// names a frequency (its decimals take the comma in a sentence), {w} the next text worded
-// elsewhere, {f} the quantity's name, {g} the same after "de" and {u} its unit. A fault in a
-// file is preceded by its place: the file's name (its first text) and the line (its first
-// count), the line left out when it is 0.
+// Every problem's French words. In a wording, {n} is the next number, {r} the next number as
+// the command line writes it in both forms (a reading of the user's own file, which the screens
+// have always quoted so), {k} the next number in its fewest digits, {c} the next count, {p} an s
+// after a count above 1, {M} the next count in millions, {x} the next count as two hex digits, {q}
+// the next quoted text, {s} the next text that names a frequency (its decimals take the comma in a
+// sentence), {w} the next text worded elsewhere, {f} the quantity's name, {g} the same after "de"
+// and {u} its unit. A fault in a file is preceded by its place: the file's name (its first text)
+// and the line (its first count), the line left out when it is 0.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -202,7 +203,7 @@ std::string_view Words(Issue issue) {
         case Issue::MagnitudeNegative:
             return "le module {q} de S11 est négatif";
         case Issue::ReflectionAboveOne:
-            return "|S11| = {n} dépasse {n} : une antenne ne renvoie pas plus qu'elle ne reçoit";
+            return "|S11| = {r} dépasse {r} : une antenne ne renvoie pas plus qu'elle ne reçoit";
         case Issue::InformationNotClosed:
             return "[Begin Information] n'est pas fermé par [End Information]";
         case Issue::FrequencyCountDiffers:
@@ -428,6 +429,9 @@ public:
         switch (marker) {
             case 'n':
                 text += french_ ? NumberInFrenchText(NextNumber()) : NumberInText(NextNumber());
+                return;
+            case 'r':
+                text += NumberInText(NextNumber());
                 return;
             case 'k':
                 text += Decimal(ShortestNumberText(NextNumber()));

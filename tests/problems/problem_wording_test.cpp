@@ -59,7 +59,8 @@ TEST(ProblemWording, ClauseForTheCommandLineSentenceForTheScreens) {
           {"« mesure_1.5.s1p »", "« 3.5.1 » n'est pas un nombre"}},
          "le fichier de mesure « mesure_1.5.s1p », ligne 12 : « 3.5.1 » n'est pas un nombre",
          "Le fichier de mesure « mesure_1.5.s1p », ligne 12 : « 3.5.1 » n'est pas un nombre."},
-        {"a measurement file's line, its tokens quoted, the reader's own numbers",
+        {"a measurement file's line, its tokens quoted, the reader's own numbers as the command "
+         "line writes them",
          {Issue::ReflectionAboveOne,
           Quantity::MeasurementFile,
           {1.13137084989848, 1.0001},
@@ -67,8 +68,8 @@ TEST(ProblemWording, ClauseForTheCommandLineSentenceForTheScreens) {
           {"« mesure_1.5.s1p »"}},
          "le fichier de mesure « mesure_1.5.s1p », ligne 2 : |S11| = 1.13137084989848 dépasse "
          "1.0001 : une antenne ne renvoie pas plus qu'elle ne reçoit",
-         "Le fichier de mesure « mesure_1.5.s1p », ligne 2 : |S11| = 1,13137084989848 dépasse "
-         "1,0001 : une antenne ne renvoie pas plus qu'elle ne reçoit."},
+         "Le fichier de mesure « mesure_1.5.s1p », ligne 2 : |S11| = 1.13137084989848 dépasse "
+         "1.0001 : une antenne ne renvoie pas plus qu'elle ne reçoit."},
         {"the whole file, line 0 named nowhere",
          {Issue::FileTooLarge, Quantity::MeasurementFile, {}, {0, 256}, {"« a.s1p »"}},
          "le fichier de mesure « a.s1p » : il dépasse 256 Mio, bien plus qu'une mesure d'antenne",

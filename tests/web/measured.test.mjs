@@ -125,9 +125,7 @@ test('a bad file is refused in the command line\'s words, naming its line', () =
     const expected = native({ nom, bandes: ['3650'] }, 'json');
     assert.equal(expected.status, 2, `${nom}: ${expected.out}`);
     const said = expected.err.split('\n')[0].replace(/^levyline-cli : /, '');
-    // The numbers the reader writes itself (not the file's tokens) take the screens' decimal comma.
-    const own = said.replace(/\|S11\| = [\d.]+ dépasse [\d.]+/, (numbers) => numbers.replaceAll('.', ','));
-    const sentence = own.charAt(0).toUpperCase() + own.slice(1);
+    const sentence = said.charAt(0).toUpperCase() + said.slice(1);
     const got = page({ nom, texte, bandes: ['3650'] });
     assert.equal(got.erreur, sentence.endsWith('.') ? sentence : `${sentence}.`, nom);
     if (!['vide.s1p', 'binaire.s1p'].includes(nom)) assert.match(got.erreur, /, ligne \d+ : /, nom);
