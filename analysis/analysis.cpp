@@ -12,6 +12,7 @@
 #include "fast/boundary_scan.h"
 #include "fast/line_lengths.h"
 #include "fast/span_runs.h"
+#include "problems/problem.h"
 
 namespace levy {
 namespace {
@@ -202,10 +203,11 @@ std::size_t FactorCount(const AnalysisRequest& request, std::size_t arms) {
 void CheckAnalysisSize(const AnalysisRequest& request) {
     const std::size_t factors = FactorCount(request);
     if (factors > kMostFactors) {
-        throw ChoiceError("analyse trop grande : " + std::to_string(request.columns.size()) +
-                          " colonnes × " + std::to_string(factors / request.columns.size()) +
-                          " longueurs, soit " + std::to_string(factors) +
-                          " facteurs (150 millions au plus)");
+        const std::size_t columns = request.columns.size();
+        throw ChoiceError({Issue::AnalysisTooLarge,
+                           Quantity::None,
+                           {},
+                           {columns, factors / columns, factors, kMostFactors}});
     }
 }
 

@@ -11,7 +11,9 @@
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
+#include "problems/problem.h"
 #include "text/number_chars.h"
+#include "text/number_text.h"
 
 namespace levy {
 namespace {
@@ -35,8 +37,11 @@ Column SingleFrequency(double khz) {
 Column WholeBand(BandPlan plan, double khz) {
     const std::optional<PlanBand> band = FindPlanBand(plan, khz);
     if (!band) {
-        throw ChoiceError("la fréquence " + KilohertzText(khz) +
-                          " kHz n'est dans aucune bande du plan " + std::string(PlanTitle(plan)));
+        throw ChoiceError({Issue::FrequencyOutsidePlan,
+                           Quantity::None,
+                           {khz},
+                           {},
+                           {std::string(PlanTitle(plan))}});
     }
     return {KilohertzText(band->lowKhz) + "-" + KilohertzText(band->highKhz), band->lowKhz,
             band->highKhz};
@@ -63,17 +68,8 @@ std::vector<Column> ChooseColumns(const ColumnChoice& choice) {
     return columns;
 }
 
-// Fixed notation reads best, but below a thousandth of a kHz its zeros would hide the
-// digits: scientific there.
 std::string KilohertzText(double khz) {
-    constexpr double kSmallestFixed = 1e-3;
-    std::array<char, 400> buffer;  // room for any double in fixed notation
-    const auto format = std::fabs(khz) < kSmallestFixed && khz != 0.0
-                            ? std::chars_format::scientific
-                            : std::chars_format::fixed;
-    const auto result =
-        WriteShortestDouble(buffer.data(), buffer.data() + buffer.size(), khz, format);
-    return std::string(buffer.data(), result.ptr);
+    return ShortestNumberText(khz);
 }
 
 }  // namespace levy

@@ -8,6 +8,7 @@
 #include "calc/decimal_text.h"
 #include "calc/line_scan.h"
 #include "fast/line_lengths.h"
+#include "problems/problem.h"
 
 namespace levy {
 namespace {
@@ -62,10 +63,11 @@ void CheckMapSize(const AnalysisRequest& request, const ArmSweep& sweep) {
     const std::size_t factors = FactorCount(request, sweep.ArmCount());
     if (factors > kMostFactors) {
         const std::size_t samples = factors / sweep.ArmCount() / request.columns.size();
-        throw ChoiceError("carte des bras trop grande : " + std::to_string(sweep.ArmCount()) +
-                          " bras × " + std::to_string(samples) + " longueurs × " +
-                          std::to_string(request.columns.size()) + " colonnes, soit " +
-                          std::to_string(factors) + " facteurs (150 millions au plus)");
+        throw ChoiceError(
+            {Issue::ArmMapTooLarge,
+             Quantity::None,
+             {},
+             {sweep.ArmCount(), samples, request.columns.size(), factors, kMostFactors}});
     }
 }
 

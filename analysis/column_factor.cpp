@@ -8,6 +8,7 @@
 #include "calc/band_factor.h"
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
+#include "problems/problem.h"
 #include "text/number_chars.h"
 
 namespace levy {
@@ -17,19 +18,13 @@ bool AdmissibleUncertainty(double uncertainty, double factor) {
     return uncertainty == 0.0 || (uncertainty > 0.0 && uncertainty < std::fabs(factor));
 }
 
-// As the report writes it, without the blank that stands for a plus sign.
-std::string NumberText(double value) {
-    const std::string text = FormatNumber(value);
-    return text.front() == ' ' ? text.substr(1) : text;
-}
-
-std::string UncertaintyProblem(const char* what, double uncertainty, double factor) {
-    const std::string bound = factor < 0.0 ? "à la grandeur du coefficient (" +
-                                                 NumberText(std::fabs(factor)) + " pour " +
-                                                 NumberText(factor) + ")"
-                                           : "au coefficient (" + NumberText(factor) + ")";
-    return std::string("l'écart du coefficient ") + what + " (" + NumberText(uncertainty) +
-           ") doit être positif et inférieur " + bound;
+Problem UncertaintyProblem(Quantity factorOf, double uncertainty, double factor) {
+    if (factor < 0.0) {
+        return {Issue::UncertaintyNotBelowNegativeFactor,
+                factorOf,
+                {uncertainty, std::fabs(factor), factor}};
+    }
+    return {Issue::UncertaintyNotBelowFactor, factorOf, {uncertainty, factor}};
 }
 
 std::vector<double> FactorsWithin(double factor, double uncertainty) {
@@ -44,11 +39,11 @@ std::vector<double> FactorsWithin(double factor, double uncertainty) {
 void CheckUncertainty(const LineInputs& inputs, FactorUncertainty uncertainty) {
     if (!AdmissibleUncertainty(uncertainty.wire, inputs.wireVelocityFactor)) {
         throw ChoiceError(
-            UncertaintyProblem("du fil", uncertainty.wire, inputs.wireVelocityFactor));
+            UncertaintyProblem(Quantity::Wire, uncertainty.wire, inputs.wireVelocityFactor));
     }
     if (!AdmissibleUncertainty(uncertainty.line, inputs.lineVelocityFactor)) {
         throw ChoiceError(
-            UncertaintyProblem("de la ligne", uncertainty.line, inputs.lineVelocityFactor));
+            UncertaintyProblem(Quantity::Line, uncertainty.line, inputs.lineVelocityFactor));
     }
 }
 

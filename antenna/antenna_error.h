@@ -1,23 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The three ways the antenna's calculation ends without a result, each with its French
-// message (lower case first, no full stop, as the other core messages).
+// The three ways the antenna's calculation ends without a result; the input's and the
+// engine's faults carry their problem, what() its clause.
 #pragma once
 
 #include <stdexcept>
+#include <string>
+
+#include "problems/problem.h"
 
 namespace levy {
 
 // The doublet or a frequency cannot be handed to nec2c: the input's fault.
 class AntennaError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit AntennaError(Problem problem);
+    const Problem& problem() const noexcept { return problem_; }
+
+private:
+    Problem problem_;
 };
 
 // nec2c is missing, failed, overran its time or said something that is not a result.
 class NecFailure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit NecFailure(Problem problem);
+    const Problem& problem() const noexcept { return problem_; }
+
+private:
+    Problem problem_;
 };
+
+// A run of nec2c for subject ("7100 kHz") that ended with code, with the last words it said
+// as it wrote them, if any.
+Problem EngineFailure(const std::string& subject, int code, std::string lastWords);
 
 // The caller asked to stop; nothing is left running.
 class NecCancelled : public std::runtime_error {

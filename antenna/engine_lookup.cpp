@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+#include "problems/problem.h"
+
 namespace levy {
 namespace {
 
@@ -28,9 +30,8 @@ NecProgram EngineFor(const char* variable, const fs::path& program) {
         return engine;
     }
     engine.path = program.empty() ? fs::path(kInstalledEngine) : EngineBeside(program);
-    engine.whenMissing = "le moteur NEC-2 de levyline est introuvable (" + engine.path +
-                         ") : réinstallez le paquet levyline "
-                         "(sudo apt install --reinstall levyline)";
+    engine.whenMissing =
+        ProblemClause({Issue::OwnEngineMissing, Quantity::None, {}, {}, {engine.path}});
     return engine;
 }
 

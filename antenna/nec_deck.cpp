@@ -5,6 +5,7 @@
 #include <set>
 
 #include "antenna/antenna_error.h"
+#include "problems/problem.h"
 #include "text/number_text.h"
 
 namespace levy {
@@ -16,10 +17,9 @@ bool IsPositive(double value) {
     return std::isfinite(value) && value > 0.0;
 }
 
-void RequirePositive(double value, const char* what, const char* unit) {
+void RequirePositive(double value, Quantity quantity) {
     if (!IsPositive(value)) {
-        throw AntennaError(std::string(what) + " doit être un nombre plus grand que 0 (" +
-                           NumberInText(value) + unit + ")");
+        throw AntennaError({Issue::NotPositive, quantity, {value}});
     }
 }
 
@@ -30,16 +30,13 @@ void CheckGround(const Doublet& doublet) {
     }
     const double lowest = kLowestHeightInRadii * doublet.wireDiameter / 2.0;
     if (doublet.height < lowest) {
-        throw AntennaError("le fil doit être à " + NumberInText(lowest) +
-                           " m au moins au-dessus du sol (10 rayons), pas à " +
-                           NumberInText(doublet.height) + " m");
+        throw AntennaError(
+            {Issue::WireTooLow, Quantity::None, {lowest, kLowestHeightInRadii, doublet.height}});
     }
     if (ground.kind == GroundKind::Real &&
         !(std::isfinite(ground.relativePermittivity) && ground.relativePermittivity >= 1.0 &&
           std::isfinite(ground.conductivity) && ground.conductivity >= 0.0)) {
-        throw AntennaError(
-            "le sol doit avoir une permittivité relative d'au moins 1 et une "
-            "conductivité positive ou nulle");
+        throw AntennaError(Issue::GroundNotPhysical);
     }
 }
 
@@ -84,12 +81,12 @@ std::string GroundCards(const Ground& ground) {
 }  // namespace
 
 void CheckDoublet(const Doublet& doublet) {
-    RequirePositive(doublet.armLength, "la longueur du bras", " m");
-    RequirePositive(doublet.wireDiameter * 1000.0, "le diamètre du fil", " mm");
-    RequirePositive(doublet.height, "la hauteur de l'antenne", " m");
+    RequirePositive(doublet.armLength, Quantity::ArmLength);
+    RequirePositive(doublet.wireDiameter * 1000.0, Quantity::WireDiameter);
+    RequirePositive(doublet.height, Quantity::AntennaHeight);
     if (doublet.height > kHighestHeight) {
-        throw AntennaError("la hauteur de l'antenne doit être de 10000 m au plus (" +
-                           NumberInText(doublet.height) + " m)");
+        throw AntennaError(
+            {Issue::AntennaTooHigh, Quantity::None, {kHighestHeight, doublet.height}});
     }
     CheckGround(doublet);
 }
@@ -97,9 +94,7 @@ void CheckDoublet(const Doublet& doublet) {
 void CheckFrequency(double khz) {
     if (!IsPositive(khz) || khz > kHighestAntennaKhz) {
         throw AntennaError(
-            "la fréquence de l'antenne doit être plus grande que 0 et de "
-            "1000000 kHz au plus (" +
-            NumberInText(khz) + " kHz)");
+            {Issue::AntennaFrequencyOutOfSpan, Quantity::None, {kHighestAntennaKhz, khz}});
     }
 }
 
@@ -110,17 +105,14 @@ int SegmentCount(const Doublet& doublet, double khz) {
     const double longestSegment = kSpeedOfLight / (khz * 1000.0) / 20.0;
     const int needed = OddAtLeast(wire / longestSegment);
     if (needed > kMostSegments) {
-        throw AntennaError("le fil de " + NumberInText(wire) +
-                           " m demande plus de 1001 segments à " + NumberInText(khz) +
-                           " kHz (λ/20 chacun au plus) : fréquence trop "
-                           "haute ou bras trop long pour le calcul");
+        throw AntennaError({Issue::TooManySegments, Quantity::None, {wire, khz}, {kMostSegments}});
     }
     const int allowed = OddAtMost(wire / (kShortestSegmentInRadii * doublet.wireDiameter / 2.0));
     if (allowed < needed) {
-        throw AntennaError("le fil de " + NumberInText(doublet.wireDiameter * 1000.0) +
-                           " mm est trop épais pour un bras de " + NumberInText(doublet.armLength) +
-                           " m à " + NumberInText(khz) +
-                           " kHz : ses segments seraient plus courts que 10 rayons");
+        throw AntennaError(
+            {Issue::WireTooThickForSegments,
+             Quantity::None,
+             {doublet.wireDiameter * 1000.0, doublet.armLength, khz, kShortestSegmentInRadii}});
     }
     return std::min(std::max(needed, kFewestSegments), allowed);
 }

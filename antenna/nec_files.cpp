@@ -13,6 +13,7 @@
 
 #include "antenna/antenna_error.h"
 #include "antenna/stale_folders.h"
+#include "problems/problem.h"
 
 namespace levy {
 namespace {
@@ -60,10 +61,10 @@ TemporaryFolder::TemporaryFolder() {
     std::string pattern = (base / (OwnFolderPrefix() + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         if (errno == ENOSPC || errno == EDQUOT) {
-            throw NecFailure(DiskFullText("impossible de créer un dossier pour nec2c", base));
+            throw NecFailure(
+                {Issue::FolderNotMadeOnAFullDisk, Quantity::None, {}, {}, {base.string()}});
         }
-        throw NecFailure("impossible de créer un dossier temporaire pour nec2c dans " +
-                         base.string());
+        throw NecFailure({Issue::FolderNotMade, Quantity::None, {}, {}, {base.string()}});
     }
     path_ = pattern;
 }
@@ -86,20 +87,19 @@ bool DiskIsFull(const fs::path& folder) {
         {std::uint64_t{status.f_bavail} * status.f_frsize, status.f_files, status.f_favail});
 }
 
-std::string DiskFullText(const std::string& what, const fs::path& folder) {
-    return "disque plein : " + what + " dans " + folder.string();
-}
-
 void WriteEngineFile(const fs::path& path, std::string_view text) {
     const int error = WriteAndClose(path, text);
     if (error == 0) {
         return;
     }
-    const std::string what = "impossible d'écrire les données de nec2c";
     if (error == ENOSPC || error == EDQUOT || DiskIsFull(path.parent_path())) {
-        throw NecFailure(DiskFullText(what, path.parent_path()));
+        throw NecFailure({Issue::DeckNotWrittenOnAFullDisk,
+                          Quantity::None,
+                          {},
+                          {},
+                          {path.parent_path().string()}});
     }
-    throw NecFailure(what + " dans " + path.string());
+    throw NecFailure({Issue::DeckNotWritten, Quantity::None, {}, {}, {path.string()}});
 }
 
 std::string WholeFile(const fs::path& path) {

@@ -38,10 +38,7 @@ bool IsFull(const DiskRoom& room);
 // False when the folder's file system cannot be asked.
 bool DiskIsFull(const std::filesystem::path& folder);
 
-// "disque plein : <what> dans <folder>".
-std::string DiskFullText(const std::string& what, const std::filesystem::path& folder);
-
-// Throws NecFailure, worded as DiskFullText when the disk is full.
+// Throws NecFailure, a full disk's own when the disk is full.
 void WriteEngineFile(const std::filesystem::path& path, std::string_view text);
 
 // Empty when the file cannot be read.

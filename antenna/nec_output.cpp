@@ -6,6 +6,7 @@
 #include <string>
 
 #include "antenna/antenna_error.h"
+#include "problems/problem.h"
 #include "text/number_chars.h"
 #include "text/number_text.h"
 
@@ -19,15 +20,6 @@ constexpr std::size_t kReactanceField = 7;
 // parts, and the power.
 constexpr std::size_t kRowFields = 11;
 constexpr std::string_view kTrailer = "TOTAL RUN TIME:";
-
-std::string Kilohertz(double khz) {
-    return NumberInText(khz) + " kHz";
-}
-
-// "1 fréquence", "2 fréquences"; 0 and 1 are singular in French.
-std::string Counted(std::size_t count, const std::string& one, const std::string& many) {
-    return std::to_string(count) + " " + (count > 1 ? many : one);
-}
 
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> fields;
@@ -93,29 +85,29 @@ std::vector<std::vector<std::string_view>> BlockRows(OutputLines& lines) {
 
 std::complex<double> ImpedanceOfRow(const std::vector<std::vector<std::string_view>>& rows,
                                     double khz) {
-    const std::string where = " pour " + Kilohertz(khz);
     if (rows.size() != 1) {
-        throw NecFailure("nec2c a donné " + Counted(rows.size(), "ligne", "lignes") +
-                         " d'impédance d'entrée au lieu d'une" + where);
+        throw NecFailure({Issue::EngineRowCount, Quantity::None, {khz}, {rows.size()}});
     }
     const std::vector<std::string_view>& fields = rows.front();
     // A row cut short by a failed write may end in a number that is not its own.
     if (fields.size() < kRowFields) {
-        throw NecFailure("nec2c a donné une ligne d'impédance d'entrée incomplète" + where);
+        throw NecFailure({Issue::EngineRowIncomplete, Quantity::None, {khz}});
     }
     const std::optional<double> resistance = Number(fields[kResistanceField]);
     const std::optional<double> reactance = Number(fields[kReactanceField]);
     if (!resistance || !reactance) {
-        throw NecFailure("nec2c a donné une impédance illisible" + where + " : « " +
-                         std::string(fields[kResistanceField]) + " " +
-                         std::string(fields[kReactanceField]) + " »");
+        throw NecFailure(
+            {Issue::EngineImpedanceUnreadable,
+             Quantity::None,
+             {khz},
+             {},
+             {std::string(fields[kResistanceField]), std::string(fields[kReactanceField])}});
     }
     if (!std::isfinite(*resistance) || !std::isfinite(*reactance)) {
-        throw NecFailure("nec2c a donné une impédance qui n'est pas un nombre fini" + where);
+        throw NecFailure({Issue::EngineImpedanceNotFinite, Quantity::None, {khz}});
     }
     if (!(*resistance > 0.0)) {
-        throw NecFailure("nec2c a donné une résistance négative ou nulle" + where +
-                         " : le modèle de l'antenne n'est pas physique");
+        throw NecFailure({Issue::EngineResistanceNotPositive, Quantity::None, {khz}});
     }
     return {*resistance, *reactance};
 }
@@ -153,15 +145,20 @@ std::vector<std::complex<double>> ReadFeedImpedances(std::string_view output,
         }
     }
     if (impedances.size() != frequenciesKhz.size()) {
-        throw NecFailure("nec2c a donné " +
-                         Counted(impedances.size(), "impédance d'entrée", "impédances d'entrée") +
-                         " pour " + Counted(frequenciesKhz.size(), "fréquence", "fréquences"));
+        throw NecFailure({Issue::EngineImpedanceCount,
+                          Quantity::None,
+                          {},
+                          {impedances.size(), frequenciesKhz.size()}});
     }
     if (!EndsWithTrailer(output)) {
-        throw NecFailure(
-            "nec2c a donné une sortie coupée avant sa dernière ligne (« " + std::string(kTrailer) +
-            " »)" +
-            (frequenciesKhz.size() == 1 ? " pour " + Kilohertz(frequenciesKhz[0]) : std::string()));
+        if (frequenciesKhz.size() == 1) {
+            throw NecFailure({Issue::EngineOutputCutAt,
+                              Quantity::None,
+                              {frequenciesKhz[0]},
+                              {},
+                              {std::string(kTrailer)}});
+        }
+        throw NecFailure({Issue::EngineOutputCut, Quantity::None, {}, {}, {std::string(kTrailer)}});
     }
     return impedances;
 }

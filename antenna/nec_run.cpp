@@ -13,6 +13,7 @@
 #include "antenna/engine_process.h"
 #include "antenna/interruption.h"
 #include "antenna/nec_files.h"
+#include "problems/problem.h"
 #include "text/number_text.h"
 
 extern char** environ;
@@ -78,21 +79,20 @@ private:
     std::vector<char*> pointers_;
 };
 
-std::string LaunchFailure(const NecProgram& program, int error) {
+Problem LaunchFailure(const NecProgram& program, int error) {
     if (error == ENOENT) {
         if (!program.whenMissing.empty()) {
-            return program.whenMissing;
+            return {Issue::EngineMissingAsTold, Quantity::None, {}, {}, {program.whenMissing}};
         }
         if (program.path == NecProgram{}.path) {
-            return "nec2c est introuvable : installez le paquet Debian nec2c "
-                   "(sudo apt install nec2c)";
+            return Issue::EngineNotInstalled;
         }
-        return "nec2c est introuvable : « " + program.path + " » n'existe pas";
+        return {Issue::EngineNotFound, Quantity::None, {}, {}, {program.path}};
     }
     if (error == EACCES) {
-        return "nec2c ne peut pas être lancé : « " + program.path + " » n'est pas exécutable";
+        return {Issue::EngineNotExecutable, Quantity::None, {}, {}, {program.path}};
     }
-    return "nec2c n'a pas pu être lancé (erreur système " + std::to_string(error) + ")";
+    return {Issue::EngineNotLaunched, Quantity::None, {static_cast<double>(error)}};
 }
 
 struct Child {
@@ -198,8 +198,8 @@ private:
             const std::size_t job = list[i].job;
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             if (ending.lost) {
-                throw NecFailure("nec2c a disparu sans donner son code de retour pour " +
-                                 jobs_[job].subject);
+                throw NecFailure(
+                    {Issue::EngineVanished, Quantity::None, {}, {}, {jobs_[job].subject}});
             }
             Finish(job, ending.status);
             ended = true;
@@ -211,23 +211,24 @@ private:
         if (Clock::now() - child.start <= program_.timeLimit) {
             return;
         }
-        const std::string seconds = NumberInText(
-            std::chrono::duration_cast<std::chrono::duration<double>>(program_.timeLimit).count());
-        throw NecFailure("nec2c n'a pas fini en " + seconds + " s pour " +
-                         jobs_[child.job].subject + " : calcul abandonné");
+        const double seconds =
+            std::chrono::duration_cast<std::chrono::duration<double>>(program_.timeLimit).count();
+        throw NecFailure(
+            {Issue::EngineOverran, Quantity::None, {seconds}, {}, {jobs_[child.job].subject}});
     }
 
     // The base of the temporary folder, which the user may change (TMPDIR).
-    std::string DiskFull(const std::string& what) const {
-        return DiskFullText(what, folder_.Path().parent_path());
-    }
+    std::string Base() const { return folder_.Path().parent_path().string(); }
 
     void Finish(std::size_t job, int status) {
         const JobFiles files(folder_.Path(), job);
         const std::string& subject = jobs_[job].subject;
         if (WIFSIGNALED(status)) {
-            throw NecFailure("nec2c s'est arrêté sur le signal " +
-                             std::to_string(WTERMSIG(status)) + " pour " + subject);
+            throw NecFailure({Issue::EngineSignalled,
+                              Quantity::None,
+                              {static_cast<double>(WTERMSIG(status))},
+                              {},
+                              {subject}});
         }
         const std::string output = WholeFile(folder_.Path() / OutputName(job));
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -240,7 +241,7 @@ private:
             // nec2c ends with status 0 when its own writes failed.
             if (DiskIsFull(folder_.Path())) {
                 throw NecFailure(
-                    DiskFull("nec2c n'a pas pu écrire toute sa sortie pour " + subject));
+                    {Issue::EngineOutputNotWritten, Quantity::None, {}, {}, {subject, Base()}});
             }
             throw;
         }
@@ -252,16 +253,20 @@ private:
 
     // Its standard error tells why (a lack of memory); its output only where it stopped.
     [[noreturn]] void Failed(std::size_t job, int code, const std::string& output) const {
-        const std::string failed =
-            "nec2c a échoué pour " + jobs_[job].subject + " (code " + std::to_string(code) + ")";
+        const std::string& subject = jobs_[job].subject;
+        const double shownCode = code;
         if (DiskIsFull(folder_.Path())) {
-            throw NecFailure(DiskFull(failed));
+            throw NecFailure({Issue::EngineFailedOnAFullDisk,
+                              Quantity::None,
+                              {shownCode},
+                              {},
+                              {subject, Base()}});
         }
         std::string reason = LastWords(WholeFile(folder_.Path() / ErrorName(job)));
         if (reason.empty()) {
             reason = LastWords(output);
         }
-        throw NecFailure(failed + (reason.empty() ? "" : " : " + reason));
+        throw NecFailure(EngineFailure(subject, code, std::move(reason)));
     }
 
     RunsUnderWay underWay_;  // first: it outlives the folder and the processes

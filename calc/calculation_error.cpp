@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/calculation_error.h"
 
+#include <utility>
+
 namespace levy {
+
+// Out of line: a throw site holds only its values.
+ChoiceError::ChoiceError(Problem problem)
+    : std::runtime_error(ProblemClause(problem)), problem_(std::move(problem)) {}
 
 const char* FaultMessage(Fault fault) {
     switch (fault) {

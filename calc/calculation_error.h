@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "problems/problem.h"
+
 namespace levy {
 
 enum class Fault {
@@ -31,10 +33,14 @@ private:
 };
 
 // A choice that an analysis cannot be made of (a frequency outside every band of the plan,
-// an uncertainty not below its factor); its text is French and names the user's value.
+// an uncertainty not below its factor), with the user's values; what() is its clause.
 class ChoiceError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ChoiceError(Problem problem);
+    const Problem& problem() const noexcept { return problem_; }
+
+private:
+    Problem problem_;
 };
 
 }  // namespace levy

@@ -24,6 +24,7 @@
 #include "present/full_model_output.h"
 #include "present/measured_model_output.h"
 #include "present/request_output.h"
+#include "problems/problem.h"
 
 namespace {
 
@@ -74,13 +75,13 @@ int RunRequest(const levy::cli::CliRequest& request) {
         std::cerr << error.what() << '\n';
         return levy::cli::kExitCalculationError;
     } catch (const levy::ChoiceError& error) {
-        std::cerr << levy::cli::UsageErrorText(error.what());
+        std::cerr << levy::cli::UsageErrorText(levy::ProblemClause(error.problem()));
         return levy::cli::kExitUsageError;
     } catch (const levy::AntennaError& error) {
-        std::cerr << levy::cli::UsageErrorText(error.what());
+        std::cerr << levy::cli::UsageErrorText(levy::ProblemClause(error.problem()));
         return levy::cli::kExitUsageError;
     } catch (const levy::NecFailure& error) {
-        std::cerr << "levyline-cli : " << error.what() << '\n';
+        std::cerr << "levyline-cli : " << levy::ProblemClause(error.problem()) << '\n';
         return levy::cli::kExitCalculationError;
     } catch (const levy::NecCancelled& error) {
         // Caught, so that the runs are unwound and cleaned; the signal that stopped them

@@ -12,6 +12,7 @@
 #include "antenna/nec_deck.h"
 #include "calc/calculation_error.h"
 #include "fast/line_lengths.h"
+#include "problems/problem.h"
 #include "text/number_text.h"
 
 namespace levy {
@@ -23,52 +24,51 @@ bool IsFinite(double value) {
 
 void CheckLineFactor(double factor) {
     if (!(IsFinite(factor) && factor >= kSlowestLineVelocityFactor && factor <= 1.0)) {
-        throw ChoiceError(
-            "le coefficient de vélocité de la ligne doit être de 0.1 à 1 dans le modèle complet "
-            "(" +
-            NumberInText(factor) + ")");
+        throw ChoiceError({Issue::LineFactorOutOfSpan,
+                           Quantity::None,
+                           {kSlowestLineVelocityFactor, 1.0, factor}});
     }
 }
 
 void CheckLine(const LineOptions& line) {
     if (line.impedance &&
         !(*line.impedance >= kLowestLineImpedance && *line.impedance <= kHighestLineImpedance)) {
-        throw ChoiceError("l'impédance de la ligne doit être de 10 à 2000 Ω (" +
-                          NumberInText(*line.impedance) + " Ω)");
+        throw ChoiceError({Issue::LineImpedanceOutOfSpan,
+                           Quantity::None,
+                           {kLowestLineImpedance, kHighestLineImpedance, *line.impedance}});
     }
     if (line.lossAt10Mhz &&
         !(*line.lossAt10Mhz >= 0.0 && *line.lossAt10Mhz <= kHighestLineLossDb)) {
-        throw ChoiceError("les pertes de la ligne doivent être de 0 à 100 dB par 100 m à 10 MHz (" +
-                          NumberInText(*line.lossAt10Mhz) + " dB)");
+        throw ChoiceError({Issue::LineLossOutOfSpan,
+                           Quantity::None,
+                           {0.0, kHighestLineLossDb, *line.lossAt10Mhz}});
     }
 }
 
 void CheckTuner(const TunerLimits& tuner) {
     if (!HoldsAsRange(tuner)) {
-        throw ChoiceError(
-            "les limites du coupleur doivent vérifier 0 ≤ R_MIN < R_MAX et X_MAX > 0");
+        throw ChoiceError(Issue::TunerLimitsNotARange);
     }
     if (tuner.swrMax && !(IsFinite(*tuner.swrMax) && *tuner.swrMax > 1.0)) {
-        throw ChoiceError("le ROS maximal doit être plus grand que 1 (" +
-                          NumberInText(*tuner.swrMax) + ")");
+        throw ChoiceError({Issue::SwrLimitNotAboveOne, Quantity::None, {*tuner.swrMax}});
     }
     if (tuner.lossMaxDb && !(IsFinite(*tuner.lossMaxDb) && *tuner.lossMaxDb >= 0.0)) {
-        throw ChoiceError("les pertes maximales doivent être positives ou nulles (" +
-                          NumberInText(*tuner.lossMaxDb) + " dB)");
+        throw ChoiceError({Issue::LossLimitNegative, Quantity::None, {*tuner.lossMaxDb}});
     }
 }
 
 void CheckNetwork(const TunerChoice& network) {
-    if (const std::optional<std::string> fault = NetworkFault(network)) {
-        throw ChoiceError(*fault);
+    if (std::optional<Problem> fault = NetworkFault(network)) {
+        throw ChoiceError(std::move(*fault));
     }
 }
 
 void CheckAntenna(const FullModelRequest& request) {
     const double diameter = request.antenna.wireDiameterMm;
     if (!(diameter >= kThinnestWireDiameterMm && diameter <= kLargestWireDiameterMm)) {
-        throw ChoiceError("le diamètre du fil doit être de 0.05 à 100 mm (" +
-                          NumberInText(diameter) + " mm)");
+        throw ChoiceError({Issue::WireDiameterOutOfSpan,
+                           Quantity::None,
+                           {kThinnestWireDiameterMm, kLargestWireDiameterMm, diameter}});
     }
     CheckDoublet(DoubletOf(request));
 }
@@ -328,15 +328,17 @@ std::size_t EvaluatedFrequencyCount(std::span<const Column> columns) {
 void CheckSize(const FullModelRequest& request) {
     const std::size_t frequencies = EvaluatedFrequencyCount(request.columns);
     if (frequencies > kMostFullModelFrequencies) {
-        throw ChoiceError("modèle complet trop grand : " + std::to_string(frequencies) +
-                          " fréquences évaluées (10000 au plus, chacune un calcul NEC-2)");
+        throw ChoiceError({Issue::TooManyEvaluatedFrequencies,
+                           Quantity::None,
+                           {},
+                           {frequencies, kMostFullModelFrequencies}});
     }
     const std::size_t samples = FullModelSampleCount(request.inputs.maxLineLength);
     if (frequencies > 0 && samples > kMostFullModelCells / frequencies) {
-        throw ChoiceError("modèle complet trop grand : " + std::to_string(frequencies) +
-                          " fréquences × " + std::to_string(samples) + " longueurs, soit " +
-                          std::to_string(frequencies * samples) +
-                          " cellules (150 millions au plus)");
+        throw ChoiceError({Issue::TooManyFullModelCells,
+                           Quantity::None,
+                           {},
+                           {frequencies, samples, frequencies * samples, kMostFullModelCells}});
     }
 }
 
@@ -445,8 +447,9 @@ void CheckFullModel(const FullModelRequest& request) {
     CheckNetwork(request.network);
     if (request.cutLength && !(IsFinite(*request.cutLength) && *request.cutLength >= 0.0 &&
                                *request.cutLength <= kMaxAdmittedLineLength)) {
-        throw ChoiceError("la longueur de la ligne coupée doit être de 0 à 10000 m (" +
-                          NumberInText(*request.cutLength) + " m)");
+        throw ChoiceError({Issue::CutLengthOutOfSpan,
+                           Quantity::None,
+                           {0.0, kMaxAdmittedLineLength, *request.cutLength}});
     }
     CheckAntenna(request);
     if (request.inputs.maxLineLength > kMaxAdmittedLineLength) {
@@ -489,7 +492,7 @@ FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
     FullModelAnalysis analysis;
     analysis.frequencies = EvaluatedFrequencies(request.columns);
     if (feedPoints.size() != analysis.frequencies.size()) {
-        throw ChoiceError("les impédances de l'antenne ne répondent pas aux fréquences choisies");
+        throw ChoiceError(Issue::FeedPointsMismatch);
     }
     CheckFeedPoints(feedPoints);
     analysis.feedPoints.assign(feedPoints.begin(), feedPoints.end());
@@ -509,9 +512,7 @@ FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
     analysis.recommended = choice.recommended;
     if (analysis.network.IsNetwork()) {
         if (analysis.runs.empty() && NoFrequencyMatches(analysis)) {
-            throw ChoiceError(
-                "le coupleur ne peut accorder aucune longueur de ligne à aucune fréquence avec "
-                "ces valeurs de condensateurs et de self");
+            throw ChoiceError(Issue::NetworkMatchesNothing);
         }
         RecommendLeastLoss(analysis);
     }

@@ -16,6 +16,7 @@
 #include "antenna/nec_deck.h"
 #include "calc/calculation_error.h"
 #include "fast/line_lengths.h"
+#include "problems/problem.h"
 
 namespace levy {
 namespace {
@@ -189,10 +190,10 @@ void CheckFullMapSize(const FullModelRequest& request, const ArmSweep& sweep) {
     const std::size_t frequencies = EvaluatedFrequencies(request.columns).size();
     const std::size_t points = sweep.ArmCount() * samples * frequencies;
     if (points > kMostFactors) {
-        throw ChoiceError("carte des bras trop grande : " + std::to_string(sweep.ArmCount()) +
-                          " bras × " + std::to_string(samples) + " longueurs × " +
-                          std::to_string(frequencies) + " fréquences, soit " +
-                          std::to_string(points) + " points (150 millions au plus)");
+        throw ChoiceError({Issue::FullMapTooLarge,
+                           Quantity::None,
+                           {},
+                           {sweep.ArmCount(), samples, frequencies, points, kMostFactors}});
     }
 }
 

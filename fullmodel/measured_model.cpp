@@ -7,6 +7,7 @@
 #include "analysis/analysis.h"
 #include "calc/calculation_error.h"
 #include "measured/reflection_span.h"
+#include "problems/problem.h"
 #include "text/number_text.h"
 
 namespace levy {
@@ -34,28 +35,36 @@ std::vector<double> LineFactors(const FullModelRequest& request) {
     return {factor, factor - uncertainty, factor + uncertainty};
 }
 
+Problem OutsideMeasurement(double khz, const Measurement& measurement) {
+    if (measurement.points.empty()) {
+        return {Issue::FrequencyOutsideEmptyMeasurement, Quantity::None, {khz}};
+    }
+    return {Issue::FrequencyOutsideMeasurement,
+            Quantity::None,
+            {khz, measurement.points.front().hz / 1000.0, measurement.points.back().hz / 1000.0}};
+}
+
 void CheckSource(const FullModelRequest& request, const MeasuredSource& source) {
     if (!(source.measuredThrough >= 0.0 && source.measuredThrough <= kMaxAdmittedLineLength)) {
-        throw ChoiceError("la longueur de ligne de la mesure doit être de 0 à 10000 m (" +
-                          NumberInText(source.measuredThrough) + " m)");
+        throw ChoiceError({Issue::MeasuredThroughOutOfSpan,
+                           Quantity::None,
+                           {0.0, kMaxAdmittedLineLength, source.measuredThrough}});
     }
     if (!(source.reflectionUncertainty >= 0.0 &&
           source.reflectionUncertainty <= kLargestReflectionUncertainty)) {
-        throw ChoiceError("l'écart de mesure |ΔS11| doit être de 0 à 1 (" +
-                          NumberInText(source.reflectionUncertainty) + ")");
+        throw ChoiceError({Issue::ReflectionUncertaintyOutOfSpan,
+                           Quantity::None,
+                           {0.0, kLargestReflectionUncertainty, source.reflectionUncertainty}});
     }
     const double impedance = NominalConstants(request).impedance;
     if (!(source.lineImpedanceUncertainty >= 0.0 && source.lineImpedanceUncertainty < impedance)) {
-        throw ChoiceError(
-            "l'écart d'impédance de la ligne doit être positif ou nul et sous son "
-            "impédance de " +
-            NumberInText(impedance) + " Ω (" + NumberInText(source.lineImpedanceUncertainty) +
-            " Ω)");
+        throw ChoiceError({Issue::LineImpedanceUncertaintyOutOfSpan,
+                           Quantity::None,
+                           {impedance, source.lineImpedanceUncertainty}});
     }
     for (const EvaluatedFrequency& frequency : EvaluatedFrequencies(request.columns)) {
         if (!ReflectionAt(source.measurement, frequency.khz * 1000.0)) {
-            throw ChoiceError("la fréquence " + NumberInText(frequency.khz) +
-                              " kHz est hors de la mesure (" + SpanText(source.measurement) + ")");
+            throw ChoiceError(OutsideMeasurement(frequency.khz, source.measurement));
         }
     }
 }
@@ -78,13 +87,11 @@ Impedance NominalFeedPoint(const FrequencyReflection& at, const EvaluatedFrequen
         FeedPointBehind(at.s11, source.measurement.referenceOhms, LineAt(constants, factor, at.mhz),
                         source.measuredThrough);
     if (!IsUsable(feed)) {
-        const std::string found =
-            feed ? "une résistance négative (" + NumberInText(feed->real()) + " Ω)"
-                 : "un circuit ouvert";
-        throw ChoiceError("à " + NumberInText(frequency.khz) + " kHz, la mesure ramenée au point " +
-                          "d'alimentation donne " + found +
-                          " : la mesure et la ligne (longueur, impédance, pertes, coefficient de "
-                          "vélocité) ne concordent pas");
+        throw ChoiceError(
+            feed ? Problem{Issue::MeasurementGivesNegativeResistance,
+                           Quantity::None,
+                           {frequency.khz, feed->real()}}
+                 : Problem{Issue::MeasurementGivesOpenCircuit, Quantity::None, {frequency.khz}});
     }
     return *feed;
 }

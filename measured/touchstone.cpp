@@ -2,12 +2,14 @@
 #include "measured/touchstone.h"
 
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <numbers>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "text/number_chars.h"
-#include "text/number_text.h"
 
 namespace levy {
 namespace {
@@ -99,12 +101,37 @@ std::string_view Trimmed(std::string_view text) {
 
 // Thrown within the reader only, and handed back as data.
 struct Failure {
-    std::size_t line;
-    std::string what;
+    Problem fault;
 };
 
-[[noreturn]] void Fail(std::size_t line, std::string what) {
-    throw Failure{line, std::move(what)};
+// The line comes first among the counts, as in every problem of a file's line.
+[[noreturn]] void Throw(std::size_t line, Issue issue, std::vector<std::string> texts,
+                        std::initializer_list<std::uint64_t> counts = {},
+                        std::initializer_list<double> numbers = {}) {
+    std::vector<std::uint64_t> lineAndCounts{line};
+    lineAndCounts.insert(lineAndCounts.end(), counts);
+    throw Failure{{issue, Quantity::FileLine, numbers, std::move(lineAndCounts), std::move(texts)}};
+}
+
+// The reader stops in many places; each of these keeps its call small.
+[[noreturn]] void Fail(std::size_t line, Issue issue,
+                       std::initializer_list<std::uint64_t> counts = {}) {
+    Throw(line, issue, {}, counts);
+}
+
+// A token of the file, quoted as it is.
+[[noreturn]] void FailQuoting(std::size_t line, Issue issue, std::string_view token) {
+    Throw(line, issue, {Quoted(token)});
+}
+
+// A keyword as the reader names it, and the token it was given.
+[[noreturn]] void FailNaming(std::size_t line, Issue issue, std::string_view keyword) {
+    Throw(line, issue, {std::string(keyword)});
+}
+
+[[noreturn]] void FailNaming(std::size_t line, Issue issue, std::string_view keyword,
+                             std::string_view token) {
+    Throw(line, issue, {std::string(keyword), Quoted(token)});
 }
 
 // The whole token, through the project's strict reader; a plus sign before the number is
@@ -117,13 +144,13 @@ double ReadNumber(std::size_t line, std::string_view token) {
     double value = 0.0;
     const auto [end, error] = ReadDouble(digits.data(), digits.data() + digits.size(), value);
     if (error == std::errc::result_out_of_range) {
-        Fail(line, Quoted(token) + " est hors des nombres que le programme peut lire");
+        FailQuoting(line, Issue::NumberBeyondReach, token);
     }
     if (error != std::errc() || end != digits.data() + digits.size()) {
-        Fail(line, Quoted(token) + " n'est pas un nombre");
+        FailQuoting(line, Issue::NotANumber, token);
     }
     if (!std::isfinite(value)) {
-        Fail(line, Quoted(token) + " n'est pas une valeur finie");
+        FailQuoting(line, Issue::NumberNotFinite, token);
     }
     return value;
 }
@@ -131,7 +158,7 @@ double ReadNumber(std::size_t line, std::string_view token) {
 std::size_t ReadCount(std::size_t line, std::string_view token, std::string_view keyword) {
     const double value = ReadNumber(line, token);
     if (!(value >= 1.0 && value <= 1e9 && value == std::floor(value))) {
-        Fail(line, std::string(keyword) + " attend un nombre entier positif, pas " + Quoted(token));
+        FailNaming(line, Issue::CountNotWhole, keyword, token);
     }
     return static_cast<std::size_t>(value);
 }
@@ -146,9 +173,7 @@ void CheckIsText(std::string_view text) {
         if (c == '\n') {
             ++line;
         } else if ((byte < 0x20 && !IsBlank(c)) || byte == 0x7F) {
-            constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-            Fail(line, std::string("octet 0x") + kHexDigits[byte / 16] + kHexDigits[byte % 16] +
-                           " : ce n'est pas un fichier texte");
+            Fail(line, Issue::FileNotText, {byte});
         }
     }
 }
@@ -164,7 +189,7 @@ public:
         }
         CheckIsText(text);
         if (text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos) {
-            Fail(0, "il est vide");
+            Fail(0, Issue::FileEmpty);
         }
         std::size_t number = 1;
         while (!text.empty() && !ended_) {
@@ -206,7 +231,7 @@ private:
     std::string KeywordName(std::size_t number, std::string_view content) const {
         const std::size_t close = content.find(']');
         if (close == std::string_view::npos) {
-            Fail(number, "le mot-clé " + Quoted(content) + " n'a pas de « ] »");
+            FailQuoting(number, Issue::KeywordUnclosed, content);
         }
         std::string name;
         for (const std::string_view word : Tokens(content.substr(1, close - 1))) {
@@ -222,26 +247,24 @@ private:
         const std::string shown = "[" + name + "]";
         if (name == "version") {
             if (!first) {
-                Fail(number, "[Version] doit ouvrir le fichier");
+                Fail(number, Issue::VersionNotFirst);
             }
             ExpectArguments(number, shown, arguments, 1);
             if (arguments[0] != "2.0") {
-                Fail(number, "la version " + Quoted(arguments[0]) +
-                                 " n'est pas lue : seules les versions 1.x et 2.0 le sont");
+                FailQuoting(number, Issue::VersionUnread, arguments[0]);
             }
             version_ = 2;
             return;
         }
         if (version_ == 1) {
-            Fail(number, "le mot-clé " + Quoted(content.substr(0, content.find(']') + 1)) +
-                             " n'existe qu'en version 2.0, que « [Version] 2.0 » doit alors "
-                             "ouvrir le fichier");
+            FailQuoting(number, Issue::KeywordOnlyInVersionTwo,
+                        content.substr(0, content.find(']') + 1));
         }
         if (networkData_ && name != "noise data" && name != "end") {
-            Fail(number, "le mot-clé " + shown + " vient après [Network Data]");
+            FailNaming(number, Issue::KeywordAfterNetworkData, shown);
         }
         if (!seenKeywords_.insert(name).second) {
-            Fail(number, "le mot-clé " + shown + " figure deux fois");
+            FailNaming(number, Issue::KeywordTwice, shown);
         }
         ReadVersionTwoKeyword(number, name, shown, arguments);
     }
@@ -253,15 +276,14 @@ private:
             ExpectArguments(number, shown, arguments, 1);
             const std::size_t ports = ReadCount(number, arguments[0], shown);
             if (ports > 2) {
-                Fail(number, "le fichier a " + std::to_string(ports) +
-                                 " ports : seuls les fichiers à 1 ou 2 ports sont lus");
+                Fail(number, Issue::TooManyPorts, {ports});
             }
             ports_ = static_cast<int>(ports);
             portsFromKeyword_ = true;
         } else if (name == "two-port data order") {
             ExpectArguments(number, shown, arguments, 1);
             if (arguments[0] != "12_21" && arguments[0] != "21_12") {
-                Fail(number, shown + " vaut 12_21 ou 21_12, pas " + Quoted(arguments[0]));
+                FailNaming(number, Issue::DataOrderUnknown, shown, arguments[0]);
             }
         } else if (name == "number of frequencies") {
             ExpectArguments(number, shown, arguments, 1);
@@ -272,7 +294,7 @@ private:
             ReadCount(number, arguments[0], shown);
         } else if (name == "reference") {
             if (!portsFromKeyword_) {
-                Fail(number, "[Reference] doit suivre [Number of Ports]");
+                Fail(number, Issue::ReferenceBeforePorts);
             }
             referencesWanted_ = static_cast<std::size_t>(ports_);
             referenceLine_ = number;
@@ -281,7 +303,7 @@ private:
             ExpectArguments(number, shown, arguments, 1);
             ReadMatrixFormat(number, arguments[0]);
         } else if (name == "mixed-mode order") {
-            Fail(number, "les paramètres en mode mixte ne sont pas lus");
+            Fail(number, Issue::MixedModeUnread);
         } else if (name == "begin information") {
             inInformation_ = true;
         } else if (name == "network data") {
@@ -291,17 +313,17 @@ private:
         } else if (name == "end") {
             ended_ = true;
         } else {
-            Fail(number, "le mot-clé [" + name + "] est inconnu");
+            FailNaming(number, Issue::KeywordUnknown, "[" + name + "]");
         }
     }
 
     static void ExpectArguments(std::size_t number, const std::string& shown,
                                 const std::vector<std::string_view>& arguments, std::size_t count) {
         if (arguments.size() < count) {
-            Fail(number, shown + " attend une valeur");
+            FailNaming(number, Issue::KeywordValueMissing, shown);
         }
         if (arguments.size() > count) {
-            Fail(number, shown + " est suivi de valeurs en trop : " + Quoted(arguments[count]));
+            FailNaming(number, Issue::KeywordValuesInExcess, shown, arguments[count]);
         }
     }
 
@@ -312,22 +334,22 @@ private:
         } else if (lower == "lower" || lower == "upper") {
             fullMatrix_ = false;
         } else {
-            Fail(number, "[Matrix Format] vaut Full, Lower ou Upper, pas " + Quoted(format));
+            FailQuoting(number, Issue::MatrixFormatUnknown, format);
         }
     }
 
     void StartNetworkData(std::size_t number, const std::vector<std::string_view>& arguments) {
         if (!arguments.empty()) {
-            Fail(number, "[Network Data] est suivi de valeurs en trop : " + Quoted(arguments[0]));
+            FailNaming(number, Issue::KeywordValuesInExcess, "[Network Data]", arguments[0]);
         }
         if (!portsFromKeyword_) {
-            Fail(number, "[Number of Ports] manque avant [Network Data]");
+            Fail(number, Issue::PortsMissingBeforeData);
         }
         if (!announced_) {
-            Fail(number, "[Number of Frequencies] manque avant [Network Data]");
+            Fail(number, Issue::FrequencyCountMissingBeforeData);
         }
         if (!optionsSeen_) {
-            Fail(number, "la ligne d'options « # … » manque avant [Network Data]");
+            Fail(number, Issue::OptionsMissingBeforeData);
         }
         networkData_ = true;
     }
@@ -335,12 +357,11 @@ private:
     void ReadReferences(std::size_t number, const std::vector<std::string_view>& values) {
         for (const std::string_view value : values) {
             if (referencesWanted_ == 0) {
-                Fail(number, "[Reference] a une valeur de trop : " + Quoted(value));
+                FailQuoting(number, Issue::ReferenceValueInExcess, value);
             }
             const double ohms = ReadNumber(number, value);
             if (!(ohms > 0.0)) {
-                Fail(number, "la résistance de référence " + Quoted(value) +
-                                 " doit être plus grande que 0");
+                FailQuoting(number, Issue::ReferenceNotPositive, value);
             }
             if (referencesWanted_ == static_cast<std::size_t>(ports_)) {
                 portReference_ = ohms;
@@ -351,10 +372,10 @@ private:
 
     void ReadOptions(std::size_t number, std::string_view options) {
         if (optionsSeen_) {
-            Fail(number, "une seconde ligne d'options « # … » : une seule est admise");
+            Fail(number, Issue::OptionsTwice);
         }
         if (!points_.empty()) {
-            Fail(number, "la ligne d'options « # … » doit précéder les données");
+            Fail(number, Issue::OptionsAfterData);
         }
         optionsSeen_ = true;
         const std::vector<std::string_view> tokens = Tokens(options);
@@ -363,32 +384,29 @@ private:
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             const std::string word = Lower(tokens[i]);
             if (const std::optional<double> unit = UnitOf(word)) {
-                Once(number, unitGiven, "l'unité de fréquence");
+                Once(number, unitGiven, Issue::UnitTwice);
                 unit_ = *unit;
             } else if (word == "s" || word == "y" || word == "z" || word == "h" || word == "g") {
-                Once(number, parameterGiven, "le paramètre");
+                Once(number, parameterGiven, Issue::ParameterTwice);
                 if (word != "s") {
-                    Fail(number, "seuls les paramètres S sont lus, pas " + Quoted(tokens[i]));
+                    FailQuoting(number, Issue::ParameterNotS, tokens[i]);
                 }
             } else if (word == "ri" || word == "ma" || word == "db") {
-                Once(number, formatGiven, "le format");
+                Once(number, formatGiven, Issue::FormatTwice);
                 format_ = word == "ri"   ? DataFormat::RealImaginary
                           : word == "ma" ? DataFormat::MagnitudeAngle
                                          : DataFormat::DecibelAngle;
             } else if (word == "r") {
-                Once(number, resistanceGiven, "la résistance de référence");
+                Once(number, resistanceGiven, Issue::ResistanceTwice);
                 if (i + 1 == tokens.size()) {
-                    Fail(number, "« R » n'est pas suivi de la résistance de référence");
+                    Fail(number, Issue::ResistanceMissing);
                 }
                 reference_ = ReadNumber(number, tokens[++i]);
                 if (!(reference_ > 0.0)) {
-                    Fail(number, "la résistance de référence " + Quoted(tokens[i]) +
-                                     " doit être plus grande que 0");
+                    FailQuoting(number, Issue::ReferenceNotPositive, tokens[i]);
                 }
             } else {
-                Fail(number, "l'option " + Quoted(tokens[i]) +
-                                 " est inconnue (Hz, kHz, MHz, GHz, S, RI, MA, DB, ou R suivi de "
-                                 "la résistance)");
+                FailQuoting(number, Issue::OptionUnknown, tokens[i]);
             }
         }
     }
@@ -409,9 +427,9 @@ private:
         return std::nullopt;
     }
 
-    static void Once(std::size_t number, bool& given, std::string_view what) {
+    static void Once(std::size_t number, bool& given, Issue twice) {
         if (given) {
-            Fail(number, std::string(what) + " figure deux fois dans la ligne d'options");
+            Fail(number, twice);
         }
         given = true;
     }
@@ -426,14 +444,13 @@ private:
             return;
         }
         if (version_ == 2 && !networkData_) {
-            Fail(number, "des valeurs hors de la section [Network Data]");
+            Fail(number, Issue::DataOutsideNetworkData);
         }
         if (ports_ == 0) {
             ports_ = tokens.size() == 9 ? 2 : 1;
         }
         if (ports_ > 2) {
-            Fail(number, "le fichier a " + std::to_string(ports_) +
-                             " ports : seuls les fichiers à 1 ou 2 ports sont lus");
+            Fail(number, Issue::TooManyPorts, {static_cast<std::uint64_t>(ports_)});
         }
         const double frequency = ReadNumber(number, tokens[0]);
         if (IsTwoPortNoise(tokens.size(), frequency)) {
@@ -442,15 +459,13 @@ private:
         }
         const std::size_t expected = ValuesPerLine();
         if (tokens.size() < expected) {
-            Fail(number, "ligne tronquée : " + std::to_string(tokens.size()) + " valeurs sur les " +
-                             std::to_string(expected) + " attendues");
+            Fail(number, Issue::DataLineTruncated, {tokens.size(), expected});
         }
         if (tokens.size() > expected) {
-            Fail(number, std::to_string(tokens.size()) + " valeurs là où " +
-                             std::to_string(expected) + " sont attendues");
+            Fail(number, Issue::DataLineTooLong, {tokens.size(), expected});
         }
         if (points_.size() == kMostMeasuredPoints) {
-            Fail(number, "plus de 1 000 000 de points : ce n'est pas la mesure d'une antenne");
+            Fail(number, Issue::TooManyPoints);
         }
         const double hz = FrequencyHz(number, tokens[0], frequency);
         const std::complex<double> reflection = Reflection(number, tokens[1], tokens[2]);
@@ -469,18 +484,17 @@ private:
 
     double FrequencyHz(std::size_t number, std::string_view token, double frequency) const {
         if (frequency < 0.0) {
-            Fail(number, "la fréquence " + Quoted(token) + " est négative");
+            FailQuoting(number, Issue::FrequencyNegative, token);
         }
         const double hz = frequency * unit_;
         if (!std::isfinite(hz)) {
-            Fail(number, "la fréquence " + Quoted(token) + " est trop grande");
+            FailQuoting(number, Issue::FrequencyBeyondReach, token);
         }
         if (!points_.empty() && hz == points_.back().hz) {
-            Fail(number, "la fréquence " + Quoted(token) + " figure deux fois");
+            FailQuoting(number, Issue::FrequencyTwice, token);
         }
         if (!points_.empty() && hz < points_.back().hz) {
-            Fail(number, "la fréquence " + Quoted(token) +
-                             " suit une fréquence plus haute : les fréquences doivent croître");
+            FailQuoting(number, Issue::FrequencyNotIncreasing, token);
         }
         return hz;
     }
@@ -494,7 +508,7 @@ private:
             reflection = {a, b};
         } else {
             if (format_ == DataFormat::MagnitudeAngle && a < 0.0) {
-                Fail(number, "le module " + Quoted(first) + " de S11 est négatif");
+                FailQuoting(number, Issue::MagnitudeNegative, first);
             }
             const double magnitude =
                 format_ == DataFormat::MagnitudeAngle ? a : std::pow(10.0, a / 20.0);
@@ -502,33 +516,29 @@ private:
         }
         const double magnitude = std::abs(reflection);
         if (!(magnitude <= kLargestReflection)) {
-            Fail(number, "|S11| = " + NumberInText(magnitude) +
-                             " dépasse 1.0001 : une antenne ne renvoie pas plus qu'elle ne "
-                             "reçoit");
+            Throw(number, Issue::ReflectionAboveOne, {}, {}, {magnitude, kLargestReflection});
         }
         return reflection;
     }
 
     Measurement Finish() const {
         if (referencesWanted_ > 0) {
-            Fail(referenceLine_, "[Reference] attend " + std::to_string(ports_) + " valeur(s)");
+            Fail(referenceLine_, Issue::ReferenceShort, {static_cast<std::uint64_t>(ports_)});
         }
         if (inInformation_) {
-            Fail(0, "[Begin Information] n'est pas fermé par [End Information]");
+            Fail(0, Issue::InformationNotClosed);
         }
         if (!started_) {
-            Fail(0, "il ne contient que des commentaires, aucune mesure");
+            Fail(0, Issue::FileOnlyComments);
         }
         if (version_ == 2 && !ended_) {
-            Fail(0, "il s'arrête avant [End] : il semble tronqué");
+            Fail(0, Issue::FileEndsBeforeEnd);
         }
         if (points_.empty()) {
-            Fail(0, "il ne contient aucune mesure");
+            Fail(0, Issue::FileWithoutMeasurement);
         }
         if (announced_ && *announced_ != points_.size()) {
-            Fail(announcedLine_, "[Number of Frequencies] annonce " + std::to_string(*announced_) +
-                                     " fréquences, le fichier en contient " +
-                                     std::to_string(points_.size()));
+            Fail(announcedLine_, Issue::FrequencyCountDiffers, {*announced_, points_.size()});
         }
         return {portReference_.value_or(reference_), points_};
     }
@@ -579,7 +589,7 @@ std::string QuotedInMessage(std::string_view token, std::size_t mostBytes) {
 }
 
 std::string TouchstoneProblem::Message() const {
-    return line == 0 ? what : "ligne " + std::to_string(line) + " : " + what;
+    return ProblemClause(fault);
 }
 
 int PortsOfFileName(std::string_view fileName) {
@@ -605,7 +615,7 @@ TouchstoneReading ReadTouchstone(std::string_view text, int ports) {
     try {
         return TouchstoneParser(ports).Parse(text);
     } catch (const Failure& failure) {
-        return TouchstoneProblem{failure.line, failure.what};
+        return TouchstoneProblem{failure.fault};
     }
 }
 

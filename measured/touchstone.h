@@ -5,10 +5,13 @@
 
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "problems/problem.h"
 
 namespace levy {
 
@@ -30,12 +33,12 @@ struct Measurement {
     std::vector<MeasuredPoint> points;  // frequencies strictly increasing, at least one
 };
 
-// What is wrong with a file, in French, and where: line 0 stands for the whole file.
+// What is wrong with a file and where, as a problem of a file's line (Quantity::FileLine):
+// its first count is the line, 0 for the whole file; the tokens it quotes are its texts.
 struct TouchstoneProblem {
-    std::size_t line = 0;
-    std::string what;
+    Problem fault;
 
-    // "ligne 12 : …", or what alone for the whole file.
+    // Its clause: "ligne 12 : …", or the fault alone for the whole file.
     std::string Message() const;
 };
 

@@ -1,31 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measured/touchstone_file.h"
 
+#include "problems/problem.h"
+
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace levy {
 namespace {
 
-std::string Cause(int error) {
+Issue Cause(int error) {
     switch (error) {
         case ENOENT:
-            return "il n'existe pas";
+            return Issue::FileMissing;
         case EACCES:
         case EPERM:
-            return "la permission de le lire manque";
+            return Issue::FileNotPermitted;
         case EISDIR:
-            return "c'est un dossier";
+            return Issue::FileIsAFolder;
         case ENOMEM:
-            return "la mémoire manque";
+            return Issue::FileOutOfMemory;
         default:
-            return "il ne se lit pas";
+            return Issue::FileUnreadable;
     }
 }
 
-TouchstoneProblem ProblemWith(const std::string& what) {
-    return {0, what};
+// The disk's faults are the whole file's: line 0.
+TouchstoneProblem ProblemWith(Issue issue, std::vector<std::uint64_t> counts = {}) {
+    counts.insert(counts.begin(), 0);
+    return {{issue, Quantity::FileLine, {}, std::move(counts)}};
 }
 
 // A path is shown whole: it is the user's own, typed or chosen.
@@ -40,17 +47,17 @@ TouchstoneReading ReadTouchstoneFile(const std::string& path) {
         return ProblemWith(Cause(error.value()));
     }
     if (std::filesystem::is_directory(status)) {
-        return ProblemWith("c'est un dossier");
+        return ProblemWith(Issue::FileIsAFolder);
     }
     if (!std::filesystem::is_regular_file(status)) {
-        return ProblemWith("ce n'est pas un fichier ordinaire");
+        return ProblemWith(Issue::FileNotRegular);
     }
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) {
         return ProblemWith(Cause(error.value()));
     }
     if (size > kLargestTouchstoneBytes) {
-        return ProblemWith("il dépasse 256 Mio, bien plus qu'une mesure d'antenne");
+        return ProblemWith(Issue::FileTooLarge, {kLargestTouchstoneBytes / (1024u * 1024u)});
     }
     errno = 0;
     std::ifstream file(path, std::ios::binary);
@@ -67,12 +74,15 @@ TouchstoneReading ReadTouchstoneFile(const std::string& path) {
     return ReadTouchstone(text, PortsOfFileName(path));
 }
 
+Problem MeasurementFileProblem(const std::string& path, const TouchstoneProblem& problem) {
+    Problem named = problem.fault;
+    named.quantity = Quantity::MeasurementFile;
+    named.texts.insert(named.texts.begin(), QuotedInMessage(path, kShownPathBytes));
+    return named;
+}
+
 std::string MeasurementFileMessage(const std::string& path, const TouchstoneProblem& problem) {
-    const std::string file = "le fichier de mesure " + QuotedInMessage(path, kShownPathBytes);
-    if (problem.line == 0) {
-        return file + " : " + problem.what;
-    }
-    return file + ", " + problem.Message();
+    return ProblemClause(MeasurementFileProblem(path, problem));
 }
 
 }  // namespace levy

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "measured/touchstone.h"
+#include "problems/problem.h"
 
 namespace levy {
 
@@ -13,11 +14,14 @@ namespace levy {
 inline constexpr std::uintmax_t kLargestTouchstoneBytes = 256u * 1024u * 1024u;
 
 // Only a regular file of at most kLargestTouchstoneBytes is read; its ports come from its
-// name. A fault of the disk is a problem of line 0, in French.
+// name. A fault of the disk is a problem of line 0.
 TouchstoneReading ReadTouchstoneFile(const std::string& path);
 
-// "le fichier de mesure « antenne.s1p », ligne 12 : …", or "… « antenne.s1p » : …" for
-// the whole file.
+// The file's problem with its name (Quantity::MeasurementFile), worded "le fichier de mesure
+// « antenne.s1p », ligne 12 : …", or "… « antenne.s1p » : …" for the whole file.
+Problem MeasurementFileProblem(const std::string& path, const TouchstoneProblem& problem);
+
+// Its clause.
 std::string MeasurementFileMessage(const std::string& path, const TouchstoneProblem& problem);
 
 }  // namespace levy

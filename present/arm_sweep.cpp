@@ -5,12 +5,15 @@
 
 #include "analysis/option_values.h"
 #include "present/model.h"
+#include "problems/problem.h"
 
 namespace levy::present {
 namespace {
 
 // Digits of whole metres that a field takes, far beyond any antenna.
 constexpr std::size_t kMostWholeDigits = 7;
+
+constexpr double kLongestSweptArm = kLongestSweptArmCm / 100.0;  // m
 
 bool TooLong(std::optional<long long> centimetres) {
     return centimetres && *centimetres > kLongestSweptArmCm;
@@ -19,14 +22,12 @@ bool TooLong(std::optional<long long> centimetres) {
 // Why a field's text gives no arm length: unreadable, or written right but beyond the longest
 // arm that both the map and the command line take.
 std::string ArmLengthHint(std::string_view text, std::optional<long long> centimetres, bool tooLong,
-                          const char* tooLongHint) {
-    constexpr const char* kUnreadable =
-        "Nombre illisible : écrivez par exemple 1,25 (en mètres, deux décimales au plus).";
+                          Issue tooLongHint) {
     if (!centimetres && !IsCentimetresText(Trimmed(text))) {
-        return kUnreadable;
+        return ProblemSentence({Issue::ArmUnreadable, Quantity::None, {1.25}});
     }
     if (!centimetres || tooLong) {
-        return tooLongHint;
+        return ProblemSentence({tooLongHint, Quantity::None, {kLongestSweptArm}});
     }
     return {};
 }
@@ -68,24 +69,22 @@ ArmSweepFaults FaultsOf(std::optional<long long> firstCm, std::optional<long lon
 }
 
 ArmSweepReading ReadArmSweep(std::string_view from, std::string_view to, std::string_view step) {
-    constexpr const char* kArmTooLong = "Trop grand : un bras fait au plus 1000000 m.";
     ArmSweepReading reading;
     const std::optional<long long> first = ReadCentimetres(from);
     const std::optional<long long> last = ReadCentimetres(to);
     const std::optional<long long> stepCm = ReadCentimetres(step);
     const ArmSweepFaults faults = FaultsOf(first, last, stepCm);
-    reading.fromHint = ArmLengthHint(from, first, faults.firstTooLong, kArmTooLong);
-    reading.toHint = ArmLengthHint(to, last, faults.lastTooLong, kArmTooLong);
-    reading.stepHint = ArmLengthHint(step, stepCm, faults.stepTooLong,
-                                     "Trop grand : le pas fait au plus 1000000 m.");
+    reading.fromHint = ArmLengthHint(from, first, faults.firstTooLong, Issue::ArmTooLong);
+    reading.toHint = ArmLengthHint(to, last, faults.lastTooLong, Issue::ArmTooLong);
+    reading.stepHint = ArmLengthHint(step, stepCm, faults.stepTooLong, Issue::StepTooLong);
     if (reading.toHint.empty() && reading.fromHint.empty() && faults.lastBeforeFirst) {
-        reading.toHint = "Le dernier bras doit être au moins égal au premier.";
+        reading.toHint = ProblemSentence(Issue::LastArmBeforeFirst);
     }
     if (reading.stepHint.empty() && faults.zeroStep) {
-        reading.stepHint = "Le pas doit être plus grand que 0.";
+        reading.stepHint = ProblemSentence(Issue::StepNotAboveZero);
     }
     if (faults.tooManyArms) {
-        reading.stepHint = "Plus de 10000 bras : choisissez un pas plus grand.";
+        reading.stepHint = ProblemSentence({Issue::TooManyArms, Quantity::None, {}, {kMostArms}});
     }
     if (!reading.fromHint.empty() || !reading.toHint.empty() || !reading.stepHint.empty()) {
         return reading;
@@ -95,35 +94,38 @@ ArmSweepReading ReadArmSweep(std::string_view from, std::string_view to, std::st
 }
 
 ArmSweepOption ReadArmSweepOption(std::string_view text) {
-    constexpr std::string_view kLongestStep = "le PAS fait 1000000 m au plus";
+    const std::string longestStep =
+        ProblemClause({Issue::SweepStepTooLong, Quantity::None, {kLongestSweptArm}});
     const auto parts = ThreeParts(text);
     if (!parts) {
-        return {std::nullopt, "MIN:MAX:PAS attendu"};
+        return {std::nullopt, ProblemClause(Issue::SweepNotThreeParts)};
     }
     const auto low = levy::ReadCentimetres((*parts)[0]);
     const auto high = levy::ReadCentimetres((*parts)[1]);
     const auto step = levy::ReadCentimetres((*parts)[2]);
     if (low && high && !step && IsCentimetresText((*parts)[2])) {
-        return {std::nullopt, std::string(kLongestStep)};
+        return {std::nullopt, longestStep};
     }
     if (!low || !high || !step) {
-        return {std::nullopt, "trois longueurs en m, positives, à deux décimales au plus"};
+        return {std::nullopt, ProblemClause(Issue::SweepNotLengths)};
     }
     const ArmSweepFaults faults = FaultsOf(low, high, step);
     if (faults.lastBeforeFirst) {
-        return {std::nullopt, "MIN dépasse MAX"};
+        return {std::nullopt, ProblemClause(Issue::SweepMinAboveMax)};
     }
     if (faults.firstTooLong || faults.lastTooLong) {
-        return {std::nullopt, "des bras de 1000000 m au plus"};
+        return {std::nullopt,
+                ProblemClause({Issue::SweepArmTooLong, Quantity::None, {kLongestSweptArm}})};
     }
     if (faults.zeroStep) {
-        return {std::nullopt, "le PAS doit dépasser 0"};
+        return {std::nullopt, ProblemClause(Issue::SweepStepNotAboveZero)};
     }
     if (faults.stepTooLong) {
-        return {std::nullopt, std::string(kLongestStep)};
+        return {std::nullopt, longestStep};
     }
     if (faults.tooManyArms) {
-        return {std::nullopt, "10000 bras au plus"};
+        return {std::nullopt,
+                ProblemClause({Issue::SweepTooManyArms, Quantity::None, {}, {kMostArms}})};
     }
     return {ArmSweep{*low, *high, *step}, {}};
 }

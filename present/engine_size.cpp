@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "present/engine_size.h"
 
-#include <string>
 #include <vector>
 
 #include "antenna/nec_deck.h"
 #include "calc/calculation_error.h"
+#include "problems/problem.h"
 
 namespace levy::present {
 
@@ -16,9 +16,8 @@ void CheckEngineSize(const FullModelRequest& request) {
     }
     const std::size_t segments = SegmentsToRun(DoubletOf(request), khz);
     if (segments > kMostEngineSegments) {
-        throw ChoiceError("calcul NEC-2 trop grand : " + std::to_string(segments) +
-                          " segments en tout (chaque fréquence fois ses segments), " +
-                          std::to_string(kMostEngineSegments) + " au plus");
+        throw ChoiceError(
+            {Issue::EngineTooLarge, Quantity::None, {}, {segments, kMostEngineSegments}});
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "antenna/antenna_error.h"
 #include "calc/calculation_error.h"
+#include "problems/problem.h"
 
 namespace levy::present {
 namespace {
@@ -174,13 +175,13 @@ MapResult Guarded(const Compute& compute) {
         result.stale = true;
         return result;
     } catch (const NecFailure& error) {
-        return ErrorResult(AsSentence(error.what()));
+        return ErrorResult(ProblemSentence(error.problem()));
     } catch (const AntennaError& error) {
-        return ErrorResult(AsSentence(error.what()));
+        return ErrorResult(ProblemSentence(error.problem()));
     } catch (const CalculationError& error) {
         return ErrorResult(error.what());
     } catch (const ChoiceError& error) {
-        return ErrorResult(AsSentence(error.what()));
+        return ErrorResult(ProblemSentence(error.problem()));
     } catch (const std::bad_alloc&) {
         return ErrorResult(kNotEnoughMemory);
     } catch (const std::length_error&) {
@@ -229,7 +230,7 @@ MapResult FullMapOfFeedPoints(const FullModelRequest& request, const ArmSweep& s
     return Guarded([&] {
         CheckFullMapSize(request, sweep);
         if (points.size() != sweep.ArmCount()) {
-            throw ChoiceError("carte : il manque des impédances d'alimentation");
+            throw ChoiceError(Issue::FullMapMissingFeedPoints);
         }
         return MapOfPoints(request, sweep, points, gridColumns, gridRows, false);
     });

@@ -6,12 +6,13 @@
 #include "calc/calculation_error.h"
 #include "formats/arm_map_csv.h"
 #include "fullmodel/full_model_map.h"
+#include "problems/problem.h"
 
 namespace levy::cli {
 std::string FullModelMapOutput(const CliRequest& request, const FullModelRequest& full,
                                const EngineAccess& engine) {
     if (request.format == OutputFormat::Json) {
-        throw ChoiceError("--carte-bras écrit du CSV : --format json ne s'y applique pas");
+        throw ChoiceError(Issue::ArmMapIsCsvOnly);
     }
     // A maximum beyond the bound is the calculation's own fault, which the analysis raises.
     if (full.inputs.maxLineLength <= kMaxAdmittedLineLength) {

@@ -12,6 +12,7 @@
 #include "analysis/option_values.h"
 #include "antenna/antenna_error.h"
 #include "calc/calculation_error.h"
+#include "problems/problem.h"
 
 namespace levy::present {
 namespace {
@@ -22,27 +23,33 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // words, but a hint beside the field tells sooner and keeps the value read before.
 struct FieldRule {
     bool optional;  // empty: the preset's value, or no limit
-    const char* example;
+    double example;
     double low;
     bool lowIncluded;
     double high;
-    const char* rangeHint;
+    Issue rangeHint;  // told with low and high
 };
 
 constexpr std::array<FieldRule, kImpedanceFieldCount> kRules = {{
-    {false, "2", kThinnestWireDiameterMm, true, kLargestWireDiameterMm,
-     "Le diamètre du fil va de 0,05 à 100 mm."},
-    {false, "10", 0.0, false, 10000.0, "La hauteur va de plus de 0 à 10000 m."},
-    {true, "450", kLowestLineImpedance, true, kHighestLineImpedance,
-     "L'impédance de la ligne va de 10 à 2000 Ω."},
-    {true, "1,5", 0.0, true, kHighestLineLossDb,
-     "Les pertes de la ligne vont de 0 à 100 dB par 100 m."},
-    {false, "10", 0.0, true, kInfinity, "R min est positive ou nulle."},
-    {false, "1500", 0.0, false, kInfinity, "R max est plus grande que 0."},
-    {false, "1500", 0.0, false, kInfinity, "|X| max est plus grand que 0."},
-    {true, "3", 1.0, false, kInfinity, "Le ROS maximal est plus grand que 1."},
-    {true, "1", 0.0, true, kInfinity, "Les pertes maximales sont positives ou nulles."},
+    {false, 2.0, kThinnestWireDiameterMm, true, kLargestWireDiameterMm, Issue::WireDiameterSpan},
+    {false, 10.0, 0.0, false, 10000.0, Issue::HeightSpan},
+    {true, 450.0, kLowestLineImpedance, true, kHighestLineImpedance, Issue::LineImpedanceSpan},
+    {true, 1.5, 0.0, true, kHighestLineLossDb, Issue::LineLossSpan},
+    {false, 10.0, 0.0, true, kInfinity, Issue::RMinNegative},
+    {false, 1500.0, 0.0, false, kInfinity, Issue::RMaxNotAboveZero},
+    {false, 1500.0, 0.0, false, kInfinity, Issue::XMaxNotAboveZero},
+    {true, 3.0, 1.0, false, kInfinity, Issue::SwrMaxNotAboveOne},
+    {true, 1.0, 0.0, true, kInfinity, Issue::LossMaxNegative},
 }};
+
+template <typename Rule>
+std::string RangeHint(const Rule& rule) {
+    if constexpr (requires { rule.high; }) {
+        return ProblemSentence({rule.rangeHint, Quantity::None, {rule.low, rule.high}});
+    } else {
+        return ProblemSentence({rule.rangeHint, Quantity::None, {rule.low}});
+    }
+}
 
 // A field's value: none for an optional field left empty.
 struct FieldValue {
@@ -57,16 +64,17 @@ FieldValue ReadField(ImpedanceField field, std::string_view text) {
         if (rule.optional) {
             return {};
         }
-        return {std::nullopt, std::string("Écrivez une valeur, par exemple ") + rule.example + "."};
+        return {std::nullopt,
+                ProblemSentence({Issue::WriteAValue, Quantity::None, {rule.example}})};
     }
     const std::optional<double> value = ReadStrictNumber(text);
     if (!value) {
         return {std::nullopt,
-                std::string("Nombre illisible : écrivez par exemple ") + rule.example + "."};
+                ProblemSentence({Issue::UnreadableNumber, Quantity::None, {rule.example}})};
     }
     const bool aboveLow = rule.lowIncluded ? *value >= rule.low : *value > rule.low;
     if (!aboveLow || *value > rule.high) {
-        return {std::nullopt, rule.rangeHint};
+        return {std::nullopt, RangeHint(rule)};
     }
     return {value, {}};
 }
@@ -236,35 +244,36 @@ std::string Verdict(const std::vector<TunerPoint>& points, const TunerLimits& li
 }
 
 struct NetworkRule {
-    const char* example;
+    double example;
     double low;
     bool lowIncluded;
-    const char* rangeHint;
+    Issue rangeHint;
 };
 
 constexpr std::array<NetworkRule, kNetworkFieldCount> kNetworkRules = {{
-    {"20", 0.0, false, "C min est plus grande que 0 pF dans un T."},
-    {"250", 0.0, true, "C max est positive ou nulle."},
-    {"0,2", 0.0, true, "L min est positive ou nulle."},
-    {"25", 0.0, true, "L max est positive ou nulle."},
-    {"100", 0.0, false, "Le Q de la self est plus grand que 0."},
-    {"1000", 0.0, false, "Le Q des condensateurs est plus grand que 0."},
+    {20.0, 0.0, false, Issue::CMinNotAboveZeroInT},
+    {250.0, 0.0, true, Issue::CMaxNegative},
+    {0.2, 0.0, true, Issue::LMinNegative},
+    {25.0, 0.0, true, Issue::LMaxNegative},
+    {100.0, 0.0, false, Issue::CoilQNotAboveZero},
+    {1000.0, 0.0, false, Issue::CapacitorQNotAboveZero},
 }};
 
 FieldValue ReadNetworkField(NetworkField field, std::string_view text) {
     const NetworkRule& rule = kNetworkRules[IndexOf(field)];
     text = Trimmed(text);
     if (text.empty()) {
-        return {std::nullopt, std::string("Écrivez une valeur, par exemple ") + rule.example + "."};
+        return {std::nullopt,
+                ProblemSentence({Issue::WriteAValue, Quantity::None, {rule.example}})};
     }
     const std::optional<double> value = ReadStrictNumber(text);
     if (!value) {
         return {std::nullopt,
-                std::string("Nombre illisible : écrivez par exemple ") + rule.example + "."};
+                ProblemSentence({Issue::UnreadableNumber, Quantity::None, {rule.example}})};
     }
     const bool aboveLow = rule.lowIncluded ? *value >= rule.low : *value > rule.low;
     if (!aboveLow) {
-        return {std::nullopt, rule.rangeHint};
+        return {std::nullopt, RangeHint(rule)};
     }
     return {value, {}};
 }
@@ -336,12 +345,13 @@ NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network) {
         values[IndexOf(NetworkField::LMin)] = {};
     }
     // Each range as a pair, so that one end read without the other cannot invert it.
-    const auto pair = [&](NetworkField low, NetworkField high, PartRange& range, const char* hint) {
+    const auto pair = [&](NetworkField low, NetworkField high, PartRange& range,
+                          std::optional<Issue> hint) {
         const double from = isL ? 0.0 : value(low).value_or(range.min);
         const double to = value(high).value_or(range.max);
         FieldValue& highValue = values[IndexOf(high)];
-        if (highValue.hint.empty() && values[IndexOf(low)].hint.empty() && from > to) {
-            highValue.hint = hint;
+        if (highValue.hint.empty() && values[IndexOf(low)].hint.empty() && from > to && hint) {
+            highValue.hint = ProblemSentence(*hint);
         }
         if (highValue.hint.empty() && values[IndexOf(low)].hint.empty()) {
             range = {from, to};
@@ -350,14 +360,14 @@ NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network) {
     if (isL) {
         PartRange c{0.0, network.l.cMaxPf};
         PartRange l{0.0, network.l.lMaxUh};
-        pair(NetworkField::CMin, NetworkField::CMax, c, "");
-        pair(NetworkField::LMin, NetworkField::LMax, l, "");
+        pair(NetworkField::CMin, NetworkField::CMax, c, std::nullopt);
+        pair(NetworkField::LMin, NetworkField::LMax, l, std::nullopt);
         network.l.cMaxPf = c.max;
         network.l.lMaxUh = l.max;
     } else {
-        pair(NetworkField::CMin, NetworkField::CMax, network.t.c1Pf, "C max doit atteindre C min.");
+        pair(NetworkField::CMin, NetworkField::CMax, network.t.c1Pf, Issue::CMaxBelowCMin);
         network.t.c2Pf = network.t.c1Pf;
-        pair(NetworkField::LMin, NetworkField::LMax, network.t.lUh, "L max doit atteindre L min.");
+        pair(NetworkField::LMin, NetworkField::LMax, network.t.lUh, Issue::LMaxBelowLMin);
     }
     double& coilQ = isL ? network.l.coilQ : network.t.coilQ;
     double& capacitorQ = isL ? network.l.capacitorQ : network.t.capacitorQ;
@@ -421,7 +431,7 @@ ImpedanceHints ReadImpedanceTexts(const ImpedanceTexts& texts, ImpedanceOptions&
     FieldValue& rMaxValue = values[IndexOf(ImpedanceField::RMax)];
     if (!ResistancesInOrder(rMin, rMax) && rMaxValue.hint.empty() &&
         read(ImpedanceField::RMin).hint.empty()) {
-        rMaxValue.hint = "R max doit dépasser R min.";
+        rMaxValue.hint = ProblemSentence(Issue::RMaxNotAboveRMin);
     }
     const bool pairReads = rMaxValue.hint.empty() && read(ImpedanceField::RMin).hint.empty();
     if (pairReads) {
@@ -488,8 +498,7 @@ AntennaKey AntennaKeyOf(const FullModelRequest& request) {
     return key;
 }
 
-// The report's own faults are already sentences; the others begin in lower case, to be
-// embedded in the command line's usage message.
+// The report's own faults are already sentences.
 std::string ImpedanceErrorText(const std::exception& error) {
     if (dynamic_cast<const CalculationError*>(&error) != nullptr) {
         return error.what();
@@ -497,13 +506,16 @@ std::string ImpedanceErrorText(const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         return "Mémoire insuffisante pour ce calcul.";
     }
-    // A program's name keeps its case, even first in a sentence.
-    const std::string_view program = "nec2c";
-    const std::string message = error.what();
-    if (message.rfind(program, 0) == 0) {
-        return std::string(program) + AsSentence(message.substr(program.size()));
+    if (const auto* choice = dynamic_cast<const ChoiceError*>(&error)) {
+        return ProblemSentence(choice->problem());
     }
-    return AsSentence(message);
+    if (const auto* antenna = dynamic_cast<const AntennaError*>(&error)) {
+        return ProblemSentence(antenna->problem());
+    }
+    if (const auto* engine = dynamic_cast<const NecFailure*>(&error)) {
+        return ProblemSentence(engine->problem());
+    }
+    return ProblemSentence({Issue::UnexpectedFailure, Quantity::None, {}, {}, {error.what()}});
 }
 
 std::string ShortNumber(double value) {

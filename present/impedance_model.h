@@ -109,8 +109,7 @@ struct AntennaKey {
 
 AntennaKey AntennaKeyOf(const FullModelRequest& request);
 
-// A failure of the core or of nec2c as a sentence of this tab: capital first, decimal
-// commas, full stop last.
+// A failure of the core or of nec2c as the sentence a screen shows for it.
 std::string ImpedanceErrorText(const std::exception& error);
 
 // "10", "1,5", "0,25": at most two decimals, none that is a trailing 0.

@@ -9,6 +9,7 @@
 
 #include "analysis/option_values.h"
 #include "calc/calculation_error.h"
+#include "problems/problem.h"
 
 namespace levy::present {
 namespace {
@@ -184,7 +185,7 @@ MapResult ComputeMap(const MainInputs& inputs, const CourbesOptions& options, co
         result.error = error.what();
     } catch (const ChoiceError& error) {
         result = {};
-        result.error = AsSentence(error.what());
+        result.error = ProblemSentence(error.problem());
     } catch (const std::bad_alloc&) {
         result = {};
         result.error = kNotEnoughMemory;

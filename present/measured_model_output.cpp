@@ -26,7 +26,7 @@ FullModelRequest RequestOf(const CliRequest& request) {
 Measurement ReadMeasurement(const std::string& fileName) {
     TouchstoneReading reading = ReadTouchstoneFile(fileName);
     if (const auto* problem = std::get_if<TouchstoneProblem>(&reading)) {
-        throw ChoiceError(MeasurementFileMessage(fileName, *problem));
+        throw ChoiceError(MeasurementFileProblem(fileName, *problem));
     }
     return std::get<Measurement>(std::move(reading));
 }

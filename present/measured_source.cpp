@@ -8,16 +8,13 @@
 #include "measured/touchstone_file.h"
 #include "present/impedance_model.h"
 #include "present/model.h"
+#include "problems/problem.h"
 
 namespace levy::present {
 namespace {
 
-// Capital first and a full stop, but the file's own tokens kept as they are written.
-std::string FileSentence(std::string message) {
-    if (!message.empty() && message.front() >= 'a' && message.front() <= 'z') {
-        message.front() = static_cast<char>(message.front() - 'a' + 'A');
-    }
-    return message.ends_with('.') ? message : message + ".";
+std::string FileSentence(const std::string& path, const TouchstoneProblem& problem) {
+    return ProblemSentence(MeasurementFileProblem(path, problem));
 }
 
 }  // namespace
@@ -29,7 +26,7 @@ LoadedMeasurement LoadMeasurement(const std::string& path) {
     try {
         TouchstoneReading reading = ReadTouchstoneFile(path);
         if (const auto* problem = std::get_if<TouchstoneProblem>(&reading)) {
-            return {nullptr, FileSentence(MeasurementFileMessage(path, *problem))};
+            return {nullptr, FileSentence(path, *problem)};
         }
         return {std::make_shared<const Measurement>(std::get<Measurement>(std::move(reading))), {}};
     } catch (const std::bad_alloc&) {
@@ -41,7 +38,7 @@ LoadedMeasurement MeasurementOfText(const std::string& fileName, std::string_vie
     try {
         TouchstoneReading reading = ReadTouchstone(text, PortsOfFileName(fileName));
         if (const auto* problem = std::get_if<TouchstoneProblem>(&reading)) {
-            return {nullptr, FileSentence(MeasurementFileMessage(fileName, *problem))};
+            return {nullptr, FileSentence(fileName, *problem)};
         }
         return {std::make_shared<const Measurement>(std::get<Measurement>(std::move(reading))), {}};
     } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 #include "analysis/option_values.h"
 #include "calc/calculation_error.h"
 #include "formats/fixed_decimals.h"
+#include "problems/problem.h"
 
 namespace levy::present {
 namespace {
@@ -72,25 +73,6 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// The core's choice errors begin in lower case, to be embedded in the command line's usage
-// message; here they stand alone.
-std::string AsSentence(std::string message) {
-    for (std::size_t i = 1; i + 1 < message.size(); ++i) {
-        const bool betweenDigits = std::isdigit(static_cast<unsigned char>(message[i - 1])) &&
-                                   std::isdigit(static_cast<unsigned char>(message[i + 1]));
-        if (message[i] == '.' && betweenDigits) {
-            message[i] = ',';
-        }
-    }
-    if (!message.empty() && message.front() >= 'a' && message.front() <= 'z') {
-        message.front() = static_cast<char>(message.front() - 'a' + 'A');
-    }
-    if (!message.empty() && message.back() != '.') {
-        message += '.';
-    }
-    return message;
-}
-
 std::optional<double> ReadOptionNumber(std::string_view text) {
     text = Trimmed(text);
     if (text.empty()) {
@@ -104,25 +86,23 @@ std::string UncertaintyHint(std::string_view text) {
     if (!value && !Trimmed(text).starts_with('-')) {
         switch (WhyNotAStrictNumber(Trimmed(text))) {
             case StrictNumberFault::TooCloseToZero:
-                return "Trop près de 0 pour être lu : écrivez 0 ou un écart plus grand.";
+                return ProblemSentence(Issue::TooCloseToZeroToRead);
             case StrictNumberFault::TooLarge:
-                return "Trop grand pour être lu.";
+                return ProblemSentence(Issue::TooLargeToRead);
             case StrictNumberFault::Unreadable:
                 break;
         }
     }
     if (!value) {
-        return "Nombre illisible : écrivez par exemple 0,02.";
+        return ProblemSentence({Issue::UnreadableNumber, Quantity::None, {0.02}});
     }
     if (*value < 0.0) {
-        return "Un écart est positif ou nul.";
+        return ProblemSentence(Issue::UncertaintyNegative);
     }
     return {};
 }
 
 FrequencyList ReadFrequencyList(std::string_view text) {
-    const std::string range = "une fréquence va de " + KilohertzText(kLowestFrequencyKhz) + " à " +
-                              KilohertzText(kHighestFrequencyKhz) + " kHz.";
     FrequencyList list;
     for (std::string_view word : FrequencyWords(text)) {
         const std::optional<double> khz = ReadOptionNumber(word);
@@ -130,13 +110,19 @@ FrequencyList ReadFrequencyList(std::string_view text) {
         const StrictNumberFault fault =
             khz || negative ? StrictNumberFault::Unreadable : WhyNotAStrictNumber(word);
         if (!khz && fault == StrictNumberFault::Unreadable) {
-            list.hint = Quoted(word) + " n'est pas une fréquence en kHz.";
+            list.hint =
+                ProblemSentence({Issue::NotAFrequency, Quantity::None, {}, {}, {Quoted(word)}});
             return list;
         }
         const bool tooLow = fault == StrictNumberFault::TooCloseToZero ||
                             (khz && *khz > 0.0 && *khz < kLowestFrequencyKhz);
         if (!khz || !IsAdmissibleFrequency(*khz)) {
-            list.hint = Quoted(word) + (tooLow ? " : trop basse, " : " : ") + range;
+            list.hint =
+                ProblemSentence({tooLow ? Issue::FrequencyTooLow : Issue::FrequencyOutOfSpan,
+                                 Quantity::None,
+                                 {kLowestFrequencyKhz, kHighestFrequencyKhz},
+                                 {},
+                                 {Quoted(word)}});
             return list;
         }
         list.khz.push_back(*khz);
@@ -334,7 +320,7 @@ CourbesResult ComputeCourbes(const MainInputs& inputs, const CourbesOptions& opt
     } catch (const CalculationError& error) {
         result.error = error.what();
     } catch (const ChoiceError& error) {
-        result.error = AsSentence(error.what());
+        result.error = ProblemSentence(error.problem());
     } catch (const std::bad_alloc&) {
         result = {};
         result.error = kNotEnoughMemory;

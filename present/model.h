@@ -45,10 +45,6 @@ inline constexpr const char* kNotEnoughMemory =
     "Mémoire insuffisante pour ce calcul : choisissez une ligne plus courte, moins de bandes ou "
     "moins de bras.";
 
-// A message of the core as a sentence of this window: capital first, decimal commas, full
-// stop last.
-std::string AsSentence(std::string message);
-
 // A number typed in an option field: a comma or a point, blanks around; an empty text is
 // 0. None for anything else.
 std::optional<double> ReadOptionNumber(std::string_view text);

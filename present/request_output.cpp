@@ -11,6 +11,7 @@
 #include "formats/analysis_json.h"
 #include "formats/arm_map_csv.h"
 #include "present/calculer.h"
+#include "problems/problem.h"
 
 namespace levy::cli {
 namespace {
@@ -30,7 +31,7 @@ AnalysisRequest AnalysisRequestOf(const CliRequest& request) {
 
 std::string ArmMapOutput(const CliRequest& request, AnalysisRequest analysis) {
     if (request.format == OutputFormat::Json) {
-        throw ChoiceError("--carte-bras écrit du CSV : --format json ne s'y applique pas");
+        throw ChoiceError(Issue::ArmMapIsCsvOnly);
     }
     // A maximum beyond the bound is the calculation's own fault, which MapArms raises.
     if (analysis.inputs.maxLineLength <= kMaxAdmittedLineLength) {

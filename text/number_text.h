@@ -15,4 +15,11 @@ std::string FormatNumber(double value);
 // "4.1", "-0.5".
 std::string NumberInText(double value);
 
+// The same with the decimal comma, for a French sentence: "4,1", "-0,5".
+std::string NumberInFrenchText(double value);
+
+// The fewest digits that read back to the value, in fixed notation but below a thousandth,
+// where its zeros would hide the digits: "7100", "3.5", "5e-05".
+std::string ShortestNumberText(double value);
+
 }  // namespace levy

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tuner/tuner_choice.h"
 
+#include "problems/problem.h"
+
 #include <cmath>
 #include <string>
-
-#include "text/number_text.h"
 
 namespace levy {
 namespace {
@@ -13,28 +13,22 @@ bool Finite(double value) {
     return std::isfinite(value);
 }
 
-std::optional<std::string> RangeFault(const PartRange& range, std::string_view part,
-                                      std::string_view unit, bool zeroAllowed) {
+std::optional<Problem> RangeFault(const PartRange& range, Quantity part, bool zeroAllowed) {
     if (!(Finite(range.min) && Finite(range.max) && range.min >= 0.0)) {
-        return std::string(part) + " doit aller d'une valeur positive à une autre (" +
-               NumberInText(range.min) + " à " + NumberInText(range.max) + " " + std::string(unit) +
-               ")";
+        return Problem{Issue::RangeNotPositive, part, {range.min, range.max}};
     }
     if (!zeroAllowed && range.min == 0.0) {
-        return std::string(part) + " ne peut pas commencer à 0 " + std::string(unit) +
-               " dans un réseau en T";
+        return Problem{Issue::RangeStartsAtZeroInT, part};
     }
     if (range.min > range.max) {
-        return std::string(part) + " : le minimum (" + NumberInText(range.min) +
-               ") dépasse le maximum (" + NumberInText(range.max) + " " + std::string(unit) + ")";
+        return Problem{Issue::RangeMinAboveMax, part, {range.min, range.max}};
     }
     return std::nullopt;
 }
 
-std::optional<std::string> QFault(double q, std::string_view part) {
+std::optional<Problem> QFault(double q, Quantity part) {
     if (!(q > 0.0) || std::isnan(q)) {
-        return "le Q " + std::string(part) + " doit être plus grand que 0 (" + NumberInText(q) +
-               ")";
+        return Problem{Issue::QNotPositive, part, {q}};
     }
     return std::nullopt;
 }
@@ -87,26 +81,26 @@ LossSolver NetworkLossSolver(const TunerChoice& choice, double mhz) {
     return [choice, mhz](Impedance load) { return NetworkLossDb(choice, mhz, load); };
 }
 
-std::optional<std::string> NetworkFault(const TunerChoice& choice) {
-    std::optional<std::string> fault;
+std::optional<Problem> NetworkFault(const TunerChoice& choice) {
+    std::optional<Problem> fault;
     if (choice.kind == TunerKind::T) {
         const TNetwork& t = choice.t;
-        (fault = RangeFault(t.c1Pf, "C1", "pF", false)) ||
-            (fault = RangeFault(t.c2Pf, "C2", "pF", false)) ||
-            (fault = RangeFault(t.lUh, "la self", "µH", true)) ||
-            (fault = QFault(t.coilQ, "de la self")) ||
-            (fault = QFault(t.capacitorQ, "des condensateurs"));
+        (fault = RangeFault(t.c1Pf, Quantity::C1, false)) ||
+            (fault = RangeFault(t.c2Pf, Quantity::C2, false)) ||
+            (fault = RangeFault(t.lUh, Quantity::Coil, true)) ||
+            (fault = QFault(t.coilQ, Quantity::Coil)) ||
+            (fault = QFault(t.capacitorQ, Quantity::Capacitors));
         if (!fault && !(t.lUh.max > 0.0)) {
-            fault = "la self d'un réseau en T doit pouvoir dépasser 0 µH";
+            fault = Problem{Issue::TCoilCannotPassZero};
         }
         return fault;
     }
     if (choice.kind == TunerKind::L) {
         const LNetwork& l = choice.l;
-        (fault = RangeFault({0.0, l.lMaxUh}, "la self", "µH", true)) ||
-            (fault = RangeFault({0.0, l.cMaxPf}, "le condensateur", "pF", true)) ||
-            (fault = QFault(l.coilQ, "de la self")) ||
-            (fault = QFault(l.capacitorQ, "des condensateurs"));
+        (fault = RangeFault({0.0, l.lMaxUh}, Quantity::Coil, true)) ||
+            (fault = RangeFault({0.0, l.cMaxPf}, Quantity::Capacitor, true)) ||
+            (fault = QFault(l.coilQ, Quantity::Coil)) ||
+            (fault = QFault(l.capacitorQ, Quantity::Capacitors));
     }
     return fault;
 }

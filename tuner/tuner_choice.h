@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "problems/problem.h"
+
 #include "tuner/l_network.h"
 #include "tuner/match_map.h"
 #include "tuner/t_network.h"
@@ -46,9 +48,8 @@ std::optional<double> NetworkLossDb(const TunerChoice& choice, double mhz, Imped
 // The same as a map's solver, what the network alone decides made once.
 LossSolver NetworkLossSolver(const TunerChoice& choice, double mhz);
 
-// The French refusal of the first part's value out of range, or nothing: a range whose
-// minimum is above its maximum, a negative or non-finite value, a T capacitor of 0 pF, a Q
-// not above 0.
-std::optional<std::string> NetworkFault(const TunerChoice& choice);
+// The first part's value out of range, or nothing: a range whose minimum is above its
+// maximum, a negative or non-finite value, a T capacitor of 0 pF, a Q not above 0.
+std::optional<Problem> NetworkFault(const TunerChoice& choice);
 
 }  // namespace levy

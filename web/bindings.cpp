@@ -27,6 +27,7 @@
 #include "present/model.h"
 #include "present/request.h"
 #include "present/request_output.h"
+#include "problems/problem.h"
 #include "text/number_text.h"
 #include "web/box_hint.h"
 #include "web/full_model_bindings.h"
@@ -176,7 +177,7 @@ val Sortie(const val& request) {
         result.set("erreur", std::string(error.what()));
         result.set("statut", 1);
     } catch (const ChoiceError& error) {
-        result.set("erreur", std::string(error.what()));
+        result.set("erreur", ProblemClause(error.problem()));
         result.set("statut", 2);
     } catch (const std::bad_alloc&) {
         result.set("erreur", std::string(kOutOfMemory));

@@ -24,6 +24,7 @@
 #include "fullmodel/full_model_map.h"
 #include "present/engine_size.h"
 #include "present/full_map_model.h"
+#include "problems/problem.h"
 #include "web/full_model_bindings.h"
 
 namespace levy::web {
@@ -68,10 +69,10 @@ val Doubles(const std::vector<double>& values) {
 
 void CheckRunCount(std::size_t arms, std::size_t frequencies) {
     if (arms * frequencies > kMostMapRuns) {
-        throw ChoiceError("carte trop grande pour la page : " + std::to_string(arms) + " bras × " +
-                          std::to_string(frequencies) + " fréquences, soit " +
-                          std::to_string(arms * frequencies) + " calculs NEC-2 (" +
-                          std::to_string(kMostMapRuns) + " au plus) ; prenez un pas plus grand");
+        throw ChoiceError({Issue::PageMapTooLarge,
+                           Quantity::None,
+                           {},
+                           {arms, frequencies, arms * frequencies, kMostMapRuns}});
     }
 }
 
@@ -140,8 +141,7 @@ FeedPoint FeedPointOf(const val& run, const std::string& subject, double khz, in
     const int status = run["statut"].as<int>();
     if (status != 0) {
         const std::string reason = Text(run, "erreurs");
-        throw NecFailure("nec2c a échoué pour " + subject + " (code " + std::to_string(status) +
-                         ")" + (reason.empty() ? "" : " : " + reason));
+        throw NecFailure(EngineFailure(subject, status, reason));
     }
     return {ReadFeedImpedances(Text(run, "sortie"), std::span(&khz, 1)).front(), segments};
 }

@@ -317,8 +317,7 @@ FeedPoint FeedPointOf(const val& run, const EvaluatedFrequency& frequency, int s
         if (reason.empty()) {
             reason = LastWords(output);
         }
-        throw NecFailure("nec2c a échoué pour " + subject + " (code " + std::to_string(status) +
-                         ")" + (reason.empty() ? "" : " : " + reason));
+        throw NecFailure(EngineFailure(subject, status, reason));
     }
     const double khz = frequency.khz;
     return {ReadFeedImpedances(output, std::span(&khz, 1)).front(), segments};

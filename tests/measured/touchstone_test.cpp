@@ -236,6 +236,24 @@ TEST(TouchstoneReader, NamesTheLineAndTheFaultOfEveryBadFile) {
     }
 }
 
+// The reader hands back which fault, where, and the file's tokens as they are quoted; the
+// words are the problems' own.
+TEST(TouchstoneReader, HandsBackItsFaultsAsData) {
+    const std::pair<std::string, Problem> kCases[] = {
+        {"# MHz S RI\n3.5 0.1 0.2\n3.6 0.1\n",
+         {Issue::DataLineTruncated, Quantity::FileLine, {}, {3, 2, 3}}},
+        {"[Version] 2.0\n[Number of Ports] 1.5\n",
+         {Issue::CountNotWhole, Quantity::FileLine, {}, {2}, {"[number of ports]", "« 1.5 »"}}},
+        {"", {Issue::FileEmpty, Quantity::FileLine, {}, {0}}},
+    };
+    for (const auto& [text, fault] : kCases) {
+        const TouchstoneReading reading = ReadTouchstone(text, 1);
+        const auto* problem = std::get_if<TouchstoneProblem>(&reading);
+        ASSERT_NE(problem, nullptr) << text;
+        EXPECT_EQ(problem->fault, fault) << text;
+    }
+}
+
 TEST(TouchstoneReader, RefusesMoreThanAMillionPoints) {
     std::string text = "# HZ S RI R 50\n";
     text.reserve(kMostMeasuredPoints * 12);
