@@ -179,16 +179,25 @@ double NumberWithin(std::string_view what, const std::string& text, double low, 
     return *value + 0.0;  // -0 reads as 0
 }
 
+// As NumberWithin, the span told from its own limits: "un nombre de mm, de 0.05 à 100", or
+// "…, plus de 0 et 10000 au plus" when the low end is excluded.
+double NumberInSpan(std::string_view what, const std::string& text, double low, double high,
+                    bool lowIncluded, std::string_view number) {
+    const std::string span =
+        lowIncluded ? ", de " + NumberInText(low) + " à " + NumberInText(high)
+                    : ", plus de " + NumberInText(low) + " et " + NumberInText(high) + " au plus";
+    return NumberWithin(what, text, low, high, lowIncluded, std::string(number) + span);
+}
+
 void SetWireDiameter(Reading& reading, const std::string& text) {
     reading.request.antenna.wireDiameterMm =
-        NumberWithin("diamètre du fil incorrect", text, kThinnestWireDiameterMm,
-                     kLargestWireDiameterMm, true, "un nombre de mm, de 0.05 à 100");
+        NumberInSpan("diamètre du fil incorrect", text, kThinnestWireDiameterMm,
+                     kLargestWireDiameterMm, true, "un nombre de mm");
 }
 
 void SetHeight(Reading& reading, const std::string& text) {
     reading.request.antenna.height =
-        NumberWithin("hauteur incorrecte", text, 0.0, kHighestHeight, false,
-                     "un nombre de m, plus de 0 et 10000 au plus");
+        NumberInSpan("hauteur incorrecte", text, 0.0, kHighestHeight, false, "un nombre de m");
 }
 
 void SetGround(Reading& reading, const std::string& text) {
@@ -210,14 +219,14 @@ void SetLine(Reading& reading, const std::string& text) {
 
 void SetLineImpedance(Reading& reading, const std::string& text) {
     reading.request.line.impedance =
-        NumberWithin("impédance de ligne incorrecte", text, kLowestLineImpedance,
-                     kHighestLineImpedance, true, "un nombre d'ohms, de 10 à 2000");
+        NumberInSpan("impédance de ligne incorrecte", text, kLowestLineImpedance,
+                     kHighestLineImpedance, true, "un nombre d'ohms");
 }
 
 void SetLineLoss(Reading& reading, const std::string& text) {
     reading.request.line.lossAt10Mhz =
-        NumberWithin("pertes de ligne incorrectes", text, 0.0, kHighestLineLossDb, true,
-                     "un nombre de dB par 100 m à 10 MHz, de 0 à 100");
+        NumberInSpan("pertes de ligne incorrectes", text, 0.0, kHighestLineLossDb, true,
+                     "un nombre de dB par 100 m à 10 MHz");
 }
 
 void SetBalun(Reading& reading, const std::string& text) {
@@ -304,9 +313,8 @@ double ReadQ(const std::string& text, std::string_view what) {
 }
 
 void SetCutLength(Reading& reading, const std::string& text) {
-    reading.request.cutLength =
-        NumberWithin("longueur de ligne coupée incorrecte", text, 0.0, kMaxAdmittedLineLength, true,
-                     "un nombre de mètres, de 0 à 10000");
+    reading.request.cutLength = NumberInSpan("longueur de ligne coupée incorrecte", text, 0.0,
+                                             kMaxAdmittedLineLength, true, "un nombre de mètres");
 }
 
 void SetSwrLimit(Reading& reading, const std::string& text) {
@@ -335,8 +343,8 @@ void SetMeasurementFile(Reading& reading, const std::string& text) {
 
 void SetMeasuredThrough(Reading& reading, const std::string& text) {
     reading.request.measuredThrough =
-        NumberWithin("longueur de ligne de la mesure incorrecte", text, 0.0, kMaxAdmittedLineLength,
-                     true, "un nombre de m, de 0 à 10000");
+        NumberInSpan("longueur de ligne de la mesure incorrecte", text, 0.0, kMaxAdmittedLineLength,
+                     true, "un nombre de m");
 }
 
 void SetReflectionUncertainty(Reading& reading, const std::string& text) {
@@ -346,8 +354,8 @@ void SetReflectionUncertainty(Reading& reading, const std::string& text) {
 
 void SetLineImpedanceUncertainty(Reading& reading, const std::string& text) {
     reading.request.lineImpedanceUncertainty =
-        NumberWithin("écart d'impédance de ligne incorrect", text, 0.0, kHighestLineImpedance, true,
-                     "un nombre d'ohms, de 0 à 2000");
+        NumberInSpan("écart d'impédance de ligne incorrect", text, 0.0, kHighestLineImpedance, true,
+                     "un nombre d'ohms");
 }
 
 // The defaults, each from what a request holds when no option is given.

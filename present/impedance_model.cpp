@@ -11,6 +11,7 @@
 
 #include "analysis/option_values.h"
 #include "antenna/antenna_error.h"
+#include "antenna/nec_deck.h"
 #include "calc/calculation_error.h"
 #include "problems/problem.h"
 
@@ -32,7 +33,7 @@ struct FieldRule {
 
 constexpr std::array<FieldRule, kImpedanceFieldCount> kRules = {{
     {false, 2.0, kThinnestWireDiameterMm, true, kLargestWireDiameterMm, Issue::WireDiameterSpan},
-    {false, 10.0, 0.0, false, 10000.0, Issue::HeightSpan},
+    {false, 10.0, 0.0, false, kHighestHeight, Issue::HeightSpan},
     {true, 450.0, kLowestLineImpedance, true, kHighestLineImpedance, Issue::LineImpedanceSpan},
     {true, 1.5, 0.0, true, kHighestLineLossDb, Issue::LineLossSpan},
     {false, 10.0, 0.0, true, kInfinity, Issue::RMinNegative},
