@@ -58,12 +58,16 @@ struct FieldValue {
     std::string hint;
 };
 
-FieldValue ReadField(ImpedanceField field, std::string_view text) {
-    const FieldRule& rule = kRules[IndexOf(field)];
+// A field's text read against its rule: a network's fields have no upper limit, and are never
+// left empty.
+template <typename Rule>
+FieldValue ReadAgainst(const Rule& rule, std::string_view text) {
     text = Trimmed(text);
     if (text.empty()) {
-        if (rule.optional) {
-            return {};
+        if constexpr (requires { rule.optional; }) {
+            if (rule.optional) {
+                return {};
+            }
         }
         return {std::nullopt,
                 ProblemSentence({Issue::WriteAValue, Quantity::None, {rule.example}})};
@@ -73,11 +77,18 @@ FieldValue ReadField(ImpedanceField field, std::string_view text) {
         return {std::nullopt,
                 ProblemSentence({Issue::UnreadableNumber, Quantity::None, {rule.example}})};
     }
-    const bool aboveLow = rule.lowIncluded ? *value >= rule.low : *value > rule.low;
-    if (!aboveLow || *value > rule.high) {
+    bool within = rule.lowIncluded ? *value >= rule.low : *value > rule.low;
+    if constexpr (requires { rule.high; }) {
+        within = within && !(*value > rule.high);
+    }
+    if (!within) {
         return {std::nullopt, RangeHint(rule)};
     }
     return {value, {}};
+}
+
+FieldValue ReadField(ImpedanceField field, std::string_view text) {
+    return ReadAgainst(kRules[IndexOf(field)], text);
 }
 
 std::string Metres(double length) {
@@ -261,22 +272,7 @@ constexpr std::array<NetworkRule, kNetworkFieldCount> kNetworkRules = {{
 }};
 
 FieldValue ReadNetworkField(NetworkField field, std::string_view text) {
-    const NetworkRule& rule = kNetworkRules[IndexOf(field)];
-    text = Trimmed(text);
-    if (text.empty()) {
-        return {std::nullopt,
-                ProblemSentence({Issue::WriteAValue, Quantity::None, {rule.example}})};
-    }
-    const std::optional<double> value = ReadStrictNumber(text);
-    if (!value) {
-        return {std::nullopt,
-                ProblemSentence({Issue::UnreadableNumber, Quantity::None, {rule.example}})};
-    }
-    const bool aboveLow = rule.lowIncluded ? *value >= rule.low : *value > rule.low;
-    if (!aboveLow) {
-        return {std::nullopt, RangeHint(rule)};
-    }
-    return {value, {}};
+    return ReadAgainst(kNetworkRules[IndexOf(field)], text);
 }
 
 std::string Setting(const NetworkMatch& match) {
