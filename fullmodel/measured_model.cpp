@@ -128,12 +128,6 @@ void SweepEachFactorBothWays(const FullModelRequest& request, const MeasuredSour
     analysis.recommended = choice.recommended;
 }
 
-struct Spread {
-    std::vector<unsigned char> allSuit;
-    std::vector<unsigned char> anySuit;
-    RecoveredFeedPoint recovered;
-};
-
 void Widen(RecoveredFeedPoint& recovered, Impedance feed) {
     const auto lower = [](Impedance a, Impedance b) {
         return Impedance(std::min(a.real(), b.real()), std::min(a.imag(), b.imag()));
@@ -144,6 +138,43 @@ void Widen(RecoveredFeedPoint& recovered, Impedance feed) {
     recovered.lowest = lower(*recovered.lowest, feed);
     recovered.highest = upper(*recovered.highest, feed);
 }
+
+// Where every combination of the measurement's and the line's spans suits, where any does,
+// and the span of the feed points they recover; unbounded once one recovers none.
+struct Spread {
+    Spread(std::size_t samples, Impedance nominal)
+        : allSuit(samples, 1), anySuit(samples, 0), recovered{nominal, nominal, nominal} {}
+
+    // False, and the span left unbounded, for a feed point that no antenna has.
+    bool Recover(const std::optional<Impedance>& feed) {
+        if (!IsUsable(feed)) {
+            recovered.lowest.reset();
+            return false;
+        }
+        if (recovered.lowest) {
+            Widen(recovered, *feed);
+        }
+        return true;
+    }
+
+    void Take(const std::vector<unsigned char>& suits) {
+        for (std::size_t i = 0; i < suits.size(); ++i) {
+            allSuit[i] &= suits[i];
+            anySuit[i] |= suits[i];
+        }
+    }
+
+    Spread Finished() && {
+        if (!recovered.lowest) {
+            recovered.highest.reset();
+        }
+        return std::move(*this);
+    }
+
+    std::vector<unsigned char> allSuit;
+    std::vector<unsigned char> anySuit;
+    RecoveredFeedPoint recovered;
+};
 
 // The passive load nearest: a measurement moved by |ΔS11| may ask for less than no
 // resistance, which no antenna has.
@@ -163,9 +194,7 @@ Spread SpreadOf(const FullModelRequest& request, const MeasuredSource& source,
                 const FrequencyReflection& at, const FullModelAnalysis& analysis,
                 Impedance nominal) {
     const std::size_t count = analysis.lengths.size();
-    Spread spread{std::vector<unsigned char>(count, 1),
-                  std::vector<unsigned char>(count, 0),
-                  {nominal, nominal, nominal}};
+    Spread spread(count, nominal);
     LineConstants constants = NominalConstants(request);
     const std::vector<double> impedances =
         LineImpedancesAround(constants.impedance, source.lineImpedanceUncertainty);
@@ -179,27 +208,17 @@ Spread SpreadOf(const FullModelRequest& request, const MeasuredSource& source,
             for (const double factor : LineFactors(request)) {
                 const LineAtFrequency line = LineAt(constants, factor, at.mhz);
                 const std::optional<Impedance> feed = PassiveFeedBehind(s11, source, line);
-                if (!IsUsable(feed)) {
-                    spread.recovered.lowest.reset();
+                if (!spread.Recover(feed)) {
                     std::fill(suits.begin(), suits.end(), 0);
                     break;
-                }
-                if (spread.recovered.lowest) {
-                    Widen(spread.recovered, *feed);
                 }
                 LineSweep(line, *feed, request.balun)
                     .ClearUnsuitable(analysis.lengths, analysis.limits, suits);
             }
-            for (std::size_t i = 0; i < count; ++i) {
-                spread.allSuit[i] &= suits[i];
-                spread.anySuit[i] |= suits[i];
-            }
+            spread.Take(suits);
         }
     }
-    if (!spread.recovered.lowest) {
-        spread.recovered.highest.reset();
-    }
-    return spread;
+    return std::move(spread).Finished();
 }
 
 // With a network, each combination is judged by the full model itself, one frequency at a
@@ -209,9 +228,7 @@ Spread NetworkSpreadOf(const FullModelRequest& request, const MeasuredSource& so
                        const FrequencyReflection& at, const EvaluatedFrequency& frequency,
                        const FullModelAnalysis& analysis, Impedance nominal) {
     const std::size_t samples = analysis.sampleCount;
-    Spread spread{std::vector<unsigned char>(samples, 1),
-                  std::vector<unsigned char>(samples, 0),
-                  {nominal, nominal, nominal}};
+    Spread spread(samples, nominal);
     FullModelRequest single = WithoutAntenna(request);
     single.columns = ChooseColumns({{}, {frequency.khz}, std::nullopt});
     single.lineFactorUncertainty = 0.0;
@@ -230,13 +247,9 @@ Spread NetworkSpreadOf(const FullModelRequest& request, const MeasuredSource& so
                 single.inputs.lineVelocityFactor = factor;
                 const std::optional<Impedance> feed =
                     PassiveFeedBehind(s11, source, LineAt(shifted, factor, at.mhz));
-                if (!IsUsable(feed)) {
-                    spread.recovered.lowest.reset();
+                if (!spread.Recover(feed)) {
                     std::fill(suits.begin(), suits.end(), 0);
                     break;
-                }
-                if (spread.recovered.lowest) {
-                    Widen(spread.recovered, *feed);
                 }
                 try {
                     const FeedPoint point{*feed, 0};
@@ -248,16 +261,10 @@ Spread NetworkSpreadOf(const FullModelRequest& request, const MeasuredSource& so
                     std::fill(suits.begin(), suits.end(), 0);
                 }
             }
-            for (std::size_t k = 0; k < samples; ++k) {
-                spread.allSuit[k] &= suits[k];
-                spread.anySuit[k] |= suits[k];
-            }
+            spread.Take(suits);
         }
     }
-    if (!spread.recovered.lowest) {
-        spread.recovered.highest.reset();
-    }
-    return spread;
+    return std::move(spread).Finished();
 }
 
 double DistanceToRange(const FullModelAnalysis& analysis, const LineRange& range, double length) {
