@@ -28,6 +28,9 @@ packages=(
     # the web edition: the WebAssembly compiler, node for the bundler and the tests, and the
     # browser the page is tested in
     emscripten nodejs chromium
+    # the builtins that Debian's node loads from /usr/share/nodejs, for the web tests under
+    # Debian 12's own node where the machine carries another (tools/debian-node.sh)
+    node-acorn node-cjs-module-lexer node-undici
 )
 # Debian's npm conflicts with a nodejs from elsewhere, which brings an npm of its own.
 if ! command -v npm >/dev/null 2>&1; then

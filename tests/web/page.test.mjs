@@ -10,6 +10,8 @@ import { accessSync, constants, mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { delimiter, extname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import * as PALETTE from '../../web/page/palette.js';
 import { BAND_TEXTS, ROOT, RandomSource, WEB_BUILD, nativeCli, requireFromWeb } from './support.mjs';
 
 const { chromium } = requireFromWeb('playwright-core');
@@ -237,7 +239,6 @@ test('the folder served by a web host shows the same, and its map on a phone\'s 
 
 // --- The page's faults, each with the case that showed it -------------------------------------
 
-const PALETTE = await import(pathToFileURL(join(ROOT, 'web', 'page', 'palette.js')).href);
 
 // Waits until the views have caught up with the fields: no pause pending, nothing computing.
 async function settle(page) {
@@ -537,9 +538,17 @@ test('no main-thread task over 50 ms at the largest admitted request, typing, dr
   await context.close();
 });
 
-// The sizes docs/dev/web.md gives, measured on this build.
+// The sizes docs/dev/web.md gives, measured on this build. Another node's zlib or another
+// emscripten packs a few bytes otherwise, so a documented size holds to within its tolerance.
+const documentedSize = (notes, name) => {
+  const row = notes.match(new RegExp(`^\\| ${name.replace(/[.]/g, '\\.')} \\| (\\d+) KiB \\| (\\d+) KiB \\|$`, 'm'));
+  assert.ok(row, `docs/dev/web.md should give the sizes of ${name}`);
+  return { size: Number(row[1]), packed: Number(row[2]) };
+};
+const nearDocumented = (measuredKiB, documentedKiB) =>
+  Math.abs(measuredKiB - documentedKiB) <= Math.max(2, 0.05 * documentedKiB);
+
 test('the one-file page stays under 400 KiB compressed, and the notes give the build\'s sizes', async () => {
-  const { gzipSync } = await import('node:zlib');
   const notes = readFileSync(join(ROOT, 'docs', 'dev', 'web.md'), 'utf8');
   const files = ['index.html', 'levyline.js', 'levyline-worker.js', 'levyline-nec2c-worker.js', 'levyline.css',
     'levyline-core.js', 'levyline-core.wasm', 'levyline-nec2c.wasm']
@@ -548,8 +557,12 @@ test('the one-file page stays under 400 KiB compressed, and the notes give the b
     const bytes = readFileSync(path);
     const packed = gzipSync(bytes, { level: 9 }).length;
     if (name === 'levyline.html') assert.ok(packed < 400 * 1024, `${packed} bytes compressed`);
-    const row = `| ${name} | ${Math.round(bytes.length / 1024)} KiB | ${Math.round(packed / 1024)} KiB |`;
-    assert.ok(notes.includes(row), `docs/dev/web.md should hold « ${row} »`);
+    const documented = documentedSize(notes, name);
+    const measured = { size: bytes.length / 1024, packed: packed / 1024 };
+    for (const key of ['size', 'packed']) {
+      assert.ok(nearDocumented(measured[key], documented[key]),
+        `${name}: ${measured[key].toFixed(1)} KiB measured (${key}), docs/dev/web.md gives ${documented[key]} KiB`);
+    }
   }
 });
 
