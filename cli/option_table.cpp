@@ -501,7 +501,7 @@ const std::array<CliOption, 37> kOptions = {{
      .valueLabel = "TEXTE",
      .help = "Coefficient de vélocité de la ligne",
      .defaultText = LineFactorDefault,
-     .helpAfter = " ; complet : de 0.1 à 1",
+     .helpAfter = " ; complet ou mesure : de 0.1 à 1",
      .apply = [](Reading& r, const std::string& v) { r.request.lineVelocityFactor = v; }},
     {.names = "--max",
      .valueLabel = "TEXTE",
