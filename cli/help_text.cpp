@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,7 +71,7 @@ std::vector<std::string> Unbreakable(std::string_view text) {
 }
 
 // The text in lines of at most `columns` characters, the first line after `head`, the
-// others after `indent`; a piece longer than a line stands alone on its own.
+// others after `indent`; a piece longer than a line stands on a line of its own.
 std::string Wrapped(std::string_view text, std::size_t columns, std::string_view head = {},
                     std::string_view indent = {}) {
     std::string laid(head);
