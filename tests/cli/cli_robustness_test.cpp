@@ -218,8 +218,15 @@ TEST(CliRobustness, HelpStatesTheLimitsWithFrenchSpacing) {
     const std::string help = Cli({"--help"}).out;
     EXPECT_NE(help.find("\nOptions :\n"), std::string::npos) << help;
     EXPECT_EQ(help.find("Options:"), std::string::npos);
-    EXPECT_NE(help.find("1000000 au plus ; 10000 bras au plus"), std::string::npos);
-    EXPECT_NE(help.find("de 1e-300 à 1000000"), std::string::npos);
+    // The help is laid out in 80 columns: a phrase may run on over a line's end and indent.
+    std::string words;
+    for (char c : help) {
+        const bool blank = c == ' ' || c == '\n';
+        words +=
+            blank && !words.empty() && words.back() == ' ' ? "" : std::string(1, blank ? ' ' : c);
+    }
+    EXPECT_NE(words.find("1000000 au plus ; 10000 bras au plus"), std::string::npos);
+    EXPECT_NE(words.find("de 1e-300 à 1000000"), std::string::npos);
 }
 
 }  // namespace

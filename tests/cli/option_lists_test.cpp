@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every option the parser takes is told in the help, the manual page and the reference.
+// Every option the parser takes is told in the help, the manual page and the reference, with
+// its value and default; and what the manual pages say of the engine, its segments, the
+// files and the exit statuses is what the code does.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -9,9 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "antenna/doublet.h"
+#include "antenna/engine_lookup.h"
+#include "antenna/feed_point_disk_cache.h"
+#include "antenna/nec_deck.h"
+#include "antenna/nec_run.h"
 #include "cli/cli_request.h"
+#include "cli/exit_status.h"
 #include "cli/help_text.h"
 #include "cli/option_table.h"
+#include "present/engine_size.h"
+#include "problems/problem.h"
+#include "tests/support/run_process.h"
 
 namespace levy::cli {
 namespace {
@@ -76,7 +88,8 @@ TEST(OptionLists, EveryOptionOfTheParserIsInTheHelpTheManualPageAndTheReference)
     }
 }
 
-// A line of groff as it reads: no font changes, no quotes, "\-" a minus, blanks single.
+// A line of groff as it reads: no font changes, no quotes, "\-" a minus, "\~" a blank,
+// blanks single.
 std::string AsRead(std::string_view groff) {
     std::string text;
     for (std::size_t at = 0; at < groff.size(); ++at) {
@@ -84,6 +97,9 @@ std::string AsRead(std::string_view groff) {
             at += 2;
         } else if (groff.compare(at, 2, "\\-") == 0) {
             text += '-';
+            ++at;
+        } else if (groff.compare(at, 2, "\\~") == 0) {
+            text += text.empty() || text.back() == ' ' ? "" : " ";
             ++at;
         } else if (groff[at] == '"') {
             continue;
@@ -94,6 +110,37 @@ std::string AsRead(std::string_view groff) {
         }
     }
     return text;
+}
+
+// A macro's arguments, quotes keeping blanks within one.
+std::vector<std::string> MacroArguments(std::string_view line) {
+    std::vector<std::string> arguments;
+    std::size_t at = line.find(' ');
+    while (at != std::string_view::npos && at < line.size()) {
+        at = line.find_first_not_of(' ', at);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        const bool quoted = line[at] == '"';
+        const std::size_t start = quoted ? at + 1 : at;
+        const std::size_t end = std::min(line.find(quoted ? '"' : ' ', start), line.size());
+        arguments.emplace_back(line.substr(start, end - start));
+        at = quoted ? end + 1 : end;
+    }
+    return arguments;
+}
+
+// A font macro's line as it reads: .B and .I keep blanks between their arguments, the
+// alternating ones (.BR, .IR, .RB…) set them side by side.
+std::string MacroAsRead(std::string_view line) {
+    const std::string_view macro = line.substr(0, line.find(' '));
+    const bool alternating = macro.size() == 3;
+    std::string text;
+    for (const std::string& argument : MacroArguments(line)) {
+        text += text.empty() || alternating ? "" : " ";
+        text += argument;
+    }
+    return AsRead(text);
 }
 
 struct ManualEntry {
@@ -118,7 +165,7 @@ std::optional<ManualEntry> EntryOf(const std::string& page, std::string_view nam
         while (std::getline(lines, line)) {
             const bool macro = line.starts_with(".B") && line.find(' ') != std::string::npos;
             if (macro && !head && HasWord(AsRead(line), std::string(name))) {
-                head = AsRead(line.substr(line.find(' ') + 1));
+                head = MacroAsRead(line);
             } else if (!line.starts_with(".TQ")) {
                 body += line + "\n";
             }
@@ -130,15 +177,17 @@ std::optional<ManualEntry> EntryOf(const std::string& page, std::string_view nam
     return std::nullopt;
 }
 
-// A flag's head holds its names alone; a value's, a label after them.
-bool HeadTakesAValue(const ManualEntry& entry, const CliOption& option) {
-    std::string rest = entry.head;
+// "-h, --help", "--bras TEXTE", "--sol libre|parfait|…": the option's names, then the
+// label of its value, as --help shows them.
+std::string Heading(const CliOption& option) {
+    std::string heading;
     for (std::string_view name : NamesOf(option)) {
-        if (const std::size_t at = rest.find(name); at != std::string::npos) {
-            rest.erase(at, name.size());
-        }
+        heading += (heading.empty() ? "" : ", ") + std::string(name);
     }
-    return rest.find_first_not_of(" ,") != std::string::npos;
+    if (!option.valueLabel.empty()) {
+        heading += " " + std::string(option.valueLabel);
+    }
+    return heading;
 }
 
 // The default in words of its own, as every listing says it; a network's parts have one
@@ -153,12 +202,77 @@ TEST(OptionLists, TheManualPageTellsEachOptionWithItsValueAndDefault) {
         const std::string name(NamesOf(option).back());
         const std::optional<ManualEntry> entry = EntryOf(page, name);
         ASSERT_TRUE(entry) << name;
-        EXPECT_EQ(HeadTakesAValue(*entry, option), option.kind != OptionKind::Flag)
-            << name << ": " << entry->head;
+        EXPECT_EQ(entry->head, Heading(option));
         if (HasPlainDefault(option)) {
             EXPECT_NE(entry->body.find(option.defaultText() + " par défaut"), std::string::npos)
                 << name << " " << option.defaultText() << ": " << entry->body;
+        } else if (option.defaultText != nullptr) {
+            EXPECT_NE(entry->body.find("(" + option.defaultText() + ")"), std::string::npos)
+                << name << " " << option.defaultText() << ": " << entry->body;
         }
+    }
+}
+
+// The section's lines as they read, joined by blanks; font macros without their names.
+std::string SectionAsRead(const std::string& page, std::string_view title) {
+    const std::size_t start = page.find("\n.SH " + std::string(title) + "\n");
+    if (start == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = page.find("\n.SH ", start + 1);
+    std::istringstream lines(page.substr(start, end - start));
+    std::string text;
+    std::string line;
+    std::getline(lines, line);  // the skipped blank line before the title
+    std::getline(lines, line);  // the title
+    while (std::getline(lines, line)) {
+        const bool fontMacro = line.starts_with(".B") || line.starts_with(".I") ||
+                               line.starts_with(".RB") || line.starts_with(".RI");
+        if (line.starts_with(".") && !fontMacro) {
+            continue;
+        }
+        text += (text.empty() ? "" : " ") + (fontMacro ? MacroAsRead(line) : AsRead(line));
+    }
+    return text;
+}
+
+// "[--bras TEXTE]", "--modele complet": the option with its label, or with one of the
+// choices that its label names.
+bool SynopsisTells(const std::string& synopsis, const CliOption& option) {
+    const std::string name(NamesOf(option).back());
+    if (option.valueLabel.empty()) {
+        return HasWord(synopsis, name);
+    }
+    if (HasWord(synopsis, name + " " + std::string(option.valueLabel))) {
+        return true;
+    }
+    std::string_view rest = option.valueLabel;
+    while (!rest.empty()) {
+        const std::size_t bar = rest.find('|');
+        if (bar != std::string_view::npos &&
+            HasWord(synopsis, name + " " + std::string(rest.substr(0, bar)))) {
+            return true;
+        }
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    }
+    return false;
+}
+
+// The reference's first block, its synopsis.
+std::string ReferenceSynopsis(const std::string& reference) {
+    const std::size_t start = reference.find("```\n");
+    const std::size_t end = reference.find("```", start + 4);
+    return reference.substr(start + 4, end - start - 4);
+}
+
+TEST(OptionLists, TheSynopsesShowEachOptionWithTheLabelOfItsValue) {
+    const std::string root = LEVYLINE_SOURCE_DIR;
+    const std::string page = SectionAsRead(FileText(root + "/cli/levyline-cli.1"), "SYNOPSIS");
+    const std::string reference = ReferenceSynopsis(FileText(root + "/docs/reference/options.md"));
+    ASSERT_NE(page.find("[--bras TEXTE]"), std::string::npos) << page;
+    for (const CliOption& option : CliOptions()) {
+        EXPECT_TRUE(SynopsisTells(page, option)) << Heading(option) << " in " << page;
+        EXPECT_TRUE(SynopsisTells(reference, option)) << Heading(option) << " in " << reference;
     }
 }
 
@@ -189,6 +303,132 @@ TEST(OptionLists, TheReferenceGivesTheDefaultsThatTheParserTakes) {
         }
         const std::string name(NamesOf(option).back());
         EXPECT_EQ(ReferenceDefault(reference, name), option.defaultText()) << name;
+    }
+}
+
+struct Page {
+    const char* file;
+    const char* program;  // where the package installs it
+};
+
+constexpr Page kPages[] = {{"cli/levyline-cli.1", "/usr/bin/levyline-cli"},
+                           {"app/levyline.1", "/usr/bin/levyline"}};
+
+std::string PageAsRead(const Page& page) {
+    return AsRead(FileText(std::string(LEVYLINE_SOURCE_DIR) + "/" + page.file));
+}
+
+// The engine each program runs, the variables that move it and its cache, the engine's time
+// limit and the cache's bound, as the code has them.
+TEST(ManualPages, TellTheEngineTheProgramsRunAndWhereTheyKeepTheirFiles) {
+    const std::chrono::seconds limit =
+        std::chrono::duration_cast<std::chrono::seconds>(NecProgram{}.timeLimit);
+    for (const Page& page : kPages) {
+        const std::string text = PageAsRead(page);
+        const std::string engine = EngineFor(nullptr, page.program).path;
+        EXPECT_EQ(engine, "/usr/lib/levyline/levyline-nec2c");
+        EXPECT_NE(text.find(engine), std::string::npos) << page.file;
+        EXPECT_NE(text.find("../lib/levyline/levyline-nec2c"), std::string::npos) << page.file;
+        EXPECT_TRUE(HasWord(text, page.program)) << page.file;
+        for (const char* variable : {kEngineVariable, kCacheFolderVariable, "XDG_CACHE_HOME",
+                                     "TMPDIR", "~/.cache/levyline"}) {
+            EXPECT_TRUE(HasWord(text, variable)) << page.file << " " << variable;
+        }
+        EXPECT_NE(text.find(std::to_string(limit.count()) + " s"), std::string::npos) << page.file;
+        EXPECT_NE(text.find(std::to_string(kMostCacheFiles) + " fichiers au plus"),
+                  std::string::npos)
+            << page.file;
+        // What the pages once said, which the engine's own package made untrue.
+        for (const char* untrue : {"paquet Debian", "plus haute fréquence", ".BR nec2c (1)"}) {
+            EXPECT_EQ(text.find(untrue), std::string::npos) << page.file << " " << untrue;
+        }
+    }
+}
+
+TEST(ManualPages, QuoteTheMessageOfAMissingEngine) {
+    const NecProgram engine = EngineFor(nullptr, "/usr/bin/levyline-cli");
+    const std::string text = PageAsRead(kPages[0]);
+    EXPECT_NE(text.find("« levyline-cli : " + engine.whenMissing + " »"), std::string::npos)
+        << engine.whenMissing;
+}
+
+// The rule as the page tells it, and the counts it gives as examples, which SegmentCount
+// must give too.
+TEST(ManualPages, TellTheSegmentsAsTheDeckCutsThem) {
+    const std::string text = PageAsRead(kPages[0]);
+    const std::string rule =
+        "aucun plus long que \\(*l/20 à cette fréquence, " + std::to_string(kFewestSegments) +
+        " au moins, " + std::to_string(kMostSegments) + " au plus, et aucun plus court que " +
+        std::to_string(static_cast<int>(kShortestSegmentInRadii)) + " rayons du fil";
+    EXPECT_NE(text.find(rule), std::string::npos) << rule;
+    EXPECT_NE(text.find(std::to_string(present::kMostEngineSegments) + " segments au plus"),
+              std::string::npos);
+    const struct {
+        double arm;
+        double diameterMm;
+        double khz;
+        int segments;
+        std::string_view told;
+    } examples[] = {
+        {20.0, 2.0, 3650.0, 21, "Un bras de 20 m en a 21 sur 3650 kHz"},
+        {20.0, 2.0, 29700.0, 81, "et 81 sur 29700 kHz"},
+        {5.0, 100.0, 7100.0, 19, "19 pour 2 \\(mu 5 m de fil de 100 mm sur 7100 kHz"},
+    };
+    for (const auto& example : examples) {
+        const Doublet doublet{example.arm, example.diameterMm / 1000.0, 10.0, {}};
+        EXPECT_EQ(SegmentCount(doublet, example.khz), example.segments) << example.told;
+        EXPECT_NE(text.find(example.told), std::string::npos) << example.told;
+    }
+}
+
+// "  2  option …" in --help, ".TP / .B 2" in the page: the same statuses as exit_status.h.
+TEST(ManualPages, ListTheExitStatusesOfTheProgramAsTheHelpDoes) {
+    const std::vector<int> statuses = {kExitSuccess, kExitCalculationError, kExitUsageError,
+                                       kExitOutputError};
+    const std::string page = FileText(std::string(LEVYLINE_SOURCE_DIR) + "/cli/levyline-cli.1");
+    const std::size_t start = page.find("\n.SH CODE DE RETOUR\n");
+    const std::string section = page.substr(start, page.find("\n.SH ", start + 1) - start);
+    std::vector<int> inPage;
+    std::vector<int> inHelp;
+    std::istringstream pageLines(section);
+    for (std::string line, previous; std::getline(pageLines, line); previous = line) {
+        if (previous == ".TP" && line.starts_with(".B ")) {
+            inPage.push_back(std::stoi(line.substr(3)));
+        }
+    }
+    const std::string help = HelpText();
+    std::istringstream helpLines(help.substr(help.find("Codes de retour :")));
+    for (std::string line; std::getline(helpLines, line) && !line.starts_with("Exemples");) {
+        if (line.size() > 4 && line.starts_with("  ") && line[2] != ' ') {
+            inHelp.push_back(std::stoi(line.substr(2)));
+        }
+    }
+    EXPECT_EQ(inPage, statuses);
+    EXPECT_EQ(inHelp, statuses);
+}
+
+// groff's own warnings (-ww) about the pages, none allowed; and no line wider than the 80
+// columns that man sets them in.
+TEST(ManualPages, RenderWithoutWarningsInEightyColumns) {
+    const std::string groff = LEVYLINE_GROFF;
+    if (groff.empty()) {
+        GTEST_SKIP() << "groff is not installed";
+    }
+    for (const Page& page : kPages) {
+        const std::string file = std::string(LEVYLINE_SOURCE_DIR) + "/" + page.file;
+        const test::ProcessResult checked =
+            test::RunProcess(groff, {"-ww", "-z", "-man", "-K", "utf8", file});
+        EXPECT_EQ(checked.status, 0) << page.file;
+        EXPECT_EQ(checked.err, "") << page.file;
+        const test::ProcessResult shown =
+            test::RunProcess(groff, {"-man", "-Tutf8", "-K", "utf8", "-rLL=78n", "-P-cbou", file});
+        EXPECT_EQ(shown.err, "") << page.file;
+        std::istringstream lines(shown.out);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            EXPECT_LE(TextColumns(line), 80u) << page.file << ": " << line;
+        }
+        EXPECT_GT(count, 50) << page.file;
     }
 }
 
