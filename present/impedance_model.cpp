@@ -602,7 +602,7 @@ std::string WithMeasuredNote(const std::string& text, bool near, bool centreUnce
     }
     if (centreUncertain) {
         note += note.empty() ? "Son centre" : " ; son centre";
-        note += " peut ne plus convenir dans l'écart de la mesure";
+        note += " est incertain : une erreur de mesure dans l'écart donné peut le faire refuser";
     }
     if (note.empty()) {
         return text;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Bundles the page with esbuild, then lays out, from the compiled core in CORE_DIR:
-//   OUT_DIR/site/          static files for any web host (index.html, the scripts, the .wasm)
-//   OUT_DIR/levyline.html  the same page in one file, the core inside it, that opens from disk
+//   OUT_DIR/site/          static files for any web host (index.html, the scripts, the .wasm,
+//                          the manual and the reference in manuel/ and reference/)
+//   OUT_DIR/levyline.html  the same page in one file, the core inside it and the manual's
+//                          chapter that the page names, that opens from disk
 //   node web/build-page.mjs CORE_DIR OUT_DIR
-import { build } from 'esbuild';
+import { build, transform } from 'esbuild';
 import { copyFileSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import { manualSection, writeManualSite } from './manual-pages.mjs';
 
 const [coreDir, outDir] = process.argv.slice(2);
 if (!coreDir || !outDir) {
@@ -35,8 +38,9 @@ await build({ ...common, entryPoints: [join(here, 'page', 'main.js')], outfile: 
 
 const template = readFileSync(join(here, 'page', 'index.html'), 'utf8');
 // Replaced by functions: a replacement string would read "$'" or "$&" in the code as patterns.
-const page = (styles, scripts) =>
-  template.replace('<!--levyline:styles-->', () => styles).replace('<!--levyline:scripts-->', () => scripts);
+const page = (styles, scripts, manual = '') =>
+  template.replace('<!--levyline:styles-->', () => styles).replace('<!--levyline:scripts-->', () => scripts)
+    .replace('<!--levyline:manuel-->', () => manual);
 
 const bundle = readFileSync(join(bundleDir, 'levyline.js'), 'utf8');
 const workerBundle = readFileSync(join(bundleDir, 'levyline-worker.js'), 'utf8');
@@ -52,10 +56,29 @@ copyFileSync(join(coreDir, 'engine', 'levyline-nec2c.wasm'), join(site, 'levylin
 writeFileSync(join(site, 'index.html'), page(
   '<link rel="stylesheet" href="levyline.css">',
   '<script src="levyline.js"></script>'));
+const docs = join(here, '..', 'docs');
+const manualFiles = writeManualSite(docs, site);
+
+// The page's links to the manual, in one file: the sections they name, inside the page, which
+// a click opens (manual.js) without touching the address that holds the inputs.
+const MANUAL_SECTIONS = ['ce-qu-il-calcule', 'limites'];
+const manualLink = (anchor) => `href="manuel/modele-complet.html#${anchor}"`;
+for (const anchor of MANUAL_SECTIONS) {
+  if (!template.includes(manualLink(anchor))) throw new Error(`index.html n'a plus le lien ${manualLink(anchor)}`);
+}
+const SECTION_STYLE = '.manuel-texte{max-width:52em}.manuel-texte table{border-collapse:collapse;display:block;overflow-x:auto}'
+  + '.manuel-texte th,.manuel-texte td{border:1px solid #ccc;padding:.2em .5em;vertical-align:top}'
+  + '.manuel-texte pre{overflow-x:auto}';
+const manualPart = '<details id="manuelModeleComplet" class="manuel">'
+  + '<summary>Le manuel : ce que calcule le modèle complet, et ses limites</summary>'
+  + `<style>${SECTION_STYLE}</style><div class="manuel-texte">`
+  + `${manualSection(docs, 'modele-complet.md', MANUAL_SECTIONS, 'manuel-')}</div></details>`;
 
 // Inside a <script> element, only "</script" can end it early.
 const inline = (code) => code.replace(/<\/(script)/gi, '<\\/$1');
-const coreGlue = readFileSync(join(coreDir, 'levyline-core.js'), 'utf8');
+// Minified here, where every kilobyte counts: the site keeps emscripten's own file.
+const coreGlue = (await transform(readFileSync(join(coreDir, 'levyline-core.js'), 'utf8'),
+  { minify: true, target: ['es2020'], legalComments: 'none' })).code;
 // Each WebAssembly module gzipped, then in base64: a third smaller than base64 alone, and
 // the browser's DecompressionStream opens it.
 const packedModule = (path) => gzipSync(readFileSync(path), { level: 9 }).toString('base64');
@@ -67,7 +90,8 @@ writeFileSync(single, page(
   `<script type="text/plain" id="sourceMoteur">${inline(necWorkerBundle)}</script>\n` +
   `<script type="text/plain" id="moduleCoeur">${packedModule(join(coreDir, 'levyline-core.wasm'))}</script>\n` +
   `<script type="text/plain" id="moduleMoteur">${packedModule(join(coreDir, 'engine', 'levyline-nec2c.wasm'))}</script>\n` +
-  `<script>${inline(bundle)}</script>`));
+  `<script>${inline(bundle)}</script>`,
+  manualPart).replace(/href="manuel\/modele-complet\.html#([\w-]+)"/g, 'href="#manuel-$1"'));
 
 const size = (path) => {
   const bytes = statSync(path).size;
@@ -78,4 +102,6 @@ console.log(`${site}/`);
 for (const name of SITE_FILES) {
   console.log(`  ${name.padEnd(20)} ${size(join(site, name))}`);
 }
+const manualBytes = manualFiles.reduce((sum, name) => sum + statSync(join(site, name)).size, 0);
+console.log(`  manuel/, reference/   ${manualFiles.length} fichiers, ${(manualBytes / 1024).toFixed(0)} Kio`);
 console.log(`${single}  ${size(single)}`);

@@ -788,3 +788,102 @@ test('a newer sweep overtakes a full-model map still running: only the newer one
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+// --- The manual, from the site and from the one-file page ---------------------------------------
+
+const { existsSync, readdirSync } = await import('node:fs');
+
+// The sections of the manual that the full model's tab names, with their titles.
+const MANUAL_SECTIONS = [['ce-qu-il-calcule', 'Ce qu\'il calcule'], ['limites', 'Ses limites']];
+
+test('on a host, the page\'s links lead to the manual\'s sections they name, and every link and picture of the manual and the reference is there', async () => {
+  const server = await serveSite();
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  try {
+    const { context, page, problems } = await openPage(`${origin}/`);
+    assert.equal(await page.$('#manuelModeleComplet'), null, 'the site links to its pages, it holds no copy');
+    await page.click('#ongletImpedance');
+    const named = await page.$$eval('#panneauImpedance a[href^="manuel/"]', (links) => links.map((link) => link.getAttribute('href')));
+    assert.deepEqual(named, MANUAL_SECTIONS.map(([anchor]) => `manuel/modele-complet.html#${anchor}`));
+    await Promise.all([page.waitForURL(/\/manuel\/modele-complet\.html#ce-qu-il-calcule$/), page.click(`#panneauImpedance a[href="${named[0]}"]`)]);
+    assert.equal(await page.textContent('h1'), 'Le modèle complet');
+    for (const [anchor, title] of MANUAL_SECTIONS) {
+      assert.equal(await page.evaluate((id) => document.getElementById(id)?.nextElementSibling?.textContent, anchor), title);
+    }
+
+    const idsOf = new Map();
+    const ids = async (path) => {
+      if (!idsOf.has(path)) {
+        await page.goto(`${origin}${path}`);
+        idsOf.set(path, await page.evaluate(() => [...document.querySelectorAll('[id]')].map((element) => element.id)));
+      }
+      return idsOf.get(path);
+    };
+    const pages = ['manuel', 'reference'].flatMap((folder) => readdirSync(join(SITE, folder))
+      .filter((name) => name.endsWith('.html')).map((name) => `/${folder}/${name}`));
+    assert.ok(pages.includes('/manuel/index.html') && pages.includes('/manuel/exemples.html') && pages.includes('/reference/options.html'));
+    const broken = [];
+    for (const path of pages) {
+      await page.goto(`${origin}${path}`);
+      await page.waitForLoadState('load');
+      const { links, pictures } = await page.evaluate(() => ({
+        links: [...document.links].map((link) => link.href),
+        pictures: [...document.images].map((image) => ({ src: image.getAttribute('src'), shown: image.complete && image.naturalWidth > 0 })),
+      }));
+      for (const picture of pictures.filter((each) => !each.shown)) broken.push(`${path}: picture ${picture.src}`);
+      for (const link of links) {
+        const target = new URL(link);
+        if (target.origin !== origin) {
+          broken.push(`${path}: ${link} leaves the site`);
+        } else if (!existsSync(join(SITE, target.pathname))) {
+          broken.push(`${path}: ${link} has no page`);
+        } else if (target.hash && !(await ids(target.pathname)).includes(decodeURIComponent(target.hash.slice(1)))) {
+          broken.push(`${path}: ${link} names no place of its page`);
+        }
+      }
+    }
+    assert.deepEqual(broken, []);
+    assert.ok(idsOf.size > 3, 'links between pages were followed');
+    assert.deepEqual(problems, []);
+    await context.close();
+  } finally {
+    server.close();
+  }
+});
+
+test('in one file, the links open the manual\'s sections the page holds, and the address keeps the inputs', async () => {
+  const { context, page, requests, problems } = await openPage(SINGLE_FILE);
+  const loaded = requests.filter((url) => !url.startsWith('blob:')).length;
+  await page.click('#ongletImpedance');
+  const address = await page.evaluate(() => location.hash);
+  assert.equal(await page.getAttribute('#manuelModeleComplet', 'open'), null);
+  for (const [anchor] of MANUAL_SECTIONS) {
+    await page.evaluate(() => { document.getElementById('manuelModeleComplet').open = false; window.scrollTo(0, 0); });
+    await page.click(`#panneauImpedance p a[href="#manuel-${anchor}"]`);
+    await page.waitForFunction((id) => {
+      const box = document.getElementById(id).getBoundingClientRect();
+      return document.getElementById('manuelModeleComplet').open && box.top > -2 && box.top < window.innerHeight;
+    }, `manuel-${anchor}`);
+  }
+  const part = await page.evaluate(() => {
+    const details = document.getElementById('manuelModeleComplet');
+    return {
+      headings: [...details.querySelectorAll('h2')].map((heading) => heading.textContent),
+      text: details.textContent.replace(/\s+/g, ' '),
+      links: [...details.querySelectorAll('a[href]')].map((link) => link.getAttribute('href')),
+    };
+  });
+  assert.deepEqual(part.headings, MANUAL_SECTIONS.map(([, title]) => title));
+  // The limits' first paragraph, word for word as the manual has it.
+  const markdown = readFileSync(join(ROOT, 'docs', 'manuel', 'modele-complet.md'), 'utf8');
+  const limits = /## Ses limites\n\n([\s\S]*?)\n\n/.exec(markdown)[1].replace(/\s+/g, ' ');
+  assert.ok(part.text.includes(limits), 'the limits are there in full');
+  for (const href of part.links) {
+    assert.match(href, /^#manuel-/);
+    assert.ok(await page.$(href), `${href} names a place the page holds`);
+  }
+  assert.equal(await page.evaluate(() => location.hash), address);
+  assert.deepEqual(requests.filter((url) => !url.startsWith('blob:')).slice(loaded), []);
+  assert.deepEqual(problems, []);
+  await context.close();
+});

@@ -162,7 +162,8 @@ void Calculate(levy::window::Form1& form) {
 }
 
 // The manual's examples: a 2 × 20 m doublet on 80, 40 and 20 m, lines up to 30 m, at low
-// impedance in every tab; then the map of arms for 2 × 13,5 m at medium impedance.
+// impedance in every tab, and its full model over all 13 bands; then the map of arms for
+// 2 × 13,5 m at medium impedance.
 bool SaveManualPictures(levy::window::Form1& form, const QDir& folder) {
     const QString images = QStringLiteral("manuel/images");
     if (!folder.mkpath(images)) {
@@ -188,6 +189,16 @@ bool SaveManualPictures(levy::window::Form1& form, const QDir& folder) {
     WaitForResult(*courbes);
     saved = Save(*courbes, manual, "impedance-2x20.png") && saved;
     kind->setCurrentIndex(0);
+    WaitForResult(*courbes);
+    // "Toutes": the 13 bands with the default T network, in a window large enough for the
+    // table under the pointer to show every one of them.
+    const QSize size = courbes->size();
+    courbes->resize(1440, 1240);
+    SelectBands(form, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    WaitForResult(*courbes);
+    saved = Save(*courbes, manual, "impedance-2x20-toutes.png") && saved;
+    SelectBands(form, {2, 4, 6});
+    courbes->resize(size);
     WaitForResult(*courbes);
     SetBox(form, "Text4", "13,5");
     form.findChild<QRadioButton*>(QStringLiteral("Option1"))->click();

@@ -13,6 +13,7 @@ import { Channel, EnginePool, compileModules } from './engine.js';
 import { createImpedancePart } from './impedance.js';
 import { bandBoxes, createBandBoxes, guardLength, MAIN_BOXES, mainInputs, options, readFields } from './fields.js';
 import { check, checkTypedLength } from './courbes.js';
+import { connectManualLinks } from './manual.js';
 import { connectMap } from './map.js';
 import { applyState, copyLink, keepState, storedState } from './links.js';
 import { connectTabs } from './tabs.js';
@@ -135,6 +136,7 @@ async function start() {
   document.body.classList.add('affiche');
 }
 
+connectManualLinks();
 start().catch((error) => {
   $('erreur').hidden = false;
   $('erreur').textContent = `La page n'a pas pu démarrer le calcul : ${error?.message ?? error}`;

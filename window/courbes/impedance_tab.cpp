@@ -223,7 +223,7 @@ QWidget* CourbesImpedanceTab::CreatePlot() {
     plot_->addLayer(QStringLiteral("shade"), plot_->layer(QStringLiteral("main")),
                     QCustomPlot::limAbove);
     plot_->setToolTip(QString::fromUtf8(
-        "Bande bleue : hors d'elle le coupleur ne peut pas accorder ; dedans, R et X décident "
+        "Bande bleue : en dehors, le coupleur ne peut pas accorder ; dedans, R et X décident "
         "(voir l'abaque). Vert : les longueurs où le coupleur accorde toutes les fréquences."));
 
     lineRect_ = plot_->axisRect();
@@ -324,8 +324,8 @@ QWidget* CourbesImpedanceTab::CreateTables() {
     ranges_->setToolTip(QString::fromUtf8(
         "Plus juste : la fréquence que le coupleur accorde avec le moins de marge au centre de "
         "la plage ; la marge dit de combien elle est à l'intérieur de ses limites (1 : sur une "
-        "limite). D'une mesure, un centre suivi de « ? » peut ne plus convenir dans l'écart de "
-        "la mesure."));
+        "limite). D'une mesure, un centre suivi de « ? » est incertain : une erreur de mesure "
+        "dans l'écart donné peut le faire refuser."));
     auto* caption =
         new QLabel(QString::fromUtf8("Pla&ges où le coupleur accorde toutes les fréquences"));
     caption->setBuddy(ranges_);
