@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/document_text.h"
 #include "tests/support/run_process.h"
 
 namespace levy::test {
@@ -24,15 +25,6 @@ struct Example {
     bool cutAtStart = false;
     bool cutAtEnd = false;
 };
-
-std::vector<std::string> Words(const std::string& command) {
-    std::istringstream in(command);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) {
-        words.push_back(word);
-    }
-    return words;
-}
 
 bool IsCut(const std::string& line) {
     return line.find_first_not_of(' ') != std::string::npos &&

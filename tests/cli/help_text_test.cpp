@@ -12,17 +12,12 @@
 #include "cli/help_text.h"
 #include "cli/option_table.h"
 
+#include "tests/support/document_text.h"
+
 namespace levy::cli {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test::Lines;
 
 // Blanks and line ends as single blanks, as the words read.
 std::string Collapsed(std::string_view text) {

@@ -9,17 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/document_text.h"
 #include "tests/support/run_process.h"
 
 namespace levy::test {
 namespace {
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The groff escapes the examples use, as the terminal shows them.
 std::string AsShown(std::string line) {
@@ -73,24 +67,6 @@ std::vector<Example> ExamplesOf(const std::string& page) {
         }
     }
     return examples;
-}
-
-std::vector<std::string> Words(const std::string& command) {
-    std::istringstream in(command);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) {
-        words.push_back(word);
-    }
-    return words;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 bool IsCut(std::string_view line) {

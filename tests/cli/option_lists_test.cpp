@@ -23,17 +23,13 @@
 #include "cli/option_table.h"
 #include "present/engine_size.h"
 #include "problems/problem.h"
+#include "tests/support/document_text.h"
 #include "tests/support/run_process.h"
 
 namespace levy::cli {
 namespace {
 
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::FileText;
 
 bool IsNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || c == '-';
