@@ -38,10 +38,10 @@ void CheckLineFactorSpread(double factor, double spread) {
     constexpr double kHair = 1e-12;
     if (factor - spread < kSlowestLineVelocityFactor - kHair ||
         factor + spread > kFastestLineVelocityFactor + kHair) {
-        throw ChoiceError(
-            {Issue::LineFactorSpreadOutOfSpan,
-             Quantity::None,
-             {factor, spread, kSlowestLineVelocityFactor, kFastestLineVelocityFactor}});
+        throw ChoiceError({Issue::LineFactorSpreadOutOfSpan,
+                           Quantity::None,
+                           {factor, spread, factor - spread, factor + spread,
+                            kSlowestLineVelocityFactor, kFastestLineVelocityFactor}});
     }
 }
 

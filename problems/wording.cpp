@@ -379,8 +379,8 @@ std::string_view Words(Issue issue) {
         case Issue::SweepTooManyArms:
             return "{c} bras au plus";
         case Issue::LineFactorSpreadOutOfSpan:
-            return "le coefficient de vélocité de la ligne et son écart ({n} ± {n}) doivent rester "
-                   "de {n} à {n} dans les modèles complet et mesuré";
+            return "le coefficient de vélocité de la ligne et son écart ({n} ± {n} : de {n} à {n}) "
+                   "doivent rester de {n} à {n} dans les modèles complet et mesuré";
         case Issue::LNetworkTakesOneCapacitorRange:
             return "le réseau en L n'a qu'un condensateur : --condensateurs prend une seule plage "
                    "0:MAX, pas {c}";

@@ -294,14 +294,14 @@ INSTANTIATE_TEST_SUITE_P(
     SpreadsAndRanges, CliFullModelRefusal,
     testing::Values(
         Refusal{Full({"--ecart-coef-ligne", "0.5"}),
-                "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.5) doivent rester "
-                "de 0.1 à 1 dans les modèles complet et mesuré"},
+                "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.5 : de 0.42 à 1.42) "
+                "doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
         Refusal{Full({"--bande", "7100", "--ecart-coef-ligne", "0,919"}),
-                "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.919) doivent "
-                "rester de 0.1 à 1 dans les modèles complet et mesuré"},
+                "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.919 : de 0.001 à "
+                "1.839) doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
         Refusal{Full({"--coef-ligne", "0.15", "--ecart-coef-ligne", "0.06"}),
-                "le coefficient de vélocité de la ligne et son écart (0.15 ± 0.06) doivent "
-                "rester de 0.1 à 1 dans les modèles complet et mesuré"},
+                "le coefficient de vélocité de la ligne et son écart (0.15 ± 0.06 : de 0.09 à "
+                "0.21) doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
         Refusal{Full({"--coupleur", "l", "--condensateurs", "0:1300,0:1300"}),
                 "le réseau en L n'a qu'un condensateur : --condensateurs prend une seule plage "
                 "0:MAX, pas 2"},

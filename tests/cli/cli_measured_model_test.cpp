@@ -160,8 +160,8 @@ TEST_F(CliMeasuredModel, EveryBadFileAndChoiceIsAUsageErrorNamingIt) {
         {"a spread taking the line's factor beyond 1",
          good,
          {"--bande", "3650", "--ecart-coef-ligne", "0.1"},
-         "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.1) doivent rester de 0.1 "
-         "à 1 dans les modèles complet et mesuré"},
+         "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.1 : de 0.82 à 1.02) "
+         "doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
         {"the arm",
          good,
          {"--bras", "12"},

@@ -526,11 +526,11 @@ TEST(ImpedanceResult, TheLinesSpreadKeepsItsFactorWithinItsSpan) {
     };
     const Case cases[] = {
         {"0,92", 0.5,
-         "Le coefficient de vélocité de la ligne et son écart (0,92 ± 0,5) doivent rester de 0,1 "
-         "à 1 dans les modèles complet et mesuré."},
+         "Le coefficient de vélocité de la ligne et son écart (0,92 ± 0,5 : de 0,42 à 1,42) "
+         "doivent rester de 0,1 à 1 dans les modèles complet et mesuré."},
         {"0,92", 0.919,
-         "Le coefficient de vélocité de la ligne et son écart (0,92 ± 0,919) doivent rester de "
-         "0,1 à 1 dans les modèles complet et mesuré."},
+         "Le coefficient de vélocité de la ligne et son écart (0,92 ± 0,919 : de 0,001 à 1,839) "
+         "doivent rester de 0,1 à 1 dans les modèles complet et mesuré."},
         {"0,92", 0.08, ""},
         {"0,3", 0.2, ""},
     };

@@ -95,11 +95,11 @@ TEST(ProblemWording, ClauseForTheCommandLineSentenceForTheScreens) {
          "L'écart du coefficient de la ligne (0,5) doit être positif et inférieur à la grandeur "
          "du coefficient (0,3 pour -0,3)."},
         {"a factor, its spread and the factor's span",
-         {Issue::LineFactorSpreadOutOfSpan, Quantity::None, {0.92, 0.5, 0.1, 1.0}},
-         "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.5) doivent rester de 0.1 "
-         "à 1 dans les modèles complet et mesuré",
-         "Le coefficient de vélocité de la ligne et son écart (0,92 ± 0,5) doivent rester de 0,1 "
-         "à 1 dans les modèles complet et mesuré."},
+         {Issue::LineFactorSpreadOutOfSpan, Quantity::None, {0.92, 0.5, 0.42, 1.42, 0.1, 1.0}},
+         "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.5 : de 0.42 à 1.42) "
+         "doivent rester de 0.1 à 1 dans les modèles complet et mesuré",
+         "Le coefficient de vélocité de la ligne et son écart (0,92 ± 0,5 : de 0,42 à 1,42) "
+         "doivent rester de 0,1 à 1 dans les modèles complet et mesuré."},
         {"a count of ranges",
          {Issue::LNetworkTakesOneCapacitorRange, Quantity::None, {}, {2}},
          "le réseau en L n'a qu'un condensateur : --condensateurs prend une seule plage 0:MAX, "

@@ -124,8 +124,8 @@ test('the page\'s full model refuses what the command line refuses, in the tab\'
 // the page as on the command line, before any deck is made.
 test('the page refuses a spread that takes the line\'s factor beyond 0.1 to 1', async () => {
   const cases = [
-    [{ ...base, ecartLigne: '0,5' }, '0,92 ± 0,5'],
-    [{ ...base, coefLigne: '0.15', ecartLigne: '0,06' }, '0,15 ± 0,06'],
+    [{ ...base, ecartLigne: '0,5' }, '0,92 ± 0,5 : de 0,42 à 1,42'],
+    [{ ...base, coefLigne: '0.15', ecartLigne: '0,06' }, '0,15 ± 0,06 : de 0,09 à 0,21'],
   ];
   for (const [c, shown] of cases) {
     assert.equal(runNative(argumentsOf(c, 'json')).status, 2, shown);
