@@ -21,7 +21,7 @@ Problem EngineFailure(const std::string& subject, int code, std::string lastWord
             Quantity::None,
             {shownCode},
             {},
-            {subject, std::move(lastWords)}};
+            {subject, ShownText(lastWords)}};
 }
 
 NecCancelled::NecCancelled() : std::runtime_error("calcul de l'antenne interrompu") {}

@@ -31,7 +31,7 @@ private:
 };
 
 // A run of nec2c for subject ("7100 kHz") that ended with code, with the last words it said
-// as it wrote them, if any.
+// as it wrote them, if any, but for its control characters (ShownText).
 Problem EngineFailure(const std::string& subject, int code, std::string lastWords);
 
 // The caller asked to stop; nothing is left running.

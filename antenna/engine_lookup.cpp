@@ -31,7 +31,7 @@ NecProgram EngineFor(const char* variable, const fs::path& program) {
     }
     engine.path = program.empty() ? fs::path(kInstalledEngine) : EngineBeside(program);
     engine.whenMissing =
-        ProblemClause({Issue::OwnEngineMissing, Quantity::None, {}, {}, {engine.path}});
+        ProblemClause({Issue::OwnEngineMissing, Quantity::None, {}, {}, {ShownText(engine.path)}});
     return engine;
 }
 

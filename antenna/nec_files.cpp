@@ -3,12 +3,12 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "antenna/antenna_error.h"
@@ -48,6 +48,49 @@ int WriteAndClose(const fs::path& path, std::string_view text) {
     return error != 0 ? error : closed;
 }
 
+// Opened without waiting, should it be a pipe that nobody writes any more.
+struct OpenFile {
+    explicit OpenFile(const fs::path& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+        if (fd >= 0 && ::fstat(fd, &status) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~OpenFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool IsRegular() const { return S_ISREG(status.st_mode); }
+    std::uint64_t Size() const { return static_cast<std::uint64_t>(status.st_size); }
+
+    int fd;
+    struct stat status {};
+};
+
+// Up to mostBytes, or less at the end or once nothing more is there to read.
+std::string ReadUpTo(int fd, std::uint64_t mostBytes) {
+    std::string text;
+    char block[65536];
+    while (text.size() < mostBytes) {
+        const std::size_t wanted = static_cast<std::size_t>(
+            std::min<std::uint64_t>(sizeof block, mostBytes - text.size()));
+        const ssize_t got = ::read(fd, block, wanted);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
 }  // namespace
 
 TemporaryFolder::TemporaryFolder() {
@@ -61,10 +104,14 @@ TemporaryFolder::TemporaryFolder() {
     std::string pattern = (base / (OwnFolderPrefix() + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         if (errno == ENOSPC || errno == EDQUOT) {
-            throw NecFailure(
-                {Issue::FolderNotMadeOnAFullDisk, Quantity::None, {}, {}, {base.string()}});
+            throw NecFailure({Issue::FolderNotMadeOnAFullDisk,
+                              Quantity::None,
+                              {},
+                              {},
+                              {ShownText(base.string())}});
         }
-        throw NecFailure({Issue::FolderNotMade, Quantity::None, {}, {}, {base.string()}});
+        throw NecFailure(
+            {Issue::FolderNotMade, Quantity::None, {}, {}, {ShownText(base.string())}});
     }
     path_ = pattern;
 }
@@ -97,14 +144,36 @@ void WriteEngineFile(const fs::path& path, std::string_view text) {
                           Quantity::None,
                           {},
                           {},
-                          {path.parent_path().string()}});
+                          {ShownText(path.parent_path().string())}});
     }
-    throw NecFailure({Issue::DeckNotWritten, Quantity::None, {}, {}, {path.string()}});
+    throw NecFailure({Issue::DeckNotWritten, Quantity::None, {}, {}, {ShownText(path.string())}});
 }
 
-std::string WholeFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+BoundedText FileUpTo(const fs::path& path, std::uint64_t mostBytes) {
+    const OpenFile file(path);
+    if (file.fd < 0) {
+        return {};
+    }
+    if (file.IsRegular() && file.Size() > mostBytes) {
+        return {{}, true};
+    }
+    std::string text = ReadUpTo(file.fd, mostBytes + 1);
+    if (text.size() > mostBytes) {
+        return {{}, true};
+    }
+    return {std::move(text), false};
+}
+
+std::string FileTail(const fs::path& path, std::uint64_t mostBytes) {
+    const OpenFile file(path);
+    if (file.fd < 0) {
+        return {};
+    }
+    if (file.IsRegular() && file.Size() > mostBytes &&
+        ::lseek(file.fd, static_cast<off_t>(file.Size() - mostBytes), SEEK_SET) < 0) {
+        return {};
+    }
+    return ReadUpTo(file.fd, mostBytes);
 }
 
 }  // namespace levy

@@ -41,7 +41,17 @@ bool DiskIsFull(const std::filesystem::path& folder);
 // Throws NecFailure, a full disk's own when the disk is full.
 void WriteEngineFile(const std::filesystem::path& path, std::string_view text);
 
-// Empty when the file cannot be read.
-std::string WholeFile(const std::filesystem::path& path);
+// A file read no further than a bound, empty when it cannot be read.
+struct BoundedText {
+    std::string text;
+    bool tooLarge = false;  // it holds more: text is then empty
+};
+
+// A regular file larger than mostBytes is refused by its size, unread; anything else (a link
+// to /dev/zero, a pipe) is read up to one byte beyond, never waiting for a writer.
+BoundedText FileUpTo(const std::filesystem::path& path, std::uint64_t mostBytes);
+
+// The file's last mostBytes at most, read from there: where a program writes its last words.
+std::string FileTail(const std::filesystem::path& path, std::uint64_t mostBytes);
 
 }  // namespace levy

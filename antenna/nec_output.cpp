@@ -101,7 +101,7 @@ std::complex<double> ImpedanceOfRow(const std::vector<std::vector<std::string_vi
              Quantity::None,
              {khz},
              {},
-             {std::string(fields[kResistanceField]), std::string(fields[kReactanceField])}});
+             {ShownText(fields[kResistanceField]), ShownText(fields[kReactanceField])}});
     }
     if (!std::isfinite(*resistance) || !std::isfinite(*reactance)) {
         throw NecFailure({Issue::EngineImpedanceNotFinite, Quantity::None, {khz}});

@@ -43,6 +43,19 @@ std::string ErrorName(std::size_t job) {
     return JobFile(job, ".err");
 }
 
+// Cut at a character's start, so that the end of a French reason is not shown as bytes.
+std::string CutAtCharacter(std::string text, std::size_t mostBytes) {
+    if (text.size() <= mostBytes) {
+        return text;
+    }
+    std::size_t end = mostBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    text.resize(end);
+    return text;
+}
+
 // The last line that says something: where nec2c writes why it stopped.
 std::string LastWords(const std::string& text) {
     std::istringstream lines(text);
@@ -53,7 +66,13 @@ std::string LastWords(const std::string& text) {
             last = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
         }
     }
-    return last.substr(0, kLongestReason);
+    return CutAtCharacter(std::move(last), kLongestReason);
+}
+
+// The program as the messages name it: its file name, "levyline-nec2c" for the project's.
+std::string ProgramName(const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    return ShownText(name.empty() ? path : name);
 }
 
 // Every variable of this process, with numbers read and written the C way.
@@ -87,10 +106,10 @@ Problem LaunchFailure(const NecProgram& program, int error) {
         if (program.path == NecProgram{}.path) {
             return Issue::EngineNotInstalled;
         }
-        return {Issue::EngineNotFound, Quantity::None, {}, {}, {program.path}};
+        return {Issue::EngineNotFound, Quantity::None, {}, {}, {ShownText(program.path)}};
     }
     if (error == EACCES) {
-        return {Issue::EngineNotExecutable, Quantity::None, {}, {}, {program.path}};
+        return {Issue::EngineNotExecutable, Quantity::None, {}, {}, {ShownText(program.path)}};
     }
     return {Issue::EngineNotLaunched, Quantity::None, {static_cast<double>(error)}};
 }
@@ -218,7 +237,7 @@ private:
     }
 
     // The base of the temporary folder, which the user may change (TMPDIR).
-    std::string Base() const { return folder_.Path().parent_path().string(); }
+    std::string Base() const { return ShownText(folder_.Path().parent_path().string()); }
 
     void Finish(std::size_t job, int status) {
         const JobFiles files(folder_.Path(), job);
@@ -230,13 +249,21 @@ private:
                               {},
                               {subject}});
         }
-        const std::string output = WholeFile(folder_.Path() / OutputName(job));
+        const BoundedText output =
+            FileUpTo(folder_.Path() / OutputName(job), kLargestEngineOutputBytes);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (code != 0) {
-            Failed(job, code, output);
+            Failed(job, code, output.text);
+        }
+        if (output.tooLarge) {
+            throw NecFailure({Issue::EngineOutputTooLarge,
+                              Quantity::None,
+                              {},
+                              {kLargestEngineOutputMib},
+                              {subject}});
         }
         try {
-            read_(job, output);
+            read_(job, output.text);
         } catch (const NecFailure&) {
             // nec2c ends with status 0 when its own writes failed.
             if (DiskIsFull(folder_.Path())) {
@@ -262,7 +289,8 @@ private:
                               {},
                               {subject, Base()}});
         }
-        std::string reason = LastWords(WholeFile(folder_.Path() / ErrorName(job)));
+        std::string reason =
+            LastWords(FileTail(folder_.Path() / ErrorName(job), kEngineErrorTailBytes));
         if (reason.empty()) {
             reason = LastWords(output);
         }
@@ -285,8 +313,16 @@ private:
 
 void RunNec(const NecProgram& program, std::span<const NecJob> jobs, const RunControl& control,
             const NecOutputReader& read) {
-    if (!jobs.empty()) {
+    if (jobs.empty()) {
+        return;
+    }
+    // Named here once, for the batch's own failures and the reader's alike.
+    try {
         Batch(program, jobs, control, read).Run();
+    } catch (const NecFailure& failure) {
+        Problem named = failure.problem();
+        named.program = ProgramName(program.path);
+        throw NecFailure(std::move(named));
     }
 }
 

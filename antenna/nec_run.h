@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <stop_token>
@@ -30,6 +31,16 @@ struct NecProgram {
     std::string whenMissing;              // the message when path is not found
 };
 
+// The output of one of the project's decks (one frequency, 1001 segments at the most) grows
+// with segments × frequencies, a line of geometry and one of current per segment: 203 KB at
+// 1001 segments. Sixteen MiB is eighty times that and still read in a few milliseconds; an
+// output above it is the work of no such deck (an engine gone wrong, a stand-in that writes
+// without end), and is refused by its size, unread.
+inline constexpr std::uint64_t kLargestEngineOutputMib = 16;
+inline constexpr std::uint64_t kLargestEngineOutputBytes = kLargestEngineOutputMib << 20;
+// Of its standard error, only the end is read: its last line is the reason it gives.
+inline constexpr std::uint64_t kEngineErrorTailBytes = 4096;
+
 // What the caller may watch and stop; progress is called from the calculating thread,
 // after each frequency.
 struct RunControl {
@@ -46,10 +57,12 @@ struct NecJob {
 // throws NecFailure for an output that is not a result, which ends the batch.
 using NecOutputReader = std::function<void(std::size_t job, std::string_view output)>;
 
-// A run must end by itself with status 0 within the time limit. Throws NecFailure (nec2c
-// missing, a failed or overrun run, a full disk, a temporary folder that cannot be made),
-// whatever the reader throws, or NecCancelled (stopped, or a signal that ends the program);
-// either way no process is left and the folder is gone.
+// A run must end by itself with status 0 within the time limit, and its output must be no
+// larger than kLargestEngineOutputBytes. Throws NecFailure (nec2c missing, a failed or overrun
+// run, an output too large, a full disk, a temporary folder that cannot be made), whatever the
+// reader throws, or NecCancelled (stopped, or a signal that ends the program); either way no
+// process is left and the folder is gone. Each NecFailure names the program that ran by its
+// file name: levyline-nec2c, nec2c or a stand-in's.
 void RunNec(const NecProgram& program, std::span<const NecJob> jobs, const RunControl& control,
             const NecOutputReader& read);
 

@@ -3,6 +3,7 @@
 // complete once every argument is read.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@ struct Reading {
     // The parts as given, applied to the network once every argument is read.
     std::optional<PartRange> c1Pf;
     std::optional<PartRange> c2Pf;
+    std::size_t capacitorRanges = 0;  // as many as given, which the network must take
     std::optional<PartRange> lUh;
     std::optional<double> coilQ;
     std::optional<double> capacitorQ;

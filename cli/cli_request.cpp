@@ -16,51 +16,19 @@
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
 #include "cli/option_table.h"
+#include "problems/problem.h"
 
 namespace levy::cli {
 namespace {
 
 constexpr std::string_view kVersionText = "levyline-cli " LEVYLINE_VERSION "\n";
 
-// The length of the UTF-8 sequence that the text begins with, 0 if it begins with none.
-std::size_t Utf8SequenceLength(std::string_view text) {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        return 1;
-    }
-    // The range the second byte must fall in, by lead byte, so that no sequence is overlong,
-    // a surrogate or beyond U+10FFFF.
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    if (length == 0 || text.size() < length || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
 // The parts given, into the network chosen; a network's option with the box is refused,
 // and so is an L's range that does not start at 0.
 void ApplyNetworkParts(Reading& reading) {
     TunerChoice& network = reading.request.network;
-    const bool given = reading.c1Pf || reading.lUh || reading.coilQ || reading.capacitorQ;
+    const bool given =
+        reading.capacitorRanges > 0 || reading.lUh || reading.coilQ || reading.capacitorQ;
     if (network.kind == TunerKind::Box) {
         if (given) {
             throw UsageError(
@@ -68,6 +36,15 @@ void ApplyNetworkParts(Reading& reading) {
                 "réseau (--coupleur t ou --coupleur l)");
         }
         return;
+    }
+    const std::size_t mostRanges = network.kind == TunerKind::L ? 1 : 2;
+    if (reading.capacitorRanges > mostRanges) {
+        throw UsageError(ProblemClause({network.kind == TunerKind::L
+                                            ? Issue::LNetworkTakesOneCapacitorRange
+                                            : Issue::TNetworkTakesAtMostTwoCapacitorRanges,
+                                        Quantity::None,
+                                        {},
+                                        {reading.capacitorRanges}}));
     }
     if (network.kind == TunerKind::L) {
         if ((reading.c1Pf && (reading.c1Pf->min != 0.0 || !(*reading.c1Pf == *reading.c2Pf))) ||
@@ -263,22 +240,7 @@ void RejectOtherModelsOptions(const Reading& reading) {
 }  // namespace
 
 std::string ShownArgument(std::string_view argument) {
-    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-    std::string shown;
-    while (!argument.empty()) {
-        const std::size_t length = Utf8SequenceLength(argument);
-        if (length > 0) {
-            shown += argument.substr(0, length);
-            argument.remove_prefix(length);
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(argument.front());
-        shown += "\\x";
-        shown += kHexDigits[byte / 16];
-        shown += kHexDigits[byte % 16];
-        argument.remove_prefix(1);
-    }
-    return shown;
+    return ShownText(argument);
 }
 
 std::string Quoted(std::string_view text) {

@@ -33,7 +33,8 @@ public:
 };
 
 // An argument as a message shows it: as typed, but each byte that is not part of a UTF-8
-// character written as \xHH, so that no message is itself invalid text.
+// character, and each control character such as ESC, written as \xHH, so that no message is
+// itself invalid text nor a command to the terminal (ShownText).
 std::string ShownArgument(std::string_view argument);
 
 // Every option the parser takes, in the order of its table: what the help, the manual page

@@ -284,6 +284,12 @@ std::optional<PartRange> ReadPartRange(std::string_view text) {
 
 // One range for both capacitors, or C1's and C2's separated by a comma.
 void SetCapacitors(Reading& reading, const std::string& text) {
+    // Counted by their colons, a comma being a decimal one too; the network says how many it
+    // takes once it is known.
+    reading.capacitorRanges = static_cast<std::size_t>(std::count(text.begin(), text.end(), ':'));
+    if (reading.capacitorRanges > 2) {
+        return;
+    }
     const std::string_view whole(text);
     const std::size_t comma = whole.find(',');
     const auto c1 = ReadPartRange(whole.substr(0, comma));

@@ -23,10 +23,25 @@ bool IsFinite(double value) {
 }
 
 void CheckLineFactor(double factor) {
-    if (!(IsFinite(factor) && factor >= kSlowestLineVelocityFactor && factor <= 1.0)) {
+    if (!(IsFinite(factor) && factor >= kSlowestLineVelocityFactor &&
+          factor <= kFastestLineVelocityFactor)) {
         throw ChoiceError({Issue::LineFactorOutOfSpan,
                            Quantity::None,
-                           {kSlowestLineVelocityFactor, 1.0, factor}});
+                           {kSlowestLineVelocityFactor, kFastestLineVelocityFactor, factor}});
+    }
+}
+
+// Both ends of the spread are swept as lines of their own, so they keep to the factor's own
+// span; by a hair's breadth, so that 0.3 ± 0.2, whose difference is 0.09999999999999998 in a
+// double, stays at its bound as typed.
+void CheckLineFactorSpread(double factor, double spread) {
+    constexpr double kHair = 1e-12;
+    if (factor - spread < kSlowestLineVelocityFactor - kHair ||
+        factor + spread > kFastestLineVelocityFactor + kHair) {
+        throw ChoiceError({Issue::LineFactorSpreadOutOfSpan,
+                           Quantity::None,
+                           {factor, spread, factor - spread, factor + spread,
+                            kSlowestLineVelocityFactor, kFastestLineVelocityFactor}});
     }
 }
 
@@ -442,6 +457,7 @@ Doublet DoubletOf(const FullModelRequest& request) {
 void CheckFullModel(const FullModelRequest& request) {
     CheckLineFactor(request.inputs.lineVelocityFactor);
     CheckUncertainty(request.inputs, {0.0, request.lineFactorUncertainty});
+    CheckLineFactorSpread(request.inputs.lineVelocityFactor, request.lineFactorUncertainty);
     CheckLine(request.line);
     CheckTuner(request.tuner);
     CheckNetwork(request.network);

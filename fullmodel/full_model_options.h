@@ -20,6 +20,7 @@ inline constexpr double kLargestWireDiameterMm = 100.0;
 // Far below any real line (solid polyethylene coax, the slowest common one, is at 0.66):
 // slower, the line's constants leave the range of a double.
 inline constexpr double kSlowestLineVelocityFactor = 0.1;
+inline constexpr double kFastestLineVelocityFactor = 1.0;
 inline constexpr double kDefaultHeight = 10.0;  // m
 inline constexpr double kLowestLineImpedance = 10.0;
 inline constexpr double kHighestLineImpedance = 2000.0;

@@ -190,6 +190,11 @@ enum class Issue : std::uint8_t {
     SweepStepNotAboveZero,
     SweepStepTooLong,
     SweepTooManyArms,
+    // The line's factor with its spread, the networks' capacitor ranges, the engine's output.
+    LineFactorSpreadOutOfSpan,
+    LNetworkTakesOneCapacitorRange,
+    TNetworkTakesAtMostTwoCapacitorRanges,
+    EngineOutputTooLarge,
 };
 
 // What a fault is about, where its wording names it.
@@ -226,9 +231,16 @@ struct Problem {
     std::vector<double> numbers;        // measured values and the limits of their rule
     std::vector<std::uint64_t> counts;  // what is counted whole
     std::vector<std::string> texts;     // quoted as they are: a plan's title, a file name
+    // The engine that ran, by its file name, for an engine's fault; empty says nec2c.
+    std::string program;
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };
+
+// A text from outside (the engine's words, a program's name) as a message may show it: whole
+// UTF-8 characters as they are, each control character (ESC too) and each byte of no character
+// written \xHH, so that nothing reaches a terminal that it would take as a command.
+std::string ShownText(std::string_view text);
 
 // As the command line embeds it: lower case first, decimal point, no full stop.
 std::string ProblemClause(const Problem& problem);

@@ -4,7 +4,8 @@
 // have always quoted so), {k} the next number in its fewest digits, {c} the next count, {p} an s
 // after a count above 1, {M} the next count in millions, {x} the next count as two hex digits, {q}
 // the next quoted text, {s} the next text that names a frequency (its decimals take the comma in a
-// sentence), {w} the next text worded elsewhere, {f} the quantity's name, {g} the same after "de"
+// sentence), {w} the next text worded elsewhere, {e} the engine's program by its file name
+// (nec2c when the problem names none), {f} the quantity's name, {g} the same after "de"
 // and {u} its unit. A fault in a file is preceded by its place: the file's name (its first text)
 // and the line (its first count), the line left out when it is 0.
 #include <cstddef>
@@ -253,50 +254,50 @@ std::string_view Words(Issue issue) {
         case Issue::EngineMissingAsTold:
             return "{w}";
         case Issue::EngineNotFound:
-            return "nec2c est introuvable : « {q} » n'existe pas";
+            return "{e} est introuvable : « {q} » n'existe pas";
         case Issue::EngineNotExecutable:
-            return "nec2c ne peut pas être lancé : « {q} » n'est pas exécutable";
+            return "{e} ne peut pas être lancé : « {q} » n'est pas exécutable";
         case Issue::EngineNotLaunched:
-            return "nec2c n'a pas pu être lancé (erreur système {n})";
+            return "{e} n'a pas pu être lancé (erreur système {n})";
         case Issue::EngineVanished:
-            return "nec2c a disparu sans donner son code de retour pour {s}";
+            return "{e} a disparu sans donner son code de retour pour {s}";
         case Issue::EngineOverran:
-            return "nec2c n'a pas fini en {n} s pour {s} : calcul abandonné";
+            return "{e} n'a pas fini en {n} s pour {s} : calcul abandonné";
         case Issue::EngineSignalled:
-            return "nec2c s'est arrêté sur le signal {n} pour {s}";
+            return "{e} s'est arrêté sur le signal {n} pour {s}";
         case Issue::EngineOutputNotWritten:
-            return "disque plein : nec2c n'a pas pu écrire toute sa sortie pour {s} dans {q}";
+            return "disque plein : {e} n'a pas pu écrire toute sa sortie pour {s} dans {q}";
         case Issue::EngineFailedOnAFullDisk:
-            return "disque plein : nec2c a échoué pour {s} (code {n}) dans {q}";
+            return "disque plein : {e} a échoué pour {s} (code {n}) dans {q}";
         case Issue::EngineFailed:
-            return "nec2c a échoué pour {s} (code {n})";
+            return "{e} a échoué pour {s} (code {n})";
         case Issue::EngineFailedSaying:
-            return "nec2c a échoué pour {s} (code {n}) : {q}";
+            return "{e} a échoué pour {s} (code {n}) : {q}";
         case Issue::FolderNotMadeOnAFullDisk:
-            return "disque plein : impossible de créer un dossier pour nec2c dans {q}";
+            return "disque plein : impossible de créer un dossier pour {e} dans {q}";
         case Issue::FolderNotMade:
-            return "impossible de créer un dossier temporaire pour nec2c dans {q}";
+            return "impossible de créer un dossier temporaire pour {e} dans {q}";
         case Issue::DeckNotWrittenOnAFullDisk:
-            return "disque plein : impossible d'écrire les données de nec2c dans {q}";
+            return "disque plein : impossible d'écrire les données de {e} dans {q}";
         case Issue::DeckNotWritten:
-            return "impossible d'écrire les données de nec2c dans {q}";
+            return "impossible d'écrire les données de {e} dans {q}";
         case Issue::EngineRowCount:
-            return "nec2c a donné {c} ligne{p} d'impédance d'entrée au lieu d'une pour {n} kHz";
+            return "{e} a donné {c} ligne{p} d'impédance d'entrée au lieu d'une pour {n} kHz";
         case Issue::EngineRowIncomplete:
-            return "nec2c a donné une ligne d'impédance d'entrée incomplète pour {n} kHz";
+            return "{e} a donné une ligne d'impédance d'entrée incomplète pour {n} kHz";
         case Issue::EngineImpedanceUnreadable:
-            return "nec2c a donné une impédance illisible pour {n} kHz : « {q} {q} »";
+            return "{e} a donné une impédance illisible pour {n} kHz : « {q} {q} »";
         case Issue::EngineImpedanceNotFinite:
-            return "nec2c a donné une impédance qui n'est pas un nombre fini pour {n} kHz";
+            return "{e} a donné une impédance qui n'est pas un nombre fini pour {n} kHz";
         case Issue::EngineResistanceNotPositive:
-            return "nec2c a donné une résistance négative ou nulle pour {n} kHz : le modèle de "
+            return "{e} a donné une résistance négative ou nulle pour {n} kHz : le modèle de "
                    "l'antenne n'est pas physique";
         case Issue::EngineImpedanceCount:
-            return "nec2c a donné {c} impédance{p} d'entrée pour {c} fréquence{p}";
+            return "{e} a donné {c} impédance{p} d'entrée pour {c} fréquence{p}";
         case Issue::EngineOutputCut:
-            return "nec2c a donné une sortie coupée avant sa dernière ligne (« {q} »)";
+            return "{e} a donné une sortie coupée avant sa dernière ligne (« {q} »)";
         case Issue::EngineOutputCutAt:
-            return "nec2c a donné une sortie coupée avant sa dernière ligne (« {q} ») pour {n} kHz";
+            return "{e} a donné une sortie coupée avant sa dernière ligne (« {q} ») pour {n} kHz";
         case Issue::UnexpectedFailure:
             return "{w}";
         case Issue::WriteAValue:
@@ -377,6 +378,19 @@ std::string_view Words(Issue issue) {
             return "le PAS fait {n} m au plus";
         case Issue::SweepTooManyArms:
             return "{c} bras au plus";
+        case Issue::LineFactorSpreadOutOfSpan:
+            return "le coefficient de vélocité de la ligne et son écart ({n} ± {n} : de {n} à {n}) "
+                   "doivent rester de {n} à {n} dans les modèles complet et mesuré";
+        case Issue::LNetworkTakesOneCapacitorRange:
+            return "le réseau en L n'a qu'un condensateur : --condensateurs prend une seule plage "
+                   "0:MAX, pas {c}";
+        case Issue::TNetworkTakesAtMostTwoCapacitorRanges:
+            return "le réseau en T a deux condensateurs : --condensateurs prend une plage pour les "
+                   "deux ou deux plages (C1 puis C2), pas {c}";
+        case Issue::EngineOutputTooLarge:
+            return "{e} a donné pour {s} une sortie de plus de {c} Mio, bien au-delà de ce "
+                   "qu'écrit "
+                   "un calcul de l'antenne : elle n'est pas lue";
     }
     return {};
 }
@@ -455,6 +469,10 @@ public:
             case 'q':
             case 'w':
                 text += NextText();
+                return;
+            case 'e':
+                text += problem_.program.empty() ? std::string_view("nec2c")
+                                                 : std::string_view(problem_.program);
                 return;
             case 's':
                 text += Decimal(std::string(NextText()));
@@ -564,7 +582,7 @@ std::string ProblemSentence(const Problem& problem) {
     std::string text = Filled(problem, true);
     // A program's name, or a text as its author wrote it, keeps its case.
     const std::string words = Template(problem);
-    if (!words.starts_with("nec2c") && !words.starts_with("{q}")) {
+    if (!words.starts_with("nec2c") && !words.starts_with("{q}") && !words.starts_with("{e}")) {
         Capitalise(text);
     }
     if (!text.ends_with('.')) {

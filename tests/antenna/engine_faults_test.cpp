@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's process under faults, with stand-ins: a wrapper whose children must die with
-// it, an output cut by a full disk, the engine's own reason on its standard error, engines
+// it, an output cut by a full disk, the engine's own reason on its standard error, its words
+// escaped, its output read no further than a bound and its name in every message, engines
 // of overlapping calculations held to the processors; where the engine is looked for; and
 // a band's impedance that the other bands chosen do not move.
 #include <gtest/gtest.h>
@@ -117,12 +118,12 @@ TEST_F(EngineFaults, ACutOutputIsRefused) {
     };
     const Case cases[] = {
         {whole.substr(0, reactance + 2),  // "-5.0" for a true -576.52, as a hostile test saw
-         "nec2c a donné une ligne d'impédance d'entrée incomplète pour 14000 kHz"},
+         "cut.sh a donné une ligne d'impédance d'entrée incomplète pour 14000 kHz"},
         {whole.substr(0, secondBlock),
-         "nec2c a donné une sortie coupée avant sa dernière ligne (« TOTAL RUN TIME: ») pour "
+         "cut.sh a donné une sortie coupée avant sa dernière ligne (« TOTAL RUN TIME: ») pour "
          "14000 kHz"},
         {whole.substr(0, secondBlock) + trailer.substr(0, trailer.size() - 5),
-         "nec2c a donné une sortie coupée avant sa dernière ligne (« TOTAL RUN TIME: ») pour "
+         "cut.sh a donné une sortie coupée avant sa dernière ligne (« TOTAL RUN TIME: ») pour "
          "14000 kHz"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -168,8 +169,79 @@ TEST_F(EngineFaults, TheEnginesStandardErrorIsTheReasonGiven) {
                "echo '  DATA CARD No:   5 XQ   0     0     0     0  0.00000E+00' > \"$4\"\n"
                "echo 'nec2c: A memory allocation request has failed - aborting' >&2\nexit 252");
     EXPECT_EQ(SolveFailure({starved}),
-              "nec2c a échoué pour 14000 kHz (code 252) : nec2c: A memory allocation request "
+              "starved.sh a échoué pour 14000 kHz (code 252) : nec2c: A memory allocation request "
               "has failed - aborting");
+}
+
+// What the engine says is shown, never obeyed: its control characters (a terminal's escape
+// sequences, C1's CSI) and its bytes of no character are written \xHH, its French stays.
+TEST_F(EngineFaults, TheEnginesWordsAreShownEscaped) {
+    const fs::path unreadable = scripts_ / "unreadable.out";
+    std::string output = Fixture("doublet_two_frequencies.out");
+    output.replace(output.find("6.5052E+01"), 10, "\x1b[8m6.5052E+01");
+    std::ofstream(unreadable, std::ios::binary) << output;
+    struct Case {
+        std::string body;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"printf 'arr\\303\\252t \\033[2J\\033]0;titre\\007 fin\\n' >&2; exit 1",
+         "words.sh a échoué pour 14000 kHz (code 1) : arrêt \\x1B[2J\\x1B]0;titre\\x07 fin"},
+        // Its output's last line, when its standard error is silent.
+        {"printf 'FIN \\033[31mROUGE\\n' > \"$4\"; exit 2",
+         "words.sh a échoué pour 14000 kHz (code 2) : FIN \\x1B[31mROUGE"},
+        {"printf '\\302\\23331m \\377 \\302\\240fin\\n' >&2; exit 3",
+         "words.sh a échoué pour 14000 kHz (code 3) : \\xC2\\x9B31m \\xFF \xc2\xa0"
+         "fin"},
+        {"cp '" + unreadable.string() + "' \"$4\"",
+         "words.sh a donné une impédance illisible pour 14000 kHz : « \\x1B[8m6.5052E+01 "
+         "-6.4783E+01 »"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SolveFailure({Script("words.sh", c.body)}), c.message);
+    }
+}
+
+// An output far beyond any deck's is refused by its size, unread: a sparse 3 GiB file, and
+// /dev/zero behind a link, which has neither size nor end. A standard error as large gives
+// its last line all the same, read from its end.
+TEST_F(EngineFaults, WhatTheEngineWritesIsReadNoFurtherThanItsBound) {
+    const std::string refused =
+        " a donné pour 14000 kHz une sortie de plus de 16 Mio, bien au-delà de ce qu'écrit un "
+        "calcul de l'antenne : elle n'est pas lue";
+    EXPECT_EQ(SolveFailure({Script("huge.sh", "truncate -s 3G \"$4\"")}), "huge.sh" + refused);
+    EXPECT_EQ(SolveFailure({Script("zero.sh", "ln -s /dev/zero \"$4\"")}), "zero.sh" + refused);
+    EXPECT_EQ(SolveFailure({Script("talker.sh",
+                                   "truncate -s 3G /dev/stderr\n"
+                                   "printf '\\nplus de mémoire\\n' >> /dev/stderr\nexit 1")}),
+              "talker.sh a échoué pour 14000 kHz (code 1) : plus de mémoire");
+}
+
+// The project's own engine, found where the package puts it, is named as it is in every
+// message: "levyline-nec2c", not "nec2c".
+TEST_F(EngineFaults, EachMessageNamesTheProgramThatRan) {
+    const fs::path folder = scripts_ / "lib" / "levyline";
+    fs::create_directories(folder);
+    const std::string whole = Fixture("doublet_two_frequencies.out");
+    const fs::path cut = scripts_ / "cut.out";
+    std::ofstream(cut, std::ios::binary)
+        << whole.substr(0, whole.find("ANTENNA INPUT PARAMETERS", whole.find("ANTENNA INPUT") + 1));
+    struct Case {
+        std::string body;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"cp '" + cut.string() + "' \"$4\"",
+         "levyline-nec2c a donné une sortie coupée avant sa dernière ligne (« TOTAL RUN TIME: ») "
+         "pour 14000 kHz"},
+        {": > \"$4\"", "levyline-nec2c a donné 0 impédance d'entrée pour 1 fréquence"},
+        {"exit 4", "levyline-nec2c a échoué pour 14000 kHz (code 4)"},
+        {"kill -TERM $$", "levyline-nec2c s'est arrêté sur le signal 15 pour 14000 kHz"},
+    };
+    for (const Case& c : cases) {
+        Script("lib/levyline/levyline-nec2c", c.body);
+        EXPECT_EQ(SolveFailure(EngineFor(nullptr, scripts_ / "bin" / "levyline")), c.message);
+    }
 }
 
 // One run at a time, each counts the outputs in the folder before writing its own: those

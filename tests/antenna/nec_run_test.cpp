@@ -88,17 +88,18 @@ TEST_F(NecRun, EachFailureOfTheProgramIsAFrenchMessage) {
     };
     const Case cases[] = {
         {Script("below.sh", "cp '" + kFixtures + "/wire_below_ground.out' \"$4\"; exit 255"),
-         "nec2c a échoué pour 7100 kHz (code 255) : GEOMETRY DATA ERROR -- SEGMENT 1 EXTENDS "
+         "below.sh a échoué pour 7100 kHz (code 255) : GEOMETRY DATA ERROR -- SEGMENT 1 EXTENDS "
          "BELOW GROUND"},
         {Script("stderr.sh", "echo 'nec2c: f0.nec: No such file' >&2; exit 1"),
-         "nec2c a échoué pour 7100 kHz (code 1) : nec2c: f0.nec: No such file"},
-        {Script("crash.sh", "kill -SEGV $$"), "nec2c s'est arrêté sur le signal 11 pour 7100 kHz"},
-        {Script("mute.sh", "exit 3"), "nec2c a échoué pour 7100 kHz (code 3)"},
-        {Script("plain.txt", "exit 0", false), "nec2c ne peut pas être lancé : « " +
+         "stderr.sh a échoué pour 7100 kHz (code 1) : nec2c: f0.nec: No such file"},
+        {Script("crash.sh", "kill -SEGV $$"),
+         "crash.sh s'est arrêté sur le signal 11 pour 7100 kHz"},
+        {Script("mute.sh", "exit 3"), "mute.sh a échoué pour 7100 kHz (code 3)"},
+        {Script("plain.txt", "exit 0", false), "plain.txt ne peut pas être lancé : « " +
                                                    (scripts_ / "plain.txt").string() +
                                                    " » n'est pas exécutable"},
         {(scripts_ / "absent").string(),
-         "nec2c est introuvable : « " + (scripts_ / "absent").string() + " » n'existe pas"},
+         "absent est introuvable : « " + (scripts_ / "absent").string() + " » n'existe pas"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FailureOf({c.program}), c.message);
@@ -119,7 +120,8 @@ TEST_F(NecRun, ARunBeyondItsTimeIsKilled) {
     const std::string sleeper =
         Script("sleep.sh", "echo $$ > '" + PidFile().string() + "'\nexec sleep 30");
     NecProgram program{sleeper, std::chrono::milliseconds(300), 0};
-    EXPECT_EQ(FailureOf(program), "nec2c n'a pas fini en 0.3 s pour 7100 kHz : calcul abandonné");
+    EXPECT_EQ(FailureOf(program),
+              "sleep.sh n'a pas fini en 0.3 s pour 7100 kHz : calcul abandonné");
     ExpectGone(PidFile());
 }
 

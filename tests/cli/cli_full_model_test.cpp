@@ -289,6 +289,45 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{Full({"--diametre-fil", "0.0499"}),
                 "diamètre du fil incorrect : « 0.0499 » (un nombre de mm, de 0.05 à 100)"}));
 
+// Both ends of the line's spread are lines of their own, and an L has one capacitor.
+INSTANTIATE_TEST_SUITE_P(
+    SpreadsAndRanges, CliFullModelRefusal,
+    testing::Values(
+        Refusal{Full({"--ecart-coef-ligne", "0.5"}),
+                "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.5 : de 0.42 à 1.42) "
+                "doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
+        Refusal{Full({"--bande", "7100", "--ecart-coef-ligne", "0,919"}),
+                "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.919 : de 0.001 à "
+                "1.839) doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
+        Refusal{Full({"--coef-ligne", "0.15", "--ecart-coef-ligne", "0.06"}),
+                "le coefficient de vélocité de la ligne et son écart (0.15 ± 0.06 : de 0.09 à "
+                "0.21) doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
+        Refusal{Full({"--coupleur", "l", "--condensateurs", "0:1300,0:1300"}),
+                "le réseau en L n'a qu'un condensateur : --condensateurs prend une seule plage "
+                "0:MAX, pas 2"},
+        Refusal{Full({"--condensateurs", "0:1300,0:200", "--coupleur", "l"}),
+                "le réseau en L n'a qu'un condensateur : --condensateurs prend une seule plage "
+                "0:MAX, pas 2"},
+        Refusal{Full({"--coupleur", "t", "--condensateurs", "20:250,20:250,20:250"}),
+                "le réseau en T a deux condensateurs : --condensateurs prend une plage pour les "
+                "deux ou deux plages (C1 puis C2), pas 3"},
+        Refusal{Full({"--condensateurs", "20:250,20:250,5:6", "--coupleur", "l"}),
+                "le réseau en L n'a qu'un condensateur : --condensateurs prend une seule plage "
+                "0:MAX, pas 3"}));
+
+// At the factor's bounds, by the ranges each network takes.
+TEST(CliFullModel, SpreadsAtTheFactorsBoundsAndTheRangesEachNetworkTakes) {
+    for (const Args& args : {Args{"--ecart-coef-ligne", "0.08"},
+                             Args{"--coef-ligne", "0.3", "--ecart-coef-ligne", "0.2"},
+                             Args{"--coef-ligne", "0.55", "--ecart-coef-ligne", "0.45"},
+                             Args{"--coupleur", "l", "--condensateurs", "0:1300"},
+                             Args{"--coupleur", "t", "--condensateurs", "20:250"},
+                             Args{"--coupleur", "t", "--condensateurs", "20:250,10:300"}}) {
+        const ProcessResult result = Cli(Full(args));
+        EXPECT_EQ(result.status, 0) << args.back() << ": " << result.err;
+    }
+}
+
 // A lossless line loses exactly nothing: no "-0.00" in the CSV, and no margin below 1 in a
 // range, which would make its band the weakest.
 TEST(CliFullModel, ALosslessLineLosesNothingAndEveryMarginIsAtLeastOne) {

@@ -157,6 +157,11 @@ TEST_F(CliMeasuredModel, EveryBadFileAndChoiceIsAUsageErrorNamingIt) {
          {"--hauteur", "12"},
          "--hauteur ne vaut pas pour le modèle mesuré : avec --modele mesure, le fichier de "
          "mesure tient lieu d'antenne"},
+        {"a spread taking the line's factor beyond 1",
+         good,
+         {"--bande", "3650", "--ecart-coef-ligne", "0.1"},
+         "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.1 : de 0.82 à 1.02) "
+         "doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
         {"the arm",
          good,
          {"--bras", "12"},

@@ -172,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--format", "\xe9t\xc3\xa9"},
                 "format inconnu : « \\xE9té » (rapport, csv ou json)"},
         Refusal{{"--\xff"}, "option inconnue : --\\xFF"},
-        Refusal{{"--", "\xc0\x80"}, "argument inattendu : \\xC0\\x80"}));
+        Refusal{{"--", "\xc0\x80"}, "argument inattendu : \\xC0\\x80"},
+        // A terminal's commands are shown, not obeyed.
+        Refusal{{"--format", "\x1b]0;titre\x07"},
+                "format inconnu : « \\x1B]0;titre\\x07 » (rapport, csv ou json)"},
+        Refusal{{"\x1b[2Jeffacé"}, "argument inattendu : \\x1B[2Jeffacé"}));
 
 // Below the smallest normal double, a value still reads, to within what a double holds.
 TEST(CliRobustness, ASubnormalUncertaintyIsRead) {

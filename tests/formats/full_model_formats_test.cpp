@@ -60,7 +60,9 @@ Case RandomCase(std::mt19937& random) {
         choice.wholeBandOf = BandPlan::France;
     }
     request.columns = ChooseColumns(choice);
-    request.lineFactorUncertainty = chance(0.3) ? 0.02 : 0.0;
+    // A spread keeps the line's factor within 0.1 to 1 at both its ends.
+    const bool spread = chance(0.3) && request.inputs.lineVelocityFactor + 0.02 <= 1.0;
+    request.lineFactorUncertainty = spread ? 0.02 : 0.0;
     request.line = {LineKind::Ladder, std::nullopt,
                     chance(0.3) ? std::optional(0.0) : std::optional(uniform(0.1, 20.0))};
     request.balun = chance(0.5) ? Balun::OneToOne : Balun::FourToOne;

@@ -181,6 +181,15 @@ TEST(FullModel, RefusesValuesOutOfTheirRange) {
         {[](FullModelRequest& r) { r.lineFactorUncertainty = 0.92; },
          "l'écart du coefficient de la ligne (0.92) doit être positif et inférieur au "
          "coefficient (0.92)"},
+        {[](FullModelRequest& r) { r.lineFactorUncertainty = 0.5; },
+         "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.5 : de 0.42 à 1.42) "
+         "doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
+        {[](FullModelRequest& r) {
+             r.inputs.lineVelocityFactor = 0.15;
+             r.lineFactorUncertainty = 0.06;
+         },
+         "le coefficient de vélocité de la ligne et son écart (0.15 ± 0.06 : de 0.09 à 0.21) "
+         "doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
         {[](FullModelRequest& r) { r.line.impedance = 5.0; },
          "l'impédance de la ligne doit être de 10 à 2000 Ω (5 Ω)"},
         {[](FullModelRequest& r) { r.line.lossAt10Mhz = -1.0; },

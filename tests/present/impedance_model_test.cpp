@@ -516,6 +516,36 @@ TEST(ImpedanceResult, TheCoresRefusalsBecomeFrenchSentences) {
     EXPECT_EQ(refused.error, "L'impédance de la ligne doit être de 10 à 2000 Ω (5000 Ω).");
 }
 
+// The Courbes options' spread of the line's factor, which the simple model's tabs take
+// whole, keeps the tab's line within the factor's own span at both ends.
+TEST(ImpedanceResult, TheLinesSpreadKeepsItsFactorWithinItsSpan) {
+    struct Case {
+        const char* factor;
+        double spread;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0,92", 0.5,
+         "Le coefficient de vélocité de la ligne et son écart (0,92 ± 0,5 : de 0,42 à 1,42) "
+         "doivent rester de 0,1 à 1 dans les modèles complet et mesuré."},
+        {"0,92", 0.919,
+         "Le coefficient de vélocité de la ligne et son écart (0,92 ± 0,919 : de 0,001 à 1,839) "
+         "doivent rester de 0,1 à 1 dans les modèles complet et mesuré."},
+        {"0,92", 0.08, ""},
+        {"0,3", 0.2, ""},
+    };
+    for (const Case& c : cases) {
+        MainInputs inputs = Inputs({k7100});
+        inputs.texts.lineVelocityFactor = c.factor;
+        CourbesOptions courbes;
+        courbes.uncertainty = {0.0, c.spread};
+        const ImpedanceResult result =
+            ComputeImpedance(RequestOf(inputs, LosslessLine(450.0), courbes), Loads({{50.0, 0.0}}));
+        EXPECT_EQ(result.error, c.error) << c.factor << " ± " << c.spread;
+        EXPECT_EQ(result.analysis != nullptr, *c.error == '\0');
+    }
+}
+
 // 40 m of a line losing 20 dB per 100 m: the length recommended, 20 m, loses more than
 // 3 dB, which the recommendation tells on a line of its own; a lossless line never does.
 TEST(ImpedanceResult, ARecommendedLengthLosingMoreThan3DbCarriesAWarning) {

@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "problems/problem.h"
 
@@ -93,11 +94,28 @@ TEST(ProblemWording, ClauseForTheCommandLineSentenceForTheScreens) {
          "du coefficient (0.3 pour -0.3)",
          "L'écart du coefficient de la ligne (0,5) doit être positif et inférieur à la grandeur "
          "du coefficient (0,3 pour -0,3)."},
+        {"a factor, its spread and the factor's span",
+         {Issue::LineFactorSpreadOutOfSpan, Quantity::None, {0.92, 0.5, 0.42, 1.42, 0.1, 1.0}},
+         "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.5 : de 0.42 à 1.42) "
+         "doivent rester de 0.1 à 1 dans les modèles complet et mesuré",
+         "Le coefficient de vélocité de la ligne et son écart (0,92 ± 0,5 : de 0,42 à 1,42) "
+         "doivent rester de 0,1 à 1 dans les modèles complet et mesuré."},
+        {"a count of ranges",
+         {Issue::LNetworkTakesOneCapacitorRange, Quantity::None, {}, {2}},
+         "le réseau en L n'a qu'un condensateur : --condensateurs prend une seule plage 0:MAX, "
+         "pas 2",
+         "Le réseau en L n'a qu'un condensateur : --condensateurs prend une seule plage 0:MAX, "
+         "pas 2."},
     };
     for (const Wording& c : cases) {
         EXPECT_EQ(ProblemClause(c.problem), c.clause) << c.name;
         EXPECT_EQ(ProblemSentence(c.problem), c.sentence) << c.name;
     }
+}
+
+Problem RunBy(Problem problem, std::string program) {
+    problem.program = std::move(program);
+    return problem;
 }
 
 TEST(ProblemWording, TheEnginesWordsAndWhatItWroteKeptApart) {
@@ -122,6 +140,18 @@ TEST(ProblemWording, TheEnginesWordsAndWhatItWroteKeptApart) {
          {Issue::EngineOverran, Quantity::None, {2.5}, {}, {"7000-7200 kHz"}},
          "nec2c n'a pas fini en 2.5 s pour 7000-7200 kHz : calcul abandonné",
          "nec2c n'a pas fini en 2,5 s pour 7000-7200 kHz : calcul abandonné."},
+        {"the program that ran, by its name, which keeps its case",
+         RunBy({Issue::EngineOutputTooLarge, Quantity::None, {}, {16}, {"7100.5 kHz"}},
+               "levyline-nec2c"),
+         "levyline-nec2c a donné pour 7100.5 kHz une sortie de plus de 16 Mio, bien au-delà de ce "
+         "qu'écrit un calcul de l'antenne : elle n'est pas lue",
+         "levyline-nec2c a donné pour 7100,5 kHz une sortie de plus de 16 Mio, bien au-delà de ce "
+         "qu'écrit un calcul de l'antenne : elle n'est pas lue."},
+        {"the program that ran, inside the words",
+         RunBy({Issue::FolderNotMadeOnAFullDisk, Quantity::None, {}, {}, {"/tmp"}},
+               "levyline-nec2c"),
+         "disque plein : impossible de créer un dossier pour levyline-nec2c dans /tmp",
+         "Disque plein : impossible de créer un dossier pour levyline-nec2c dans /tmp."},
         {"a message worded elsewhere",
          {Issue::UnexpectedFailure, Quantity::None, {}, {}, {"vector::reserve 1.5"}},
          "vector::reserve 1.5",
@@ -130,6 +160,25 @@ TEST(ProblemWording, TheEnginesWordsAndWhatItWroteKeptApart) {
     for (const Wording& c : cases) {
         EXPECT_EQ(ProblemClause(c.problem), c.clause) << c.name;
         EXPECT_EQ(ProblemSentence(c.problem), c.sentence) << c.name;
+    }
+}
+
+// What comes from outside reaches a terminal as text, never as its commands: whole UTF-8
+// characters kept, French and a no-break space too; control characters and bytes of no
+// character written \xHH.
+TEST(ShownText, WritesControlsAndStrayBytesVisibly) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"arrêt à 7,5 Ω \xc2\xa0€", "arrêt à 7,5 Ω \xc2\xa0€"},
+        {"\x1b[2J\x1b]0;titre\x07", "\\x1B[2J\\x1B]0;titre\\x07"},
+        {"a\tb\rc\nd", "a\\x09b\\x0Dc\\x0Ad"},
+        {std::string("\x00\x7f", 2), "\\x00\\x7F"},
+        {"\xc2\x9b"
+         "31m",
+         "\\xC2\\x9B31m"},  // C1's CSI
+        {"\xff\xe2\x82", "\\xFF\\xE2\\x82"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(ShownText(text), shown) << shown;
     }
 }
 

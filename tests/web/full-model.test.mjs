@@ -120,6 +120,20 @@ test('the page\'s full model refuses what the command line refuses, in the tab\'
   }
 });
 
+// Both ends of the line's spread are lines of their own: each keeps to the factor's span, on
+// the page as on the command line, before any deck is made.
+test('the page refuses a spread that takes the line\'s factor beyond 0.1 to 1', async () => {
+  const cases = [
+    [{ ...base, ecartLigne: '0,5' }, '0,92 ± 0,5 : de 0,42 à 1,42'],
+    [{ ...base, coefLigne: '0.15', ecartLigne: '0,06' }, '0,15 ± 0,06 : de 0,09 à 0,21'],
+  ];
+  for (const [c, shown] of cases) {
+    assert.equal(runNative(argumentsOf(c, 'json')).status, 2, shown);
+    assert.equal((await pageResult(c)).erreur, `Le coefficient de vélocité de la ligne et son écart (${shown}) doivent rester de 0,1 à 1 dans les modèles complet et mesuré.`);
+  }
+  assert.equal((await pageResult({ ...base, coefLigne: '0.3', ecartLigne: '0,2' })).erreur, undefined);
+});
+
 test('the page\'s full model writes what levyline-cli writes, on random cases', async () => {
   const seed = Number(process.env.LEVYLINE_SEED ?? 26);
   const random = new RandomSource(seed);
