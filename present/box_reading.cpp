@@ -22,6 +22,8 @@ bool StartsACharacter(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
 }
 
+}  // namespace
+
 std::string InGuillemets(std::string_view text) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -31,8 +33,6 @@ std::string InGuillemets(std::string_view text) {
     }
     return "« " + std::string(text) + " »";
 }
-
-}  // namespace
 
 std::optional<Problem> PartlyReadBoxText(std::string_view typed, Quoting quoted) {
     const std::optional<BoxTextReading> reading = ReadingOf(typed);

@@ -17,6 +17,9 @@ using Quoting = std::string (*)(std::string_view text);
 // and none for a number too large, which the calculation tells itself.
 std::optional<Problem> PartlyReadBoxText(std::string_view typed, Quoting quoted);
 
+// A text within guillemets as a screen quotes it: its first 40 characters, then "…".
+std::string InGuillemets(std::string_view text);
+
 // The same for a screen: the sentence, and the short hint beside the box ("Lu comme 67.").
 struct BoxReadingNote {
     std::string sentence;

@@ -10,4 +10,4 @@ cd "$(dirname "$0")/.."
 tools/build-web.sh
 cmake --build --preset default --target levyline-cli levyline-nec2c
 node --test tests/web/core.test.mjs tests/web/engine.test.mjs tests/web/full-model.test.mjs tests/web/tuner.test.mjs tests/web/full-map.test.mjs \
-    tests/web/measured.test.mjs tests/web/page.test.mjs
+    tests/web/measured.test.mjs tests/web/page.test.mjs tests/web/hints.test.mjs
