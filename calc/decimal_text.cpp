@@ -179,6 +179,47 @@ bool StartsWholeNumber(std::string_view text) {
            (text[1] == 'h' || text[1] == 'H' || text[1] == 'o' || text[1] == 'O');
 }
 
+// How many characters of a text without blanks ParseNumber reads as its number; 0 for none.
+std::size_t LeadingNumberLength(std::string_view compact) {
+    if (StartsWholeNumber(compact)) {
+        const bool hexadecimal = compact[1] == 'h' || compact[1] == 'H';
+        const std::size_t end = SkipWhile(compact, 2, hexadecimal ? IsHexDigit : IsOctalDigit);
+        return end > 2 ? end : 0;
+    }
+    DecimalNumber number;
+    if (!ScanDecimal(compact, number)) {
+        return 0;
+    }
+    const std::size_t sign = IsSign(compact[0]) ? 1 : 0;
+    return sign + number.mantissa.size() + number.exponent.size();
+}
+
+// A number still being written: with one more digit, it would take the whole text.
+bool EndsInAnUnfinishedNumber(const std::string& compact) {
+    return LeadingNumberLength(compact + '1') == compact.size() + 1;
+}
+
+// Where the text's non-blank character of rank `rank` stands, as typed.
+std::size_t PositionOfNonBlank(std::string_view text, std::size_t rank) {
+    std::size_t position = 0;
+    for (; position < text.size(); ++position) {
+        if (!IsBlank(text[position])) {
+            if (rank == 0) {
+                break;
+            }
+            --rank;
+        }
+    }
+    return position;
+}
+
+std::string WithoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
 }  // namespace
 
 void ReplaceCommas(CalculationState& state) {
@@ -195,6 +236,20 @@ void ReplaceCommas(CalculationState& state) {
 double ParseNumber(std::string_view text) {
     const std::string compact = WithoutBlanks(text);
     return StartsWholeNumber(compact) ? ParseWholeNumber(compact) : ParseDecimal(compact);
+}
+
+BoxTextReading ReadBoxText(std::string_view typed) {
+    std::string pointed(typed);
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    BoxTextReading reading;
+    reading.value = ParseNumber(pointed);
+    const std::string compact = WithoutBlanks(pointed);
+    const std::size_t length = LeadingNumberLength(compact);
+    reading.holdsANumber = length > 0;
+    if (length < compact.size() && !EndsInAnUnfinishedNumber(compact)) {
+        reading.ignored = WithoutTrailingBlanks(typed.substr(PositionOfNonBlank(typed, length)));
+    }
+    return reading;
 }
 
 }  // namespace levy

@@ -20,4 +20,18 @@ void ReplaceCommas(CalculationState& state);
 // Throws CalculationError (overflow) when the number is too large for a double.
 double ParseNumber(std::string_view text);
 
+// What a box's text reads as by ReadInputBox's rule (commas as points, then ParseNumber), and
+// what of the text that reading leaves out, so that a front end can say so.
+struct BoxTextReading {
+    double value = 0.0;
+    bool holdsANumber = false;  // false: no number leads the text, which reads 0
+    // What follows the number, as typed from its first character on, trailing blanks left out.
+    // Empty when the number takes the whole text, blanks within it aside ("2 45"), or when all
+    // that follows only begins a number's next part at the text's end ("1e", "-", "&H").
+    std::string ignored;
+};
+
+// Throws CalculationError (overflow) as ParseNumber does.
+BoxTextReading ReadBoxText(std::string_view typed);
+
 }  // namespace levy

@@ -16,7 +16,9 @@
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
 #include "cli/option_table.h"
+#include "present/box_reading.h"
 #include "problems/problem.h"
+#include "text/key_words.h"
 
 namespace levy::cli {
 namespace {
@@ -66,6 +68,16 @@ void ApplyNetworkParts(Reading& reading) {
     network.t.capacitorQ = reading.capacitorQ.value_or(network.t.capacitorQ);
 }
 
+// The options whose value is a word among keys; their numbers, files and ranges are read as
+// typed, since a plain "e" could turn "1é3" into a number.
+constexpr std::array<std::string_view, 6> kKeyWordOptions = {"--impedance", "--format", "--plan",
+                                                             "--modele",    "--sol",    "--ligne"};
+
+bool TakesAKeyWord(const CliOption& option) {
+    return std::find(kKeyWordOptions.begin(), kKeyWordOptions.end(), option.names) !=
+           kKeyWordOptions.end();
+}
+
 bool LooksLikeOption(std::string_view argument) {
     return argument.size() > 1 && argument.front() == '-';
 }
@@ -104,7 +116,7 @@ private:
     void ReadOption(const std::string& argument) {
         const std::size_t equals = argument.find('=');
         const std::string_view name = std::string_view(argument).substr(0, equals);
-        const CliOption* option = FindOption(name);
+        const CliOption* option = FindOption(WithoutFrenchAccents(name));
         if (option == nullptr) {
             throw UsageError("option inconnue : " + ShownArgument(argument));
         }
@@ -124,7 +136,26 @@ private:
             throw UsageError("l'option " + std::string(name) + " est donnée deux fois");
         }
         reading_.optionsGiven.push_back(option->names);
-        option->apply(reading_, value);
+        if (TakesAKeyWord(*option)) {
+            ApplyKeyWord(*option, value);
+        } else {
+            option->apply(reading_, value);
+        }
+    }
+
+    // A word is taken accented as the screens write it ("échelle") or plain as the keys are;
+    // one that is no key either way is refused as typed.
+    void ApplyKeyWord(const CliOption& option, const std::string& typed) {
+        const std::string plain = WithoutFrenchAccents(typed);
+        if (plain == typed) {
+            option.apply(reading_, typed);
+            return;
+        }
+        try {
+            option.apply(reading_, plain);
+        } catch (const UsageError&) {
+            option.apply(reading_, typed);
+        }
     }
 
     // Any next argument is the value, empty or beginning with a minus sign, except one
@@ -257,6 +288,22 @@ std::vector<std::string_view> OptionNames() {
     return names;
 }
 
+std::string BoxTextNotes(const CliRequest& request) {
+    const std::pair<std::string_view, const std::string*> boxes[] = {
+        {"--bras", &request.armLength},
+        {"--coef-fil", &request.wireVelocityFactor},
+        {"--coef-ligne", &request.lineVelocityFactor},
+        {"--max", &request.maxLineLength}};
+    std::string notes;
+    for (const auto& [option, text] : boxes) {
+        if (const std::optional<Problem> problem = present::PartlyReadBoxText(*text, Quoted)) {
+            notes += "levyline-cli : attention : " + std::string(option) + " : " +
+                     ProblemClause(*problem) + "\n";
+        }
+    }
+    return notes;
+}
+
 std::string UsageErrorText(std::string_view message) {
     return "levyline-cli : " + std::string(message) + "\nPour l'aide : levyline-cli --help\n";
 }
@@ -281,6 +328,7 @@ Interpretation InterpretArguments(const std::vector<std::string>& arguments) {
     Interpretation interpretation;
     try {
         interpretation.request = ParseArguments(arguments);
+        interpretation.notes = BoxTextNotes(*interpretation.request);
     } catch (const EarlyExit& exit) {
         interpretation.out = exit.text;
     } catch (const UsageError& error) {

@@ -41,6 +41,10 @@ std::string ShownArgument(std::string_view argument);
 // and the reference must each list.
 std::vector<std::string_view> OptionNames();
 
+// One line for each of the four boxes whose text the reading takes only in part, naming the
+// option, the text, the value read and what is left out; nothing when each reads whole.
+std::string BoxTextNotes(const CliRequest& request);
+
 // The two lines of a usage error: the message, then where to find help.
 std::string UsageErrorText(std::string_view message);
 
@@ -56,6 +60,9 @@ struct Interpretation {
     int status = 0;
     std::string out;
     std::string err;
+    // With a request: what standard error says before it runs, such as a box's text read only
+    // in part ("--bras 67ft").
+    std::string notes;
 };
 
 Interpretation InterpretArguments(const std::vector<std::string>& arguments);

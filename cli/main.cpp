@@ -109,6 +109,7 @@ int Run(int argc, char** argv) {
     if (!interpretation.request) {
         return Answer(interpretation);
     }
+    levy::cli::TellStandardError(interpretation.notes);
     return RunRequest(*interpretation.request);
 }
 

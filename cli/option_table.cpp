@@ -14,6 +14,7 @@
 #include "cli/argument_reading.h"
 #include "cli/help_text.h"
 #include "present/arm_sweep.h"
+#include "problems/problem.h"
 
 namespace levy::cli {
 namespace {
@@ -62,11 +63,23 @@ constexpr std::array<Keyed<Balun>, 2> kBaluns = {{
     {"4", Balun::FourToOne},
 }};
 
+// A band that is none of the 13, and the way to that frequency itself when it is one.
+Problem UnknownBand(const std::string& text) {
+    const std::optional<double> kilohertz = ReadStrictNumber(text);
+    if (kilohertz && IsAdmissibleFrequency(*kilohertz)) {
+        return {Issue::BandUnknownButAFrequency,
+                Quantity::None,
+                {*kilohertz, *kilohertz},
+                {},
+                {Quoted(text), BandList()}};
+    }
+    return {Issue::BandUnknown, Quantity::None, {}, {}, {Quoted(text), BandList()}};
+}
+
 void SelectBand(Reading& reading, const std::string& text) {
     const auto index = FindBand(text);
     if (!index) {
-        throw UsageError("bande inconnue : " + Quoted(text) + " (bandes en kHz : " + BandList() +
-                         ")");
+        throw UsageError(ProblemClause(UnknownBand(text)));
     }
     reading.request.bands.set(*index);
 }

@@ -27,6 +27,7 @@
 #include "calc/calculation_state.h"
 #include "cli/cli_request.h"
 #include "cli/help_text.h"
+#include "text/key_words.h"
 
 namespace {
 
@@ -215,7 +216,9 @@ void ExpectBoxText(Expected& e, std::string_view name, const std::string& value)
     box = value;
 }
 
-void ExpectChoice(Expected& e, std::string_view name, const std::string& value) {
+// A key word is taken accented too: the program folds it before looking it up.
+void ExpectChoice(Expected& e, std::string_view name, const std::string& typed) {
+    const std::string value = name == "--bande" ? typed : levy::WithoutFrenchAccents(typed);
     CliRequest& r = e.request;
     if (name == "--impedance") {
         e.illFormed |= value != "basse" && value != "moyenne";

@@ -121,6 +121,12 @@ enum class Issue : std::uint8_t {
     PageMapTooLarge,
     // The front ends' own.
     ArmMapIsCsvOnly,
+    BandUnknown,
+    BandUnknownButAFrequency,
+    // A box's text of which the reading leaves a part out.
+    BoxTextPartlyRead,
+    BoxTextNotANumber,
+    BoxTextReadAs,
     // The engine's failures: its program, its runs, its output, its files.
     EngineNotInstalled,
     OwnEngineMissing,

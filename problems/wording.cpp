@@ -245,6 +245,17 @@ std::string_view Words(Issue issue) {
                    "NEC-2 ({c} au plus) ; prenez un pas plus grand";
         case Issue::ArmMapIsCsvOnly:
             return "--carte-bras écrit du CSV : --format json ne s'y applique pas";
+        case Issue::BandUnknown:
+            return "bande inconnue : {q} (bandes en kHz : {w})";
+        case Issue::BandUnknownButAFrequency:
+            return "bande inconnue : {q} (bandes en kHz : {w}) ; pour calculer à {k} kHz, "
+                   "écrivez --frequence {k}";
+        case Issue::BoxTextPartlyRead:
+            return "{q} lu comme {n} ; {q} est ignoré";
+        case Issue::BoxTextNotANumber:
+            return "{q} n'est pas un nombre : lu comme 0";
+        case Issue::BoxTextReadAs:
+            return "lu comme {n}";
         case Issue::EngineNotInstalled:
             return "nec2c est introuvable : installez le paquet Debian nec2c (sudo apt install "
                    "nec2c)";

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 tests=(tests/web/core.test.mjs tests/web/engine.test.mjs tests/web/full-model.test.mjs
     tests/web/tuner.test.mjs tests/web/full-map.test.mjs tests/web/measured.test.mjs
-    tests/web/page.test.mjs)
+    tests/web/page.test.mjs tests/web/hints.test.mjs)
 
 tools/build-web.sh
 cmake --build --preset default --target levyline-cli levyline-nec2c

@@ -491,6 +491,10 @@ std::string IndiceCase(const std::string& text) {
     return BoxReadingHint(text);
 }
 
+std::string TitreCase(const std::string& text) {
+    return BoxReadingTitle(text);
+}
+
 std::string Version() {
     return LEVYLINE_VERSION;
 }
@@ -526,5 +530,6 @@ EMSCRIPTEN_BINDINGS(levyline) {
     emscripten::function("textesInitiaux", &TextesInitiaux);
     emscripten::function("nomsBandes", &NomsBandes);
     emscripten::function("indiceCase", &IndiceCase);
+    emscripten::function("titreCase", &TitreCase);
     emscripten::function("version", &Version);
 }

@@ -8,8 +8,13 @@
 
 namespace levy::web {
 
-// Empty when the whole text is the number read (or empty, which reads 0 as documented);
-// otherwise a French sentence naming the value that "Calculer" uses.
+// Empty when the reading takes the whole text (or the text is empty, which reads 0 as
+// documented; or ends in a number left unfinished, "1e"); otherwise a French sentence naming
+// the value that "Calculer" uses. What the reading leaves out is told by calc/'s ReadBoxText.
 std::string BoxReadingHint(std::string_view text);
+
+// The box's tooltip for the same texts: what is read and what is left out, "« 67ft » lu comme
+// 67 ; « ft » est ignoré."; empty when the hint is.
+std::string BoxReadingTitle(std::string_view text);
 
 }  // namespace levy::web

@@ -3,21 +3,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <optional>
 
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
 #include "calc/report_text.h"
 #include "fast/calculate.h"
+#include "present/box_reading.h"
 #include "present/calculer.h"
 #include "window/control_layout.h"
 #include "window/courbes/courbes_window.h"
@@ -94,6 +98,45 @@ void ShowBox(QLineEdit& edit, const present::BoxAfterPress& box) {
     }
 }
 
+// Below a box, in the gap the layout leaves before the next row, and no wider than the room
+// before the next column.
+constexpr int kHintWidth = 144;
+constexpr int kHintHeight = 15;
+
+QLabel* PlaceReadingHint(QWidget* parent, const QLineEdit& box) {
+    auto* hint = new QLabel(parent);
+    hint->setObjectName(box.objectName() + QStringLiteral("Lu"));
+    hint->setGeometry(box.x(), box.y() + box.height(), kHintWidth, kHintHeight);
+    QFont font = DialogFont();
+    font.setPixelSize(11);
+    hint->setFont(font);
+    QPalette palette = hint->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x9A, 0x4B, 0x00));
+    hint->setPalette(palette);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint->hide();
+    return hint;
+}
+
+// The hint and the box's tooltip say what the reading makes of a text it takes only in part;
+// for any text read whole, both are gone and the window is as drawn.
+void ShowReading(QLineEdit& box, QLabel& hint) {
+    const std::optional<present::BoxReadingNote> note =
+        present::NoteOnBoxText(box.text().toStdString());
+    if (!note) {
+        box.setToolTip(QString());
+        hint.setToolTip(QString());
+        hint.hide();
+        return;
+    }
+    const QString sentence = QString::fromStdString(note->sentence);
+    box.setToolTip(sentence);
+    hint.setToolTip(sentence);
+    hint.setText(hint.fontMetrics().elidedText(QString::fromStdString(note->hint), Qt::ElideRight,
+                                               hint.width()));
+    hint.show();
+}
+
 }  // namespace
 
 Form1::Form1(std::unique_ptr<ErrorReporter> errorReporter, QWidget* parent)
@@ -119,7 +162,15 @@ void Form1::CreateControls() {
     CreateReportAndBands();
     CreateImpedanceChoice();
     CreateLabels();
+    CreateReadingHints();
     SetTabOrder();
+}
+
+void Form1::CreateReadingHints() {
+    for (QLineEdit* box : {wireFactorBox_, lineFactorBox_, armLengthBox_, maxLengthBox_}) {
+        QLabel* hint = PlaceReadingHint(this, *box);
+        connect(box, &QLineEdit::textChanged, hint, [box, hint] { ShowReading(*box, *hint); });
+    }
 }
 
 void Form1::CreateInputs() {

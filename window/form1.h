@@ -61,6 +61,7 @@ private:
     void CreateReportAndBands();
     void CreateImpedanceChoice();
     void CreateLabels();
+    void CreateReadingHints();
     void SetTabOrder();
     void ConnectHandlers();
     void ShowReport(const std::string& report);

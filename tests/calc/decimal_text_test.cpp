@@ -132,5 +132,71 @@ TEST(ReadInputBox, RewritesTheBoxBeforeAnOverflow) {
     EXPECT_EQ(box.Text(), "1.5e400");
 }
 
+// What the reading leaves out of a box's text, beside the value it reads; the value is always
+// the box's own reading, bit for bit.
+struct LeftOutCase {
+    std::string text;
+    double value;
+    bool holdsANumber;
+    std::string ignored;
+};
+
+TEST(ReadBoxText, TellsTheValueReadAndWhatTheReadingLeavesOut) {
+    const LeftOutCase cases[] = {
+        {"", 0, false, ""},
+        {"10", 10, true, ""},
+        {"10,5", 10.5, true, ""},
+        {"2 45", 245, true, ""},  // blanks within a number are the rule, not a text left out
+        {" \t1\n2 ", 12, true, ""},
+        {"1e3", 1000, true, ""},
+        {"&H10", 16, true, ""},
+        {"&o17", 15, true, ""},
+        {"5.", 5, true, ""},
+        // A number left unfinished at the end changes nothing of the value.
+        {"1e", 1, true, ""},
+        {"1e-", 1, true, ""},
+        {"-", 0, false, ""},
+        {".", 0, false, ""},
+        {"&H", 0, false, ""},
+        // Text after the number, as typed, its trailing blanks left out.
+        {"67ft", 67, true, "ft"},
+        {"67'", 67, true, "'"},
+        {"20 m", 20, true, "m"},
+        {"20 m ", 20, true, "m"},
+        {"2 0 m 5", 20, true, "m 5"},
+        {"10.5.3", 10.5, true, ".3"},
+        {"10,5,3", 10.5, true, ",3"},
+        {"1e3e", 1000, true, "e"},
+        {"3ex", 3, true, "ex"},
+        {"1-", 1, true, "-"},
+        {"&H1G", 1, true, "G"},
+        {"&O8", 0, false, "&O8"},
+        {"&", 0, false, "&"},
+        {"abc", 0, false, "abc"},
+        {"+-1", 0, false, "+-1"},
+        {"m12", 0, false, "m12"},
+        {"\r5", 0, false, "\r5"},
+        {"12 é", 12, true, "é"},
+    };
+    for (const LeftOutCase& c : cases) {
+        const BoxTextReading reading = ReadBoxText(c.text);
+        CalculationState state;
+        PlainTextBox box(c.text);
+        EXPECT_EQ(reading.value, ReadInputBox(state, box)) << '"' << c.text << '"';
+        EXPECT_EQ(reading.value, c.value) << '"' << c.text << '"';
+        EXPECT_EQ(reading.holdsANumber, c.holdsANumber) << '"' << c.text << '"';
+        EXPECT_EQ(reading.ignored, c.ignored) << '"' << c.text << '"';
+    }
+}
+
+TEST(ReadBoxText, OverflowsAsTheBoxDoesAndTakesTheLongestText) {
+    EXPECT_THROW(ReadBoxText("1e400"), CalculationError);
+    EXPECT_THROW(ReadBoxText("1,5e400 m"), CalculationError);
+    const std::string longest = std::string(39999, ' ') + "5";
+    EXPECT_EQ(ReadBoxText(longest).value, 5);
+    EXPECT_EQ(ReadBoxText(longest).ignored, "");
+    EXPECT_EQ(ReadBoxText(std::string(39998, '0') + "m").ignored, "m");
+}
+
 }  // namespace
 }  // namespace levy

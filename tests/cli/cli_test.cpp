@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExactRun{{"--help", "--bande", "7000"},
                  2,
                  "",
-                 UsageError("bande inconnue : « 7000 » " + kBandList)},
+                 UsageError("bande inconnue : « 7000 » " + kBandList +
+                            " ; pour calculer à 7000 kHz, écrivez --frequence 7000")},
         ExactRun{{"--bras", "1", "--version", "--bras", "1"},
                  2,
                  "",

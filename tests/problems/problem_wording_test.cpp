@@ -106,6 +106,20 @@ TEST(ProblemWording, ClauseForTheCommandLineSentenceForTheScreens) {
          "pas 2",
          "Le réseau en L n'a qu'un condensateur : --condensateurs prend une seule plage 0:MAX, "
          "pas 2."},
+        {"a box's text read in part, opened by its quote",
+         {Issue::BoxTextPartlyRead, Quantity::None, {10.5}, {}, {"« 10,5,3 »", "« ,3 »"}},
+         "« 10,5,3 » lu comme 10.5 ; « ,3 » est ignoré",
+         "« 10,5,3 » lu comme 10,5 ; « ,3 » est ignoré."},
+        {"a band that is a frequency, its number twice in its fewest digits",
+         {Issue::BandUnknownButAFrequency,
+          Quantity::None,
+          {5357.5, 5357.5},
+          {},
+          {"« 5357,5 »", "1840, 3550"}},
+         "bande inconnue : « 5357,5 » (bandes en kHz : 1840, 3550) ; pour calculer à 5357.5 kHz, "
+         "écrivez --frequence 5357.5",
+         "Bande inconnue : « 5357,5 » (bandes en kHz : 1840, 3550) ; pour calculer à 5357,5 kHz, "
+         "écrivez --frequence 5357,5."},
     };
     for (const Wording& c : cases) {
         EXPECT_EQ(ProblemClause(c.problem), c.clause) << c.name;

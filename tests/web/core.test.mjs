@@ -53,6 +53,18 @@ function runNative(args) {
   return { status: run.status, out: run.stdout, err: run.stderr };
 }
 
+// Before a run, standard error names each box the reading takes only in part: those the page's
+// hint speaks of. Arguments refused (status 2) may leave before any run. What follows them.
+function withoutBoxNotes(request, native, what) {
+  const notes = [['--bras', request.bras], ['--coef-fil', request.coefFil],
+    ['--coef-ligne', request.coefLigne], ['--max', request.max]]
+    .filter(([, text]) => core.indiceCase(text) !== '').map(([option]) => option);
+  const noteLines = native.err.match(/^levyline-cli : attention : --[a-z-]+ : .*\n/gm) ?? [];
+  const told = noteLines.map((line) => line.split(' : ')[2]);
+  if (native.status !== 2 || told.length > 0) assert.deepEqual(told, notes, what);
+  return native.err.slice(noteLines.join('').length);
+}
+
 function expectSameOutput(request, label) {
   const args = argumentsOf(request);
   const native = runNative(args);
@@ -63,7 +75,7 @@ function expectSameOutput(request, label) {
   let expectedErr = '';
   if (web.statut === 1) expectedErr = `${web.erreur}\n`;
   if (web.statut === 2) expectedErr = `levyline-cli : ${web.erreur}\nPour l'aide : levyline-cli --help\n`;
-  assert.equal(native.err, expectedErr, what);
+  assert.equal(withoutBoxNotes(request, native, what), expectedErr, what);
 }
 
 // The page's "Calculer" against the command line's report of the same box texts.
@@ -76,7 +88,7 @@ function expectSameReport(request, label) {
     assert.equal(page.erreur, null, what);
     assert.equal(page.rapport, native.out, what);
   } else {
-    assert.equal(`${page.erreur}\n`, native.err, what);
+    assert.equal(`${page.erreur}\n`, withoutBoxNotes(request, native, what), what);
     assert.ok(page.rapport.endsWith(page.erreur), what);
   }
 }

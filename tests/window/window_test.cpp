@@ -107,6 +107,8 @@ private slots:
     void longPastedTextIsReadWhole();
     void finEndsTheProgram();
     void aTextLongerThanABoxTakesIsRefusedWholeAndTold();
+    void aTextReadInPartIsToldBesideItsBoxAndOnlyThen_data();
+    void aTextReadInPartIsToldBesideItsBoxAndOnlyThen();
 };
 
 void WindowTest::layout_data() {
@@ -469,6 +471,89 @@ void WindowTest::aTextLongerThanABoxTakesIsRefusedWholeAndTold() {
     QCOMPARE(edit->text(), longest);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), longest.chopped(1));
+}
+
+void WindowTest::aTextReadInPartIsToldBesideItsBoxAndOnlyThen_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");     // none: the hint stays hidden
+    QTest::addColumn<QString>("tooltip");  // the box's and the hint's
+    QTest::newRow("feet") << "Text4"
+                          << "67ft"
+                          << "Lu comme 67."
+                          << QString::fromUtf8("« 67ft » lu comme 67 ; « ft » est ignoré.");
+    QTest::newRow("a foot's mark")
+        << "Text4"
+        << "67'"
+        << "Lu comme 67." << QString::fromUtf8("« 67' » lu comme 67 ; « ' » est ignoré.");
+    QTest::newRow("metres") << "Text5"
+                            << "20 m"
+                            << "Lu comme 20."
+                            << QString::fromUtf8("« 20 m » lu comme 20 ; « m » est ignoré.");
+    QTest::newRow("a second comma")
+        << "Text2"
+        << "0,9,2"
+        << "Lu comme 0,9." << QString::fromUtf8("« 0,9,2 » lu comme 0,9 ; « ,2 » est ignoré.");
+    QTest::newRow("no number") << "Text4"
+                               << "abc"
+                               << "Lu comme 0."
+                               << QString::fromUtf8("« abc » n'est pas un nombre : lu comme 0.");
+    QTest::newRow("a long text quoted short")
+        << "Text4" << QString(50, QChar('1')) + " m"
+        << "Lu comme 1,11111111111111e+49."
+        << QString::fromUtf8("« ") + QString(40, QChar('1')) +
+               QString::fromUtf8("… » lu comme 1,11111111111111e+49 ; « m » est ignoré.");
+    for (const char* whole : {"10,5", "2 45", "1e1", "1e", "&H1F", ""}) {
+        QTest::newRow(whole) << "Text4" << whole << ""
+                             << "";
+    }
+}
+
+void WindowTest::aTextReadInPartIsToldBesideItsBoxAndOnlyThen() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    QFETCH(QString, tooltip);
+    QStringList boxes = {"Text1", "Text2", "Text4", "Text5"};
+    for (const QString& each : boxes) {
+        QVERIFY(!Control<QLabel>(qPrintable(each + "Lu"))->isVisible());
+        QVERIFY(Box(qPrintable(each))->toolTip().isEmpty());
+    }
+    QLineEdit* edit = Box(qPrintable(box));
+    auto* label = Control<QLabel>(qPrintable(box + "Lu"));
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(label->isVisible(), !hint.isEmpty());
+    if (!hint.isEmpty()) {
+        QCOMPARE(label->text(), hint);
+    }
+    QCOMPARE(edit->toolTip(), tooltip);
+    QCOMPARE(label->toolTip(), tooltip);
+    // Beneath its box, clear of every control of the window as drawn.
+    QCOMPARE(label->geometry().topLeft(), edit->geometry().bottomLeft() + QPoint(0, 1));
+    for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->objectName().endsWith("Lu")) {
+            QVERIFY2(!control->geometry().intersects(label->geometry()),
+                     qPrintable(control->objectName()));
+        }
+    }
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width());
+
+    // The report is the one the same value gives, and a text read whole takes the hint away.
+    ClickBand(4);
+    Calculate();
+    levy::test::Inputs inputs;
+    std::string& core = box == "Text4"   ? inputs.armLength
+                        : box == "Text5" ? inputs.maxLineLength
+                        : box == "Text1" ? inputs.wireVelocityFactor
+                                         : inputs.lineVelocityFactor;
+    core = text.toStdString();
+    QCOMPARE(Report(), Shown(levy::test::Calculate(inputs, levy::test::Bands({"7100"}))));
+    edit->setText("1");
+    QVERIFY(!label->isVisible());
+    QVERIFY(edit->toolTip().isEmpty());
 }
 
 QTEST_MAIN(WindowTest)

@@ -42,6 +42,13 @@ export function mainInputs() {
   };
 }
 
+// Beside a main box, what "Calculer" reads of a text it takes only in part; the box's tooltip
+// says what is left out. Nothing for a text read whole.
+function showBoxReading(box, hint, title) {
+  $(`indice-${box}`).textContent = hint;
+  $(box).title = title;
+}
+
 // Every field's reading and hint, from a worker. A text that does not read keeps the value
 // read before, and says why beside its field.
 export async function readFields() {
@@ -54,7 +61,7 @@ export async function readFields() {
   $('indiceBrasDe').textContent = reading.bras.indiceDe;
   $('indiceBrasA').textContent = reading.bras.indiceA;
   $('indiceBrasPas').textContent = reading.bras.indicePas;
-  for (const box of MAIN_BOXES) $(`indice-${box}`).textContent = reading.cases[box];
+  for (const box of MAIN_BOXES) showBoxReading(box, reading.cases[box], reading.titres[box]);
   if (reading.ecartFil.valeur !== null) lastOptions.ecartFil = reading.ecartFil.valeur;
   if (reading.ecartLigne.valeur !== null) lastOptions.ecartLigne = reading.ecartLigne.valeur;
   if (reading.autres.khz !== null) lastOptions.frequences = Array.from(reading.autres.khz);

@@ -66,10 +66,18 @@ export function stateToHash(state) {
   return params.toString();
 }
 
+// A choice's word or a name from a link, accented as the screens write it ("échelle",
+// "impédance") or plain as the page's keys are.
+export function plainWord(text) {
+  return text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').replace(/œ/g, 'oe');
+}
+
 // Null for an address that holds no input of the page.
 export function hashToState(hash) {
   if (hash.length > LONGEST_HASH) return { tropLong: true };
-  const params = new URLSearchParams(hash);
+  // A name may be accented too ("écart-fil"); a text field's value is taken as typed.
+  const params = new URLSearchParams();
+  for (const [name, value] of new URLSearchParams(hash)) params.append(plainWord(name), value);
   const state = {};
   let found = false;
   for (const field of FIELDS) {
@@ -82,13 +90,14 @@ export function hashToState(hash) {
     state.bandes = params.get('bandes').split(/[\s,;]+/).filter((text) => text !== '');
     found = true;
   }
-  if (params.has('impedance')) state.impedance = params.get('impedance');
-  if (params.has('plan')) state.plan = params.get('plan');
+  if (params.has('impedance')) state.impedance = plainWord(params.get('impedance'));
+  if (params.has('plan')) state.plan = plainWord(params.get('plan'));
   for (const [choice, key] of Object.entries(CHOICE_KEYS)) {
-    if (params.has(key)) state[choice] = params.get(key);
+    if (params.has(key)) state[choice] = plainWord(params.get(key));
   }
   state.bandeEntiere = params.get('bande-entiere') === '1';
-  state.onglet = ['carte', 'impedance'].includes(params.get('vue')) ? params.get('vue') : 'courbes';
+  const view = plainWord(params.get('vue') ?? '');
+  state.onglet = ['carte', 'impedance'].includes(view) ? view : 'courbes';
   return found || params.has('impedance') ? state : null;
 }
 

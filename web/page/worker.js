@@ -62,6 +62,8 @@ const HANDLERS = {
     bras: core.lireBras(fields.brasDe, fields.brasA, fields.brasPas),
     cases: Object.fromEntries(['bras', 'coefFil', 'coefLigne', 'max']
       .map((name) => [name, core.indiceCase(fields[name])])),
+    titres: Object.fromEntries(['bras', 'coefFil', 'coefLigne', 'max']
+      .map((name) => [name, core.titreCase(fields[name])])),
     verifiee: core.lireNombreStrict(fields.longueurVerifiee.trim()),
   }),
   calculer: (inputs) => core.calculer(inputs),
