@@ -16,6 +16,9 @@ namespace {
 
 // A token quoted in a message is cut there: the line number already says where it stands.
 constexpr std::size_t kQuotedBytes = 40;
+// Longer than any keyword's name ("[Number of Noise Frequencies]") or option ("GHz").
+constexpr std::size_t kLongestKeywordBytes = 64;
+constexpr std::size_t kLongestOptionBytes = 3;
 
 // The bytes of the UTF-8 character that text begins with, or 0 when it begins with none.
 std::size_t Utf8CharacterLength(std::string_view text) {
@@ -71,22 +74,59 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
-std::vector<std::string_view> Tokens(std::string_view text) {
-    std::vector<std::string_view> tokens;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsBlank(text[i])) {
+// The tokens of a line one at a time: a line of millions of them costs nothing to walk.
+class TokenStream {
+public:
+    explicit TokenStream(std::string_view text) : rest_(text) {}
+
+    std::optional<std::string_view> Next() {
+        std::size_t i = 0;
+        while (i < rest_.size() && IsBlank(rest_[i])) {
             ++i;
         }
         const std::size_t start = i;
-        while (i < text.size() && !IsBlank(text[i])) {
+        while (i < rest_.size() && !IsBlank(rest_[i])) {
             ++i;
         }
-        if (i > start) {
-            tokens.push_back(text.substr(start, i - start));
+        const std::string_view token = rest_.substr(start, i - start);
+        rest_.remove_prefix(i);
+        if (token.empty()) {
+            return std::nullopt;
         }
+        return token;
     }
-    return tokens;
+
+private:
+    std::string_view rest_;
+};
+
+// At most most tokens of text, and whether more follow: a line's tokens are held only as far
+// as the reader needs them.
+struct FirstTokens {
+    std::vector<std::string_view> tokens;
+    bool more = false;
+};
+
+FirstTokens TokensUpTo(std::string_view text, std::size_t most) {
+    FirstTokens first;
+    TokenStream stream(text);
+    while (const std::optional<std::string_view> token = stream.Next()) {
+        if (first.tokens.size() == most) {
+            first.more = true;
+            break;
+        }
+        first.tokens.push_back(*token);
+    }
+    return first;
+}
+
+std::size_t CountTokens(std::string_view text) {
+    std::size_t count = 0;
+    TokenStream stream(text);
+    while (stream.Next()) {
+        ++count;
+    }
+    return count;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -155,6 +195,20 @@ double ReadNumber(std::size_t line, std::string_view token) {
     return value;
 }
 
+// A reference resistance within reach of the full model's arithmetic: a feed point worked
+// out from it stays finite.
+double ReadReference(std::size_t line, std::string_view token) {
+    const double ohms = ReadNumber(line, token);
+    if (!(ohms > 0.0)) {
+        FailQuoting(line, Issue::ReferenceNotPositive, token);
+    }
+    if (ohms < kSmallestReferenceOhms || ohms > kLargestReferenceOhms) {
+        Throw(line, Issue::ReferenceOutOfSpan, {Quoted(token)}, {},
+              {kSmallestReferenceOhms, kLargestReferenceOhms});
+    }
+    return ohms;
+}
+
 std::size_t ReadCount(std::size_t line, std::string_view token, std::string_view keyword) {
     const double value = ReadNumber(line, token);
     if (!(value >= 1.0 && value <= 1e9 && value == std::floor(value))) {
@@ -165,16 +219,35 @@ std::size_t ReadCount(std::size_t line, std::string_view token, std::string_view
 
 enum class DataFormat { RealImaginary, MagnitudeAngle, DecibelAngle };
 
+// A line ends at LF, CR LF, or a CR alone (as old Macintosh programs wrote): where its content
+// stops, and where the next line starts.
+struct LineBounds {
+    std::size_t contentEnd;
+    std::size_t nextStart;
+};
+
+LineBounds LineAt(std::string_view text) {
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+        return {text.size(), text.size()};
+    }
+    const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    return {end, end + (crLf ? 2 : 1)};
+}
+
 // The problems a byte that no text holds would cause further on are named here, at once.
 void CheckIsText(std::string_view text) {
     std::size_t line = 1;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            ++line;
-        } else if ((byte < 0x20 && !IsBlank(c)) || byte == 0x7F) {
-            Fail(line, Issue::FileNotText, {byte});
+    while (!text.empty()) {
+        const LineBounds bounds = LineAt(text);
+        for (const char c : text.substr(0, bounds.contentEnd)) {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte < 0x20 && !IsBlank(c)) || byte == 0x7F) {
+                Fail(line, Issue::FileNotText, {byte});
+            }
         }
+        text.remove_prefix(bounds.nextStart);
+        ++line;
     }
 }
 
@@ -193,9 +266,9 @@ public:
         }
         std::size_t number = 1;
         while (!text.empty() && !ended_) {
-            const std::size_t end = text.find('\n');
-            ReadLine(number, text.substr(0, end));
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            const LineBounds bounds = LineAt(text);
+            ReadLine(number, text.substr(0, bounds.contentEnd));
+            text.remove_prefix(bounds.nextStart);
             ++number;
         }
         return Finish();
@@ -208,7 +281,7 @@ private:
             return;
         }
         if (referencesWanted_ > 0 && content.front() != '[') {
-            ReadReferences(number, Tokens(content));
+            ReadReferences(number, content);
             return;
         }
         if (inInformation_) {
@@ -224,7 +297,7 @@ private:
         } else if (content.front() == '#') {
             ReadOptions(number, content.substr(1));
         } else {
-            ReadData(number, Tokens(content));
+            ReadData(number, content);
         }
     }
 
@@ -233,17 +306,23 @@ private:
         if (close == std::string_view::npos) {
             FailQuoting(number, Issue::KeywordUnclosed, content);
         }
+        // No keyword is that long: one is named as the file writes it, cut, not copied whole.
+        if (close > kLongestKeywordBytes) {
+            FailQuoting(number, Issue::KeywordUnknown, content.substr(0, close + 1));
+        }
         std::string name;
-        for (const std::string_view word : Tokens(content.substr(1, close - 1))) {
-            name += (name.empty() ? "" : " ") + Lower(word);
+        TokenStream words(content.substr(1, close - 1));
+        while (const std::optional<std::string_view> word = words.Next()) {
+            name += (name.empty() ? "" : " ") + Lower(*word);
         }
         return name;
     }
 
     void ReadKeyword(std::size_t number, std::string_view content, bool first) {
         const std::string name = KeywordName(number, content);
-        const std::vector<std::string_view> arguments =
-            Tokens(content.substr(content.find(']') + 1));
+        const std::string_view argumentText = content.substr(content.find(']') + 1);
+        // A keyword takes one value at most; [Reference] reads its own as a stream.
+        const std::vector<std::string_view> arguments = TokensUpTo(argumentText, 2).tokens;
         const std::string shown = "[" + name + "]";
         if (name == "version") {
             if (!first) {
@@ -266,12 +345,13 @@ private:
         if (!seenKeywords_.insert(name).second) {
             FailNaming(number, Issue::KeywordTwice, shown);
         }
-        ReadVersionTwoKeyword(number, name, shown, arguments);
+        ReadVersionTwoKeyword(number, name, shown, arguments, argumentText);
     }
 
     void ReadVersionTwoKeyword(std::size_t number, const std::string& name,
                                const std::string& shown,
-                               const std::vector<std::string_view>& arguments) {
+                               const std::vector<std::string_view>& arguments,
+                               std::string_view argumentText) {
         if (name == "number of ports") {
             ExpectArguments(number, shown, arguments, 1);
             const std::size_t ports = ReadCount(number, arguments[0], shown);
@@ -298,7 +378,7 @@ private:
             }
             referencesWanted_ = static_cast<std::size_t>(ports_);
             referenceLine_ = number;
-            ReadReferences(number, arguments);
+            ReadReferences(number, argumentText);
         } else if (name == "matrix format") {
             ExpectArguments(number, shown, arguments, 1);
             ReadMatrixFormat(number, arguments[0]);
@@ -354,15 +434,14 @@ private:
         networkData_ = true;
     }
 
-    void ReadReferences(std::size_t number, const std::vector<std::string_view>& values) {
-        for (const std::string_view value : values) {
+    void ReadReferences(std::size_t number, std::string_view text) {
+        TokenStream values(text);
+        while (const std::optional<std::string_view> token = values.Next()) {
+            const std::string_view value = *token;
             if (referencesWanted_ == 0) {
                 FailQuoting(number, Issue::ReferenceValueInExcess, value);
             }
-            const double ohms = ReadNumber(number, value);
-            if (!(ohms > 0.0)) {
-                FailQuoting(number, Issue::ReferenceNotPositive, value);
-            }
+            const double ohms = ReadReference(number, value);
             if (referencesWanted_ == static_cast<std::size_t>(ports_)) {
                 portReference_ = ohms;
             }
@@ -378,18 +457,19 @@ private:
             Fail(number, Issue::OptionsAfterData);
         }
         optionsSeen_ = true;
-        const std::vector<std::string_view> tokens = Tokens(options);
+        TokenStream tokens(options);
         bool unitGiven = false, parameterGiven = false, formatGiven = false,
              resistanceGiven = false;
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            const std::string word = Lower(tokens[i]);
+        while (const std::optional<std::string_view> token = tokens.Next()) {
+            // No option is longer: a long token is unknown, and never copied whole.
+            const std::string word = Lower(token->substr(0, kLongestOptionBytes + 1));
             if (const std::optional<double> unit = UnitOf(word)) {
                 Once(number, unitGiven, Issue::UnitTwice);
                 unit_ = *unit;
             } else if (word == "s" || word == "y" || word == "z" || word == "h" || word == "g") {
                 Once(number, parameterGiven, Issue::ParameterTwice);
                 if (word != "s") {
-                    FailQuoting(number, Issue::ParameterNotS, tokens[i]);
+                    FailQuoting(number, Issue::ParameterNotS, *token);
                 }
             } else if (word == "ri" || word == "ma" || word == "db") {
                 Once(number, formatGiven, Issue::FormatTwice);
@@ -398,15 +478,13 @@ private:
                                          : DataFormat::DecibelAngle;
             } else if (word == "r") {
                 Once(number, resistanceGiven, Issue::ResistanceTwice);
-                if (i + 1 == tokens.size()) {
+                const std::optional<std::string_view> value = tokens.Next();
+                if (!value) {
                     Fail(number, Issue::ResistanceMissing);
                 }
-                reference_ = ReadNumber(number, tokens[++i]);
-                if (!(reference_ > 0.0)) {
-                    FailQuoting(number, Issue::ReferenceNotPositive, tokens[i]);
-                }
+                reference_ = ReadReference(number, *value);
             } else {
-                FailQuoting(number, Issue::OptionUnknown, tokens[i]);
+                FailQuoting(number, Issue::OptionUnknown, *token);
             }
         }
     }
@@ -439,37 +517,43 @@ private:
         return 1 + 2 * pairs;
     }
 
-    void ReadData(std::size_t number, const std::vector<std::string_view>& tokens) {
+    void ReadData(std::size_t number, std::string_view content) {
         if (noise_) {
             return;
         }
+        // Two-port full matrix: the most values a line holds. A longer line is counted, not
+        // held, for its message.
+        constexpr std::size_t kMostValues = 9;
+        const FirstTokens first = TokensUpTo(content, kMostValues);
+        const std::vector<std::string_view>& tokens = first.tokens;
+        const std::size_t count = first.more ? CountTokens(content) : tokens.size();
         if (version_ == 2 && !networkData_) {
             Fail(number, Issue::DataOutsideNetworkData);
         }
         if (ports_ == 0) {
-            ports_ = tokens.size() == 9 ? 2 : 1;
+            ports_ = count == kMostValues ? 2 : 1;
         }
         if (ports_ > 2) {
             Fail(number, Issue::TooManyPorts, {static_cast<std::uint64_t>(ports_)});
         }
         const double frequency = ReadNumber(number, tokens[0]);
-        if (IsTwoPortNoise(tokens.size(), frequency)) {
+        if (IsTwoPortNoise(count, frequency)) {
             noise_ = true;
             return;
         }
         const std::size_t expected = ValuesPerLine();
-        if (tokens.size() < expected) {
-            Fail(number, Issue::DataLineTruncated, {tokens.size(), expected});
+        if (count < expected) {
+            Fail(number, Issue::DataLineTruncated, {count, expected});
         }
-        if (tokens.size() > expected) {
-            Fail(number, Issue::DataLineTooLong, {tokens.size(), expected});
+        if (count > expected) {
+            Fail(number, Issue::DataLineTooLong, {count, expected});
         }
         if (points_.size() == kMostMeasuredPoints) {
             Fail(number, Issue::TooManyPoints);
         }
         const double hz = FrequencyHz(number, tokens[0], frequency);
         const std::complex<double> reflection = Reflection(number, tokens[1], tokens[2]);
-        for (std::size_t i = 3; i < tokens.size(); ++i) {
+        for (std::size_t i = 3; i < count; ++i) {
             ReadNumber(number, tokens[i]);
         }
         points_.push_back({hz, reflection});
@@ -510,11 +594,21 @@ private:
             if (format_ == DataFormat::MagnitudeAngle && a < 0.0) {
                 FailQuoting(number, Issue::MagnitudeNegative, first);
             }
+            if (!(std::abs(b) <= kLargestAngleDegrees)) {
+                Throw(number, Issue::AngleBeyondReach, {Quoted(second)}, {},
+                      {kLargestAngleDegrees});
+            }
             const double magnitude =
                 format_ == DataFormat::MagnitudeAngle ? a : std::pow(10.0, a / 20.0);
-            reflection = std::polar(magnitude, b * std::numbers::pi / 180.0);
+            // Whole turns first, so that a phase written unwrapped keeps its digits.
+            reflection = std::polar(magnitude, std::fmod(b, 360.0) * std::numbers::pi / 180.0);
         }
         const double magnitude = std::abs(reflection);
+        if (!std::isfinite(magnitude)) {
+            Throw(number, Issue::ReflectionFarAboveOne,
+                  {Quoted(std::string(first) + " " + std::string(second))}, {},
+                  {kLargestReflection});
+        }
         if (!(magnitude <= kLargestReflection)) {
             Throw(number, Issue::ReflectionAboveOne, {}, {}, {magnitude, kLargestReflection});
         }

@@ -377,6 +377,23 @@ std::string_view Words(Issue issue) {
             return "le PAS fait {n} m au plus";
         case Issue::SweepTooManyArms:
             return "{c} bras au plus";
+        case Issue::ReferenceOutOfSpan:
+            return "la résistance de référence {q} doit être de {n} à {n} Ω";
+        case Issue::AngleBeyondReach:
+            return "l'angle {q} de S11 dépasse {n}° en grandeur : ce n'est pas un angle mesuré";
+        case Issue::ReflectionFarAboveOne:
+            return "|S11| de {q} dépasse de loin {r} : une antenne ne renvoie pas plus qu'elle ne "
+                   "reçoit";
+        case Issue::MeasurementIsOpenCircuit:
+            return "à {n} kHz, la mesure est un circuit ouvert (S11 = 1) : aucune impédance "
+                   "d'antenne n'en découle ; vérifiez le branchement de l'analyseur";
+        case Issue::MeasurementGivesNegativeResistanceAtFeed:
+            return "à {n} kHz, la mesure donne une résistance négative ({n} Ω) : |S11| y dépasse "
+                   "1, ce qu'aucune antenne ne fait ; l'analyseur est à étalonner";
+        case Issue::MeasurementTooSparse:
+            return "à {n} kHz, la mesure n'a de points qu'à {n} et {n} kHz : trop espacés pour "
+                   "suivre les résonances de l'antenne (|ΔΓ| = {n} entre eux), l'impédance "
+                   "interpolée y est incertaine";
     }
     return {};
 }
