@@ -26,8 +26,8 @@ inline constexpr double kLargestReflection = 1.0001;
 inline constexpr double kSmallestReferenceOhms = 1e-3;
 inline constexpr double kLargestReferenceOhms = 1e6;
 
-// An angle of S11 in degrees, unwrapped over many turns if need be; beyond, a double no
-// longer holds its fraction of a degree meaningfully and the file is not a measurement.
+// An angle of S11 in degrees, written unwrapped over many turns if need be: a sweep through
+// a long line turns a few thousand degrees at most, and beyond this the file is no measurement.
 inline constexpr double kLargestAngleDegrees = 1e6;
 
 struct MeasuredPoint {
