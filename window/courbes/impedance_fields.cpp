@@ -310,8 +310,12 @@ void ImpedanceFields::ReadMeasurementFile() {
 // The file kept from the last session (chosenNow false) changes no option when it is read.
 void ImpedanceFields::StartReading(bool chosenNow) {
     loadedPath_ = measurementPath_->text();
-    reading_ = true;
     const unsigned generation = ++readingGeneration_;
+    if (loadedPath_.isEmpty()) {
+        Read(generation, chosenNow, present::LoadMeasurement({}));  // no file: nothing to wait for
+        return;
+    }
+    reading_ = true;
     auto* watcher = new QFutureWatcher<present::LoadedMeasurement>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, chosenNow] {
         Read(generation, chosenNow, watcher->result());
