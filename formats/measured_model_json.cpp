@@ -62,16 +62,7 @@ ordered_json SpreadJson(const RecoveredFeedPoint& point) {
             {"x_max_ohm", point.highest->imag()}};
 }
 
-// Beside the spread, and only where the rule is broken: the two points the feed point was
-// interpolated between.
-ordered_json SparseJson(const SparseStretch& stretch) {
-    return {{"debut_khz", stretch.belowHz / 1000.0},
-            {"fin_khz", stretch.aboveHz / 1000.0},
-            {"ecart_s11", stretch.reflectionStep}};
-}
-
-ordered_json AntennaJson(const MeasuredModelAnalysis& analysis, const Measurement& measurement,
-                         ordered_json& warnings) {
+ordered_json AntennaJson(const MeasuredModelAnalysis& analysis, const Measurement& measurement) {
     ordered_json antenna = ordered_json::array();
     for (std::size_t i = 0; i < analysis.model.frequencies.size(); ++i) {
         const RecoveredFeedPoint& point = analysis.recovered[i];
@@ -81,8 +72,7 @@ ordered_json AntennaJson(const MeasuredModelAnalysis& analysis, const Measuremen
                               {"x_ohm", point.impedance.imag()},
                               {"incertitude", SpreadJson(point)}};
         if (const auto stretch = SparseStretchAt(measurement, khz * 1000.0)) {
-            entry["points_trop_espaces"] = SparseJson(*stretch);
-            warnings.push_back(SparseClause(*stretch));
+            entry["points_trop_espaces"] = SparseClause(*stretch);
         }
         antenna.push_back(std::move(entry));
     }
@@ -111,13 +101,12 @@ std::string MeasuredModelJson(const FullModelRequest& request, const MeasuredSou
     for (std::size_t i = 0; i < model.ranges.size(); ++i) {
         ranges[i]["centre_incertain"] = analysis.SampleUncertain(model.ranges[i].centre);
     }
-    ordered_json sparseWarnings = ordered_json::array();
     ordered_json document = {
         {"modele", "mesure"},
         {"entrees", InputsJson(request, source, fileName)},
         {"bande_entiere", wholeBandOf.has_value()},
         {"plan", PlanJson(wholeBandOf)},
-        {"antenne", AntennaJson(analysis, source.measurement, sparseWarnings)},
+        {"antenne", AntennaJson(analysis, source.measurement)},
         {"plages", ranges},
         {"longueurs_incertaines", UncertainLengthsJson(analysis)},
         {"recommandation", RecommendedJson(model.lengths, model.ranges, model.recommended)},
@@ -126,9 +115,7 @@ std::string MeasuredModelJson(const FullModelRequest& request, const MeasuredSou
     if (const std::optional<std::string> warning = LossWarningText(model)) {
         document["avertissement"] = *warning;
     }
-    if (!sparseWarnings.empty()) {
-        document["avertissements_mesure"] = sparseWarnings;
-    }
+
     if (request.network.IsNetwork()) {
         document["regle_recommandation"] = std::string(model.recommendationRule);
         document["verification_recommandation"] =

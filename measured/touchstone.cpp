@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measured/touchstone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -79,7 +80,8 @@ class TokenStream {
 public:
     explicit TokenStream(std::string_view text) : rest_(text) {}
 
-    std::optional<std::string_view> Next() {
+    // The next token, empty after the last (no token is empty).
+    std::string_view Next() {
         std::size_t i = 0;
         while (i < rest_.size() && IsBlank(rest_[i])) {
             ++i;
@@ -88,11 +90,8 @@ public:
         while (i < rest_.size() && !IsBlank(rest_[i])) {
             ++i;
         }
-        const std::string_view token = rest_.substr(start, i - start);
+        const std::string_view token(rest_.data() + start, i - start);
         rest_.remove_prefix(i);
-        if (token.empty()) {
-            return std::nullopt;
-        }
         return token;
     }
 
@@ -100,33 +99,22 @@ private:
     std::string_view rest_;
 };
 
-// At most most tokens of text, and whether more follow: a line's tokens are held only as far
-// as the reader needs them.
+// The first most tokens of text, and how many it holds in all: a line's tokens are held only
+// as far as the reader needs them, the rest counted for a message.
 struct FirstTokens {
     std::vector<std::string_view> tokens;
-    bool more = false;
+    std::size_t count = 0;
 };
 
 FirstTokens TokensUpTo(std::string_view text, std::size_t most) {
     FirstTokens first;
     TokenStream stream(text);
-    while (const std::optional<std::string_view> token = stream.Next()) {
-        if (first.tokens.size() == most) {
-            first.more = true;
-            break;
+    for (std::string_view token = stream.Next(); !token.empty(); token = stream.Next()) {
+        if (first.count++ < most) {
+            first.tokens.push_back(token);
         }
-        first.tokens.push_back(*token);
     }
     return first;
-}
-
-std::size_t CountTokens(std::string_view text) {
-    std::size_t count = 0;
-    TokenStream stream(text);
-    while (stream.Next()) {
-        ++count;
-    }
-    return count;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -162,6 +150,12 @@ struct Failure {
 // A token of the file, quoted as it is.
 [[noreturn]] void FailQuoting(std::size_t line, Issue issue, std::string_view token) {
     Throw(line, issue, {Quoted(token)});
+}
+
+// A token of the file, quoted, and the limits it breaks.
+[[noreturn]] void FailBeyond(std::size_t line, Issue issue, std::string_view token, double limit,
+                             double other = 0.0) {
+    Throw(line, issue, {Quoted(token)}, {}, {limit, other});
 }
 
 // A keyword as the reader names it, and the token it was given.
@@ -203,8 +197,8 @@ double ReadReference(std::size_t line, std::string_view token) {
         FailQuoting(line, Issue::ReferenceNotPositive, token);
     }
     if (ohms < kSmallestReferenceOhms || ohms > kLargestReferenceOhms) {
-        Throw(line, Issue::ReferenceOutOfSpan, {Quoted(token)}, {},
-              {kSmallestReferenceOhms, kLargestReferenceOhms});
+        FailBeyond(line, Issue::ReferenceOutOfSpan, token, kSmallestReferenceOhms,
+                   kLargestReferenceOhms);
     }
     return ohms;
 }
@@ -219,35 +213,22 @@ std::size_t ReadCount(std::size_t line, std::string_view token, std::string_view
 
 enum class DataFormat { RealImaginary, MagnitudeAngle, DecibelAngle };
 
-// A line ends at LF, CR LF, or a CR alone (as old Macintosh programs wrote): where its content
-// stops, and where the next line starts.
-struct LineBounds {
-    std::size_t contentEnd;
-    std::size_t nextStart;
-};
-
-LineBounds LineAt(std::string_view text) {
-    const std::size_t end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-        return {text.size(), text.size()};
-    }
-    const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    return {end, end + (crLf ? 2 : 1)};
+// A line ends at LF, CR LF, or a CR alone (as old Macintosh programs wrote it).
+bool EndsALine(std::string_view text, std::size_t i) {
+    return text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
 }
 
 // The problems a byte that no text holds would cause further on are named here, at once.
 void CheckIsText(std::string_view text) {
     std::size_t line = 1;
-    while (!text.empty()) {
-        const LineBounds bounds = LineAt(text);
-        for (const char c : text.substr(0, bounds.contentEnd)) {
-            const auto byte = static_cast<unsigned char>(c);
-            if ((byte < 0x20 && !IsBlank(c)) || byte == 0x7F) {
-                Fail(line, Issue::FileNotText, {byte});
-            }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (EndsALine(text, i)) {
+            ++line;
+        } else if ((byte < 0x20 && !IsBlank(c)) || byte == 0x7F) {
+            Fail(line, Issue::FileNotText, {byte});
         }
-        text.remove_prefix(bounds.nextStart);
-        ++line;
     }
 }
 
@@ -266,9 +247,13 @@ public:
         }
         std::size_t number = 1;
         while (!text.empty() && !ended_) {
-            const LineBounds bounds = LineAt(text);
-            ReadLine(number, text.substr(0, bounds.contentEnd));
-            text.remove_prefix(bounds.nextStart);
+            std::size_t end = 0;
+            while (end < text.size() && !EndsALine(text, end)) {
+                ++end;
+            }
+            // A CR before an LF is a blank of the line.
+            ReadLine(number, text.substr(0, end));
+            text.remove_prefix(std::min(end + 1, text.size()));
             ++number;
         }
         return Finish();
@@ -312,8 +297,8 @@ private:
         }
         std::string name;
         TokenStream words(content.substr(1, close - 1));
-        while (const std::optional<std::string_view> word = words.Next()) {
-            name += (name.empty() ? "" : " ") + Lower(*word);
+        for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
+            name += (name.empty() ? "" : " ") + Lower(word);
         }
         return name;
     }
@@ -436,8 +421,7 @@ private:
 
     void ReadReferences(std::size_t number, std::string_view text) {
         TokenStream values(text);
-        while (const std::optional<std::string_view> token = values.Next()) {
-            const std::string_view value = *token;
+        for (std::string_view value = values.Next(); !value.empty(); value = values.Next()) {
             if (referencesWanted_ == 0) {
                 FailQuoting(number, Issue::ReferenceValueInExcess, value);
             }
@@ -460,16 +444,16 @@ private:
         TokenStream tokens(options);
         bool unitGiven = false, parameterGiven = false, formatGiven = false,
              resistanceGiven = false;
-        while (const std::optional<std::string_view> token = tokens.Next()) {
+        for (std::string_view token = tokens.Next(); !token.empty(); token = tokens.Next()) {
             // No option is longer: a long token is unknown, and never copied whole.
-            const std::string word = Lower(token->substr(0, kLongestOptionBytes + 1));
+            const std::string word = Lower(token.substr(0, kLongestOptionBytes + 1));
             if (const std::optional<double> unit = UnitOf(word)) {
                 Once(number, unitGiven, Issue::UnitTwice);
                 unit_ = *unit;
             } else if (word == "s" || word == "y" || word == "z" || word == "h" || word == "g") {
                 Once(number, parameterGiven, Issue::ParameterTwice);
                 if (word != "s") {
-                    FailQuoting(number, Issue::ParameterNotS, *token);
+                    FailQuoting(number, Issue::ParameterNotS, token);
                 }
             } else if (word == "ri" || word == "ma" || word == "db") {
                 Once(number, formatGiven, Issue::FormatTwice);
@@ -478,13 +462,13 @@ private:
                                          : DataFormat::DecibelAngle;
             } else if (word == "r") {
                 Once(number, resistanceGiven, Issue::ResistanceTwice);
-                const std::optional<std::string_view> value = tokens.Next();
-                if (!value) {
+                const std::string_view value = tokens.Next();
+                if (value.empty()) {
                     Fail(number, Issue::ResistanceMissing);
                 }
-                reference_ = ReadReference(number, *value);
+                reference_ = ReadReference(number, value);
             } else {
-                FailQuoting(number, Issue::OptionUnknown, *token);
+                FailQuoting(number, Issue::OptionUnknown, token);
             }
         }
     }
@@ -526,7 +510,7 @@ private:
         constexpr std::size_t kMostValues = 9;
         const FirstTokens first = TokensUpTo(content, kMostValues);
         const std::vector<std::string_view>& tokens = first.tokens;
-        const std::size_t count = first.more ? CountTokens(content) : tokens.size();
+        const std::size_t count = first.count;
         if (version_ == 2 && !networkData_) {
             Fail(number, Issue::DataOutsideNetworkData);
         }
@@ -595,19 +579,22 @@ private:
                 FailQuoting(number, Issue::MagnitudeNegative, first);
             }
             if (!(std::abs(b) <= kLargestAngleDegrees)) {
-                Throw(number, Issue::AngleBeyondReach, {Quoted(second)}, {},
-                      {kLargestAngleDegrees});
+                FailBeyond(number, Issue::AngleBeyondReach, second, kLargestAngleDegrees);
             }
             const double magnitude =
                 format_ == DataFormat::MagnitudeAngle ? a : std::pow(10.0, a / 20.0);
-            // Whole turns first, so that a phase written unwrapped keeps its digits.
-            reflection = std::polar(magnitude, std::fmod(b, 360.0) * std::numbers::pi / 180.0);
+            // Whole turns first, so that a phase written unwrapped keeps its digits: within the
+            // angle's limit both the turns and the difference are exact.
+            const double degrees = b - 360.0 * std::trunc(b / 360.0);
+            reflection = std::polar(magnitude, degrees * std::numbers::pi / 180.0);
         }
         const double magnitude = std::abs(reflection);
         if (!std::isfinite(magnitude)) {
-            Throw(number, Issue::ReflectionFarAboveOne,
-                  {Quoted(std::string(first) + " " + std::string(second))}, {},
-                  {kLargestReflection});
+            // Both values as the line writes them: first and second stand in the same line.
+            const auto length =
+                static_cast<std::size_t>(second.data() + second.size() - first.data());
+            FailBeyond(number, Issue::ReflectionFarAboveOne, {first.data(), length},
+                       kLargestReflection);
         }
         if (!(magnitude <= kLargestReflection)) {
             Throw(number, Issue::ReflectionAboveOne, {}, {}, {magnitude, kLargestReflection});

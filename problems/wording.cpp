@@ -385,15 +385,15 @@ std::string_view Words(Issue issue) {
             return "|S11| de {q} dépasse de loin {r} : une antenne ne renvoie pas plus qu'elle ne "
                    "reçoit";
         case Issue::MeasurementIsOpenCircuit:
-            return "à {n} kHz, la mesure est un circuit ouvert (S11 = 1) : aucune impédance "
-                   "d'antenne n'en découle ; vérifiez le branchement de l'analyseur";
+            return "à {n} kHz, la mesure est un circuit ouvert (S11 = 1) : vérifiez le "
+                   "branchement de l'analyseur";
         case Issue::MeasurementGivesNegativeResistanceAtFeed:
-            return "à {n} kHz, la mesure donne une résistance négative ({n} Ω) : |S11| y dépasse "
-                   "1, ce qu'aucune antenne ne fait ; l'analyseur est à étalonner";
+            return "à {n} kHz, la mesure donne une résistance négative ({n} Ω), |S11| au-dessus "
+                   "de 1 : l'analyseur est à étalonner";
         case Issue::MeasurementTooSparse:
-            return "à {n} kHz, la mesure n'a de points qu'à {n} et {n} kHz : trop espacés pour "
-                   "suivre les résonances de l'antenne (|ΔΓ| = {n} entre eux), l'impédance "
-                   "interpolée y est incertaine";
+            return "à {n} kHz, la mesure n'a de points qu'à {n} et {n} kHz, trop espacés pour "
+                   "suivre les résonances de l'antenne (|ΔΓ| = {n}) : l'impédance y est "
+                   "incertaine";
     }
     return {};
 }

@@ -210,14 +210,12 @@ TEST(MeasuredSpan, WarnsOfPointsTooFarApartToInterpolate) {
     const auto stretch = SparseStretchAt(TwoPoints(1e6, {0.9, 0.1}, 30e6, {0.5, 0.4}), 7.1e6);
     ASSERT_TRUE(stretch.has_value());
     EXPECT_EQ(SparseClause(*stretch),
-              "à 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz : trop espacés pour "
-              "suivre les résonances de l'antenne (|ΔΓ| = 0.5 entre eux), l'impédance "
-              "interpolée y est incertaine");
+              "à 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz, trop espacés pour "
+              "suivre les résonances de l'antenne (|ΔΓ| = 0.5) : l'impédance y est incertaine");
     const Measurement close = TwoPoints(7.09e6, {0.2, 0.0}, 7.11e6, {-0.1, 0.15});
     EXPECT_EQ(ProblemSentence(SparseProblem(*SparseStretchAt(close, 7.1e6))),
-              "À 7100 kHz, la mesure n'a de points qu'à 7090 et 7110 kHz : trop espacés pour "
-              "suivre les résonances de l'antenne (|ΔΓ| = 0,34 entre eux), l'impédance "
-              "interpolée y est incertaine.");
+              "À 7100 kHz, la mesure n'a de points qu'à 7090 et 7110 kHz, trop espacés pour "
+              "suivre les résonances de l'antenne (|ΔΓ| = 0,34) : l'impédance y est incertaine.");
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ protected:
 // CSV's note and the screens' recommendation all say that its feed point is uncertain.
 const std::string kSparse = "# MHz S RI R 50\n1 0.9 0.1\n30 -0.5 0.3\n";
 const std::string kSparseClause =
-    "à 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz : trop espacés pour suivre les "
-    "résonances de l'antenne (|ΔΓ| = 1.41 entre eux), l'impédance interpolée y est incertaine";
+    "à 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz, trop espacés pour suivre les "
+    "résonances de l'antenne (|ΔΓ| = 1.41) : l'impédance y est incertaine";
 
 TEST_F(MeasuredOutput, PointsTooFarApartAreWarnedOfInEveryOutput) {
     const std::string report = Text(MeasuredModelOutput(Request("rare.s1p", kSparse)));
@@ -78,11 +78,7 @@ TEST_F(MeasuredOutput, PointsTooFarApartAreWarnedOfInEveryOutput) {
 
     const nlohmann::json json = nlohmann::json::parse(
         Text(MeasuredModelOutput(Request("rare.s1p", kSparse, OutputFormat::Json))));
-    EXPECT_EQ(json["avertissements_mesure"], nlohmann::json::array({kSparseClause}));
-    const nlohmann::json& stretch = json["antenne"].at(0)["points_trop_espaces"];
-    EXPECT_EQ(stretch["debut_khz"], 1000.0);
-    EXPECT_EQ(stretch["fin_khz"], 30000.0);
-    EXPECT_NEAR(stretch["ecart_s11"].get<double>(), 1.4142, 1e-4);
+    EXPECT_EQ(json["antenne"].at(0)["points_trop_espaces"], kSparseClause);
 
     const FullModelAnswer csv =
         MeasuredModelOutput(Request("rare.s1p", kSparse, OutputFormat::Csv));
@@ -96,9 +92,9 @@ TEST_F(MeasuredOutput, PointsTooFarApartAreWarnedOfInEveryOutput) {
     const present::ImpedanceResult shown =
         present::ComputeMeasuredImpedance(FullModelRequestOf(Request("rare.s1p", kSparse)), source);
     EXPECT_NE(shown.recommendation.find(
-                  "\nÀ 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz : trop espacés "
-                  "pour suivre les résonances de l'antenne (|ΔΓ| = 1,41 entre eux), l'impédance "
-                  "interpolée y est incertaine."),
+                  "\nÀ 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz, trop espacés "
+                  "pour suivre les résonances de l'antenne (|ΔΓ| = 1,41) : l'impédance y est "
+                  "incertaine."),
               std::string::npos)
         << shown.recommendation;
 }
@@ -111,7 +107,6 @@ TEST_F(MeasuredOutput, PointsCloseTogetherAddNoWarning) {
     EXPECT_EQ(report.find("trop espacés"), std::string::npos) << report;
     const std::string json =
         Text(MeasuredModelOutput(Request("dense.s1p", dense, OutputFormat::Json)));
-    EXPECT_EQ(json.find("avertissements_mesure"), std::string::npos);
     EXPECT_EQ(json.find("points_trop_espaces"), std::string::npos);
     EXPECT_EQ(MeasuredModelOutput(Request("dense.s1p", dense, OutputFormat::Csv)).note, "");
 }
@@ -138,14 +133,13 @@ TEST_F(MeasuredOutput, AReferenceOutOfReachIsTheFilesFault) {
 TEST_F(MeasuredOutput, AnOpenCircuitAtTheFeedPointIsNoDisagreementWithALine) {
     const std::string open = "# MHz S RI R 50\n7.0 1 0\n7.2 1 0\n";
     EXPECT_EQ(Refusal(Request("ouvert.s1p", open)),
-              "à 7100 kHz, la mesure est un circuit ouvert (S11 = 1) : aucune impédance "
-              "d'antenne n'en découle ; vérifiez le branchement de l'analyseur");
+              "à 7100 kHz, la mesure est un circuit ouvert (S11 = 1) : vérifiez le branchement "
+              "de l'analyseur");
     const std::string active = "# MHz S RI R 50\n7.0 1.00005 0\n7.2 1.00005 0\n";
     const std::string message = Refusal(Request("actif.s1p", active));
     EXPECT_EQ(message.rfind("à 7100 kHz, la mesure donne une résistance négative (", 0), 0u)
         << message;
-    EXPECT_NE(message.find(" Ω) : |S11| y dépasse 1, ce qu'aucune antenne ne fait ; "
-                           "l'analyseur est à étalonner"),
+    EXPECT_NE(message.find(" Ω), |S11| au-dessus de 1 : l'analyseur est à étalonner"),
               std::string::npos)
         << message;
     CliRequest through = Request("ouvert.s1p", open);

@@ -152,8 +152,8 @@ test('a hostile file is read, warned of or refused in the page as on the command
     assertSameJson(JSON.parse(got.json), JSON.parse(expected.out), expected.what);
   }
   const warned = page(sparse);
-  assert.equal(JSON.parse(warned.json).avertissements_mesure.length, 1);
-  assert.match(warned.view.conseil, /\nÀ 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz : trop espacés pour suivre les résonances de l'antenne \(\|ΔΓ\| = 1,41 entre eux\), l'impédance interpolée y est incertaine\./);
+  assert.match(JSON.parse(warned.json).antenne[0].points_trop_espaces, /^à 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz, trop espacés/);
+  assert.match(warned.view.conseil, /\nÀ 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz, trop espacés pour suivre les résonances de l'antenne \(\|ΔΓ\| = 1,41\) : l'impédance y est incertaine\./);
   assert.match(native(sparse, 'csv').err, /^levyline-cli : attention : à 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz/);
 
   const REFUSED = [

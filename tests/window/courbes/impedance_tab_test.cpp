@@ -795,7 +795,7 @@ void ImpedanceTabTest::aMeasurementFileIsReadOffTheWindowsThreadAndTheLastChoice
              qPrintable(Shown("measurementState")));
     QVERIFY2(Shown("impedanceRecommendation")
                  .contains(QString::fromUtf8(
-                     "À 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz : trop espacés")),
+                     "À 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz, trop espacés")),
              qPrintable(Shown("impedanceRecommendation")));
     QVERIFY(reporter->messages.isEmpty());
 }
