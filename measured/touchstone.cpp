@@ -270,7 +270,9 @@ private:
             return;
         }
         if (inInformation_) {
-            if (content.front() == '[' && KeywordName(number, content) == "end information") {
+            // Any text may stand in the block, a long one in brackets too.
+            if (content.front() == '[' && content.find(']') <= kLongestKeywordBytes &&
+                KeywordName(number, content) == "end information") {
                 inInformation_ = false;
             }
             return;

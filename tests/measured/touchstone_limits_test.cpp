@@ -70,6 +70,11 @@ TEST(TouchstoneLimits, ALongLineIsRefusedByItsFirstFaultOrCounted) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ProblemOf(ReadTouchstone(c.text, 1)), c.message);
     }
+    // Within [Begin Information], a long text in brackets is text.
+    const std::string informed =
+        v2 + "# MHz S RI\n[Number of Frequencies] 1\n[Begin Information]\n[" +
+        Repeated("a", 1'000'000) + "]\n[End Information]\n[Network Data]\n7.0 0.1 0.2\n[End]\n";
+    EXPECT_EQ(MeasurementOf(ReadTouchstone(informed, 1)).points.size(), 1u);
     // Blanks cost nothing either: a line of a million of them between its values reads.
     const Measurement spaced = MeasurementOf(
         ReadTouchstone("# MHz S RI\n7.0" + Repeated(" ", 1'000'000) + "0.1 0.2\n", 1));
