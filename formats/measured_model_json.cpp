@@ -8,6 +8,7 @@
 #include "formats/full_model_report.h"
 #include "formats/range_json.h"
 #include "formats/tuner_json.h"
+#include "measured/reflection_span.h"
 
 namespace levy {
 namespace {
@@ -61,14 +62,19 @@ ordered_json SpreadJson(const RecoveredFeedPoint& point) {
             {"x_max_ohm", point.highest->imag()}};
 }
 
-ordered_json AntennaJson(const MeasuredModelAnalysis& analysis) {
+ordered_json AntennaJson(const MeasuredModelAnalysis& analysis, const Measurement& measurement) {
     ordered_json antenna = ordered_json::array();
     for (std::size_t i = 0; i < analysis.model.frequencies.size(); ++i) {
         const RecoveredFeedPoint& point = analysis.recovered[i];
-        antenna.push_back({{"frequence_khz", analysis.model.frequencies[i].khz},
-                           {"r_ohm", point.impedance.real()},
-                           {"x_ohm", point.impedance.imag()},
-                           {"incertitude", SpreadJson(point)}});
+        const double khz = analysis.model.frequencies[i].khz;
+        ordered_json entry = {{"frequence_khz", khz},
+                              {"r_ohm", point.impedance.real()},
+                              {"x_ohm", point.impedance.imag()},
+                              {"incertitude", SpreadJson(point)}};
+        if (const auto stretch = SparseStretchAt(measurement, khz * 1000.0)) {
+            entry["points_trop_espaces"] = SparseClause(*stretch);
+        }
+        antenna.push_back(std::move(entry));
     }
     return antenna;
 }
@@ -100,7 +106,7 @@ std::string MeasuredModelJson(const FullModelRequest& request, const MeasuredSou
         {"entrees", InputsJson(request, source, fileName)},
         {"bande_entiere", wholeBandOf.has_value()},
         {"plan", PlanJson(wholeBandOf)},
-        {"antenne", AntennaJson(analysis)},
+        {"antenne", AntennaJson(analysis, source.measurement)},
         {"plages", ranges},
         {"longueurs_incertaines", UncertainLengthsJson(analysis)},
         {"recommandation", RecommendedJson(model.lengths, model.ranges, model.recommended)},
@@ -109,6 +115,7 @@ std::string MeasuredModelJson(const FullModelRequest& request, const MeasuredSou
     if (const std::optional<std::string> warning = LossWarningText(model)) {
         document["avertissement"] = *warning;
     }
+
     if (request.network.IsNetwork()) {
         document["regle_recommandation"] = std::string(model.recommendationRule);
         document["verification_recommandation"] =

@@ -87,11 +87,19 @@ Impedance NominalFeedPoint(const FrequencyReflection& at, const EvaluatedFrequen
         FeedPointBehind(at.s11, source.measurement.referenceOhms, LineAt(constants, factor, at.mhz),
                         source.measuredThrough);
     if (!IsUsable(feed)) {
+        // Measured at the feed point there is no line to disagree with: the measurement
+        // itself is no antenna's.
+        const bool atFeed = source.measuredThrough == 0.0;
+        if (feed) {
+            throw ChoiceError({atFeed ? Issue::MeasurementGivesNegativeResistanceAtFeed
+                                      : Issue::MeasurementGivesNegativeResistance,
+                               Quantity::None,
+                               {frequency.khz, feed->real()}});
+        }
         throw ChoiceError(
-            feed ? Problem{Issue::MeasurementGivesNegativeResistance,
-                           Quantity::None,
-                           {frequency.khz, feed->real()}}
-                 : Problem{Issue::MeasurementGivesOpenCircuit, Quantity::None, {frequency.khz}});
+            {atFeed ? Issue::MeasurementIsOpenCircuit : Issue::MeasurementGivesOpenCircuit,
+             Quantity::None,
+             {frequency.khz}});
     }
     return *feed;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measured/touchstone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -16,6 +17,9 @@ namespace {
 
 // A token quoted in a message is cut there: the line number already says where it stands.
 constexpr std::size_t kQuotedBytes = 40;
+// Longer than any keyword's name ("[Number of Noise Frequencies]") or option ("GHz").
+constexpr std::size_t kLongestKeywordBytes = 64;
+constexpr std::size_t kLongestOptionBytes = 3;
 
 // The bytes of the UTF-8 character that text begins with, or 0 when it begins with none.
 std::size_t Utf8CharacterLength(std::string_view text) {
@@ -71,22 +75,46 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
-std::vector<std::string_view> Tokens(std::string_view text) {
-    std::vector<std::string_view> tokens;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsBlank(text[i])) {
+// The tokens of a line one at a time: a line of millions of them costs nothing to walk.
+class TokenStream {
+public:
+    explicit TokenStream(std::string_view text) : rest_(text) {}
+
+    // The next token, empty after the last (no token is empty).
+    std::string_view Next() {
+        std::size_t i = 0;
+        while (i < rest_.size() && IsBlank(rest_[i])) {
             ++i;
         }
         const std::size_t start = i;
-        while (i < text.size() && !IsBlank(text[i])) {
+        while (i < rest_.size() && !IsBlank(rest_[i])) {
             ++i;
         }
-        if (i > start) {
-            tokens.push_back(text.substr(start, i - start));
+        const std::string_view token(rest_.data() + start, i - start);
+        rest_.remove_prefix(i);
+        return token;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+// The first most tokens of text, and how many it holds in all: a line's tokens are held only
+// as far as the reader needs them, the rest counted for a message.
+struct FirstTokens {
+    std::vector<std::string_view> tokens;
+    std::size_t count = 0;
+};
+
+FirstTokens TokensUpTo(std::string_view text, std::size_t most) {
+    FirstTokens first;
+    TokenStream stream(text);
+    for (std::string_view token = stream.Next(); !token.empty(); token = stream.Next()) {
+        if (first.count++ < most) {
+            first.tokens.push_back(token);
         }
     }
-    return tokens;
+    return first;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -124,6 +152,12 @@ struct Failure {
     Throw(line, issue, {Quoted(token)});
 }
 
+// A token of the file, quoted, and the limits it breaks.
+[[noreturn]] void FailBeyond(std::size_t line, Issue issue, std::string_view token, double limit,
+                             double other = 0.0) {
+    Throw(line, issue, {Quoted(token)}, {}, {limit, other});
+}
+
 // A keyword as the reader names it, and the token it was given.
 [[noreturn]] void FailNaming(std::size_t line, Issue issue, std::string_view keyword) {
     Throw(line, issue, {std::string(keyword)});
@@ -155,6 +189,20 @@ double ReadNumber(std::size_t line, std::string_view token) {
     return value;
 }
 
+// A reference resistance within reach of the full model's arithmetic: a feed point worked
+// out from it stays finite.
+double ReadReference(std::size_t line, std::string_view token) {
+    const double ohms = ReadNumber(line, token);
+    if (!(ohms > 0.0)) {
+        FailQuoting(line, Issue::ReferenceNotPositive, token);
+    }
+    if (ohms < kSmallestReferenceOhms || ohms > kLargestReferenceOhms) {
+        FailBeyond(line, Issue::ReferenceOutOfSpan, token, kSmallestReferenceOhms,
+                   kLargestReferenceOhms);
+    }
+    return ohms;
+}
+
 std::size_t ReadCount(std::size_t line, std::string_view token, std::string_view keyword) {
     const double value = ReadNumber(line, token);
     if (!(value >= 1.0 && value <= 1e9 && value == std::floor(value))) {
@@ -165,12 +213,18 @@ std::size_t ReadCount(std::size_t line, std::string_view token, std::string_view
 
 enum class DataFormat { RealImaginary, MagnitudeAngle, DecibelAngle };
 
+// A line ends at LF, CR LF, or a CR alone (as old Macintosh programs wrote it).
+bool EndsALine(std::string_view text, std::size_t i) {
+    return text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+}
+
 // The problems a byte that no text holds would cause further on are named here, at once.
 void CheckIsText(std::string_view text) {
     std::size_t line = 1;
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
+        if (EndsALine(text, i)) {
             ++line;
         } else if ((byte < 0x20 && !IsBlank(c)) || byte == 0x7F) {
             Fail(line, Issue::FileNotText, {byte});
@@ -193,9 +247,13 @@ public:
         }
         std::size_t number = 1;
         while (!text.empty() && !ended_) {
-            const std::size_t end = text.find('\n');
+            std::size_t end = 0;
+            while (end < text.size() && !EndsALine(text, end)) {
+                ++end;
+            }
+            // A CR before an LF is a blank of the line.
             ReadLine(number, text.substr(0, end));
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            text.remove_prefix(std::min(end + 1, text.size()));
             ++number;
         }
         return Finish();
@@ -208,11 +266,13 @@ private:
             return;
         }
         if (referencesWanted_ > 0 && content.front() != '[') {
-            ReadReferences(number, Tokens(content));
+            ReadReferences(number, content);
             return;
         }
         if (inInformation_) {
-            if (content.front() == '[' && KeywordName(number, content) == "end information") {
+            // Any text may stand in the block, a long one in brackets too.
+            if (content.front() == '[' && content.find(']') <= kLongestKeywordBytes &&
+                KeywordName(number, content) == "end information") {
                 inInformation_ = false;
             }
             return;
@@ -224,7 +284,7 @@ private:
         } else if (content.front() == '#') {
             ReadOptions(number, content.substr(1));
         } else {
-            ReadData(number, Tokens(content));
+            ReadData(number, content);
         }
     }
 
@@ -233,8 +293,13 @@ private:
         if (close == std::string_view::npos) {
             FailQuoting(number, Issue::KeywordUnclosed, content);
         }
+        // No keyword is that long: one is named as the file writes it, cut, not copied whole.
+        if (close > kLongestKeywordBytes) {
+            FailQuoting(number, Issue::KeywordUnknown, content.substr(0, close + 1));
+        }
         std::string name;
-        for (const std::string_view word : Tokens(content.substr(1, close - 1))) {
+        TokenStream words(content.substr(1, close - 1));
+        for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
             name += (name.empty() ? "" : " ") + Lower(word);
         }
         return name;
@@ -242,8 +307,9 @@ private:
 
     void ReadKeyword(std::size_t number, std::string_view content, bool first) {
         const std::string name = KeywordName(number, content);
-        const std::vector<std::string_view> arguments =
-            Tokens(content.substr(content.find(']') + 1));
+        const std::string_view argumentText = content.substr(content.find(']') + 1);
+        // A keyword takes one value at most; [Reference] reads its own as a stream.
+        const std::vector<std::string_view> arguments = TokensUpTo(argumentText, 2).tokens;
         const std::string shown = "[" + name + "]";
         if (name == "version") {
             if (!first) {
@@ -266,12 +332,13 @@ private:
         if (!seenKeywords_.insert(name).second) {
             FailNaming(number, Issue::KeywordTwice, shown);
         }
-        ReadVersionTwoKeyword(number, name, shown, arguments);
+        ReadVersionTwoKeyword(number, name, shown, arguments, argumentText);
     }
 
     void ReadVersionTwoKeyword(std::size_t number, const std::string& name,
                                const std::string& shown,
-                               const std::vector<std::string_view>& arguments) {
+                               const std::vector<std::string_view>& arguments,
+                               std::string_view argumentText) {
         if (name == "number of ports") {
             ExpectArguments(number, shown, arguments, 1);
             const std::size_t ports = ReadCount(number, arguments[0], shown);
@@ -298,7 +365,7 @@ private:
             }
             referencesWanted_ = static_cast<std::size_t>(ports_);
             referenceLine_ = number;
-            ReadReferences(number, arguments);
+            ReadReferences(number, argumentText);
         } else if (name == "matrix format") {
             ExpectArguments(number, shown, arguments, 1);
             ReadMatrixFormat(number, arguments[0]);
@@ -354,15 +421,13 @@ private:
         networkData_ = true;
     }
 
-    void ReadReferences(std::size_t number, const std::vector<std::string_view>& values) {
-        for (const std::string_view value : values) {
+    void ReadReferences(std::size_t number, std::string_view text) {
+        TokenStream values(text);
+        for (std::string_view value = values.Next(); !value.empty(); value = values.Next()) {
             if (referencesWanted_ == 0) {
                 FailQuoting(number, Issue::ReferenceValueInExcess, value);
             }
-            const double ohms = ReadNumber(number, value);
-            if (!(ohms > 0.0)) {
-                FailQuoting(number, Issue::ReferenceNotPositive, value);
-            }
+            const double ohms = ReadReference(number, value);
             if (referencesWanted_ == static_cast<std::size_t>(ports_)) {
                 portReference_ = ohms;
             }
@@ -378,18 +443,19 @@ private:
             Fail(number, Issue::OptionsAfterData);
         }
         optionsSeen_ = true;
-        const std::vector<std::string_view> tokens = Tokens(options);
+        TokenStream tokens(options);
         bool unitGiven = false, parameterGiven = false, formatGiven = false,
              resistanceGiven = false;
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            const std::string word = Lower(tokens[i]);
+        for (std::string_view token = tokens.Next(); !token.empty(); token = tokens.Next()) {
+            // No option is longer: a long token is unknown, and never copied whole.
+            const std::string word = Lower(token.substr(0, kLongestOptionBytes + 1));
             if (const std::optional<double> unit = UnitOf(word)) {
                 Once(number, unitGiven, Issue::UnitTwice);
                 unit_ = *unit;
             } else if (word == "s" || word == "y" || word == "z" || word == "h" || word == "g") {
                 Once(number, parameterGiven, Issue::ParameterTwice);
                 if (word != "s") {
-                    FailQuoting(number, Issue::ParameterNotS, tokens[i]);
+                    FailQuoting(number, Issue::ParameterNotS, token);
                 }
             } else if (word == "ri" || word == "ma" || word == "db") {
                 Once(number, formatGiven, Issue::FormatTwice);
@@ -398,15 +464,13 @@ private:
                                          : DataFormat::DecibelAngle;
             } else if (word == "r") {
                 Once(number, resistanceGiven, Issue::ResistanceTwice);
-                if (i + 1 == tokens.size()) {
+                const std::string_view value = tokens.Next();
+                if (value.empty()) {
                     Fail(number, Issue::ResistanceMissing);
                 }
-                reference_ = ReadNumber(number, tokens[++i]);
-                if (!(reference_ > 0.0)) {
-                    FailQuoting(number, Issue::ReferenceNotPositive, tokens[i]);
-                }
+                reference_ = ReadReference(number, value);
             } else {
-                FailQuoting(number, Issue::OptionUnknown, tokens[i]);
+                FailQuoting(number, Issue::OptionUnknown, token);
             }
         }
     }
@@ -439,37 +503,43 @@ private:
         return 1 + 2 * pairs;
     }
 
-    void ReadData(std::size_t number, const std::vector<std::string_view>& tokens) {
+    void ReadData(std::size_t number, std::string_view content) {
         if (noise_) {
             return;
         }
+        // Two-port full matrix: the most values a line holds. A longer line is counted, not
+        // held, for its message.
+        constexpr std::size_t kMostValues = 9;
+        const FirstTokens first = TokensUpTo(content, kMostValues);
+        const std::vector<std::string_view>& tokens = first.tokens;
+        const std::size_t count = first.count;
         if (version_ == 2 && !networkData_) {
             Fail(number, Issue::DataOutsideNetworkData);
         }
         if (ports_ == 0) {
-            ports_ = tokens.size() == 9 ? 2 : 1;
+            ports_ = count == kMostValues ? 2 : 1;
         }
         if (ports_ > 2) {
             Fail(number, Issue::TooManyPorts, {static_cast<std::uint64_t>(ports_)});
         }
         const double frequency = ReadNumber(number, tokens[0]);
-        if (IsTwoPortNoise(tokens.size(), frequency)) {
+        if (IsTwoPortNoise(count, frequency)) {
             noise_ = true;
             return;
         }
         const std::size_t expected = ValuesPerLine();
-        if (tokens.size() < expected) {
-            Fail(number, Issue::DataLineTruncated, {tokens.size(), expected});
+        if (count < expected) {
+            Fail(number, Issue::DataLineTruncated, {count, expected});
         }
-        if (tokens.size() > expected) {
-            Fail(number, Issue::DataLineTooLong, {tokens.size(), expected});
+        if (count > expected) {
+            Fail(number, Issue::DataLineTooLong, {count, expected});
         }
         if (points_.size() == kMostMeasuredPoints) {
             Fail(number, Issue::TooManyPoints);
         }
         const double hz = FrequencyHz(number, tokens[0], frequency);
         const std::complex<double> reflection = Reflection(number, tokens[1], tokens[2]);
-        for (std::size_t i = 3; i < tokens.size(); ++i) {
+        for (std::size_t i = 3; i < count; ++i) {
             ReadNumber(number, tokens[i]);
         }
         points_.push_back({hz, reflection});
@@ -510,11 +580,24 @@ private:
             if (format_ == DataFormat::MagnitudeAngle && a < 0.0) {
                 FailQuoting(number, Issue::MagnitudeNegative, first);
             }
+            if (!(std::abs(b) <= kLargestAngleDegrees)) {
+                FailBeyond(number, Issue::AngleBeyondReach, second, kLargestAngleDegrees);
+            }
             const double magnitude =
                 format_ == DataFormat::MagnitudeAngle ? a : std::pow(10.0, a / 20.0);
-            reflection = std::polar(magnitude, b * std::numbers::pi / 180.0);
+            // Whole turns first, so that a phase written unwrapped keeps its digits: within the
+            // angle's limit both the turns and the difference are exact.
+            const double degrees = b - 360.0 * std::trunc(b / 360.0);
+            reflection = std::polar(magnitude, degrees * std::numbers::pi / 180.0);
         }
         const double magnitude = std::abs(reflection);
+        if (!std::isfinite(magnitude)) {
+            // Both values as the line writes them: first and second stand in the same line.
+            const auto length =
+                static_cast<std::size_t>(second.data() + second.size() - first.data());
+            FailBeyond(number, Issue::ReflectionFarAboveOne, {first.data(), length},
+                       kLargestReflection);
+        }
         if (!(magnitude <= kLargestReflection)) {
             Throw(number, Issue::ReflectionAboveOne, {}, {}, {magnitude, kLargestReflection});
         }

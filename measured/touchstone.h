@@ -21,6 +21,15 @@ inline constexpr std::size_t kMostMeasuredPoints = 1'000'000;
 // The reflection that a passive load may show, with room for an analyser's own noise.
 inline constexpr double kLargestReflection = 1.0001;
 
+// The reference resistances a file may give: far beyond any analyser's 50 or 75 Ω, and near
+// enough that the feed point worked out from them stays within a double's reach.
+inline constexpr double kSmallestReferenceOhms = 1e-3;
+inline constexpr double kLargestReferenceOhms = 1e6;
+
+// An angle of S11 in degrees, written unwrapped over many turns if need be: a sweep through
+// a long line turns a few thousand degrees at most, and beyond this the file is no measurement.
+inline constexpr double kLargestAngleDegrees = 1e6;
+
 struct MeasuredPoint {
     double hz = 0.0;
     std::complex<double> reflection;  // S11 relative to the file's reference resistance

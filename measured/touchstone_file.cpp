@@ -35,6 +35,22 @@ TouchstoneProblem ProblemWith(Issue issue, std::vector<std::uint64_t> counts = {
     return {{issue, Quantity::FileLine, {}, std::move(counts)}};
 }
 
+// A file of the system's own (/proc, /sys) tells a size of 0 and holds text all the same: it
+// is read to its end, within the same limit. False past the limit.
+bool ReadToItsEnd(std::ifstream& file, std::string& text) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (file) {
+        const std::size_t had = text.size();
+        if (had > kLargestTouchstoneBytes) {
+            return false;
+        }
+        text.resize(had + kChunk);
+        file.read(text.data() + had, static_cast<std::streamsize>(kChunk));
+        text.resize(had + static_cast<std::size_t>(file.gcount()));
+    }
+    return text.size() <= kLargestTouchstoneBytes;
+}
+
 // A path is shown whole: it is the user's own, typed or chosen.
 constexpr std::size_t kShownPathBytes = 4096;
 
@@ -64,10 +80,15 @@ TouchstoneReading ReadTouchstoneFile(const std::string& path) {
     if (!file) {
         return ProblemWith(Cause(errno));
     }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    // A file that grew meanwhile is read as far as its size said; one that shrank, as it is.
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    std::string text;
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        file.read(text.data(), static_cast<std::streamsize>(text.size()));
+        // A file that grew meanwhile is read as far as its size said; one that shrank, as it is.
+        text.resize(static_cast<std::size_t>(file.gcount()));
+    } else if (!ReadToItsEnd(file, text)) {
+        return ProblemWith(Issue::FileTooLarge, {kLargestTouchstoneBytes / (1024u * 1024u)});
+    }
     if (file.bad()) {
         return ProblemWith(Cause(errno));
     }

@@ -13,6 +13,7 @@
 #include "antenna/antenna_error.h"
 #include "antenna/nec_deck.h"
 #include "calc/calculation_error.h"
+#include "present/measured_source.h"
 #include "problems/problem.h"
 
 namespace levy::present {
@@ -658,6 +659,11 @@ ImpedanceResult ComputeMeasuredImpedance(const FullModelRequest& request,
         result.measuredPoints = MeasuredSmithPoints(source.measurement, kMostMeasuredDots);
         result.recommendation =
             WithMeasuredNote(result.recommendation, near, centreUncertain, source.measuredThrough);
+        const std::string sparse =
+            SparseMeasurementNote(source.measurement, result.analysis->frequencies);
+        if (!sparse.empty()) {
+            result.recommendation += "\n" + sparse;
+        }
         return result;
     } catch (const std::exception& error) {
         return ImpedanceFailure(ImpedanceErrorText(error));

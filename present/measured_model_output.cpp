@@ -9,6 +9,7 @@
 #include "formats/full_model_report.h"
 #include "formats/measured_model_json.h"
 #include "fullmodel/measured_model.h"
+#include "measured/reflection_span.h"
 #include "measured/touchstone_file.h"
 #include "present/full_model_output.h"
 #include "present/request_output.h"
@@ -57,6 +58,26 @@ std::string FeedPointLines(const MeasuredModelAnalysis& analysis, const Measured
     return text;
 }
 
+// The frequencies whose feed point comes from points too far apart to trust.
+std::vector<SparseStretch> SparseStretches(const MeasuredModelAnalysis& analysis,
+                                           const MeasuredSource& source) {
+    std::vector<SparseStretch> stretches;
+    for (const EvaluatedFrequency& frequency : analysis.model.frequencies) {
+        if (const auto stretch = SparseStretchAt(source.measurement, frequency.khz * 1000.0)) {
+            stretches.push_back(*stretch);
+        }
+    }
+    return stretches;
+}
+
+std::string SparseLines(const std::vector<SparseStretch>& stretches) {
+    std::string text;
+    for (const SparseStretch& stretch : stretches) {
+        text += "\nAttention : " + SparseClause(stretch) + ".\n";
+    }
+    return text;
+}
+
 std::string UncertainLines(const MeasuredModelAnalysis& analysis) {
     const std::vector<MatchRun> runs = analysis.UncertainRuns();
     if (runs.empty()) {
@@ -70,8 +91,8 @@ std::string UncertainLines(const MeasuredModelAnalysis& analysis) {
     return text;
 }
 
-std::string RecommendationLine(const MeasuredModelAnalysis& analysis,
-                               const MeasuredSource& source) {
+std::string RecommendationLine(const MeasuredModelAnalysis& analysis, const MeasuredSource& source,
+                               bool sparse) {
     const FullModelAnalysis& model = analysis.model;
     if (!model.recommended) {
         return "\nAucune longueur recommandée.\n";
@@ -83,8 +104,11 @@ std::string RecommendationLine(const MeasuredModelAnalysis& analysis,
         text += ", dans la plage la plus proche de la longueur mesurée (" +
                 FixedDecimals(source.measuredThrough, 1) + " m), où la prédiction est la plus sûre";
     }
-    if (analysis.SampleUncertain(range.centre)) {
+    if (analysis.SampleUncertain(range.centre) || sparse) {
         text += " ; incertaine";
+    }
+    if (sparse) {
+        text += " (points de mesure trop espacés)";
     }
     return text + ".\n";
 }
@@ -115,11 +139,15 @@ FullModelAnswer MeasuredModelOutput(const CliRequest& request) {
     }());
     source.measurement = ReadMeasurement(request.measurementFile);
     const MeasuredModelAnalysis result = AnalyseMeasuredModel(full, source);
+    const std::vector<SparseStretch> sparse = SparseStretches(result, source);
     switch (request.format) {
         case OutputFormat::Csv: {
             const std::optional<std::string> warning = LossWarningText(result.model);
-            return {RequestAnswer(MeasuredModelCsv(result)),
-                    warning ? "levyline-cli : attention : " + *warning + "\n" : ""};
+            std::string note = warning ? "levyline-cli : attention : " + *warning + "\n" : "";
+            for (const SparseStretch& stretch : sparse) {
+                note += "levyline-cli : attention : " + SparseClause(stretch) + "\n";
+            }
+            return {RequestAnswer(MeasuredModelCsv(result)), note};
         }
         case OutputFormat::Json:
             return {RequestAnswer(MeasuredModelJson(full, source, request.measurementFile, result,
@@ -132,8 +160,9 @@ FullModelAnswer MeasuredModelOutput(const CliRequest& request) {
     if (full.cutLength) {
         report += CutLineText(result.model, *full.cutLength);
     }
-    report += WithCrLf(FeedPointLines(result, source) + UncertainLines(result) +
-                       RecommendationLine(result, source));
+    report +=
+        WithCrLf(FeedPointLines(result, source) + SparseLines(sparse) + UncertainLines(result) +
+                 RecommendationLine(result, source, !sparse.empty()));
     return {RequestAnswer(AsPrinted(report, request.crlf)), ""};
 }
 

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "calc/calculation_error.h"
+#include "measured/reflection_span.h"
 #include "measured/touchstone_file.h"
 #include "present/impedance_model.h"
 #include "present/model.h"
@@ -44,6 +45,17 @@ LoadedMeasurement MeasurementOfText(const std::string& fileName, std::string_vie
     } catch (const std::bad_alloc&) {
         return {nullptr, "Mémoire insuffisante pour lire ce fichier de mesure."};
     }
+}
+
+std::string SparseMeasurementNote(const Measurement& measurement,
+                                  const std::vector<EvaluatedFrequency>& frequencies) {
+    std::string note;
+    for (const EvaluatedFrequency& frequency : frequencies) {
+        if (const auto stretch = SparseStretchAt(measurement, frequency.khz * 1000.0)) {
+            note += (note.empty() ? "" : "\n") + ProblemSentence(SparseProblem(*stretch));
+        }
+    }
+    return note;
 }
 
 std::string MeasurementSummary(const Measurement& measurement) {

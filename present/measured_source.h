@@ -25,6 +25,11 @@ LoadedMeasurement LoadMeasurement(const std::string& path);
 // name, which gives its ports. Never throws.
 LoadedMeasurement MeasurementOfText(const std::string& fileName, std::string_view text);
 
+// One sentence a line for each evaluated frequency interpolated between points too far apart
+// (SparseStretchAt), empty when there is none.
+std::string SparseMeasurementNote(const Measurement& measurement,
+                                  const std::vector<EvaluatedFrequency>& frequencies);
+
 // "12 points de 3500 à 7200 kHz, R 50 Ω".
 std::string MeasurementSummary(const Measurement& measurement);
 

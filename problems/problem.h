@@ -201,6 +201,13 @@ enum class Issue : std::uint8_t {
     LNetworkTakesOneCapacitorRange,
     TNetworkTakesAtMostTwoCapacitorRanges,
     EngineOutputTooLarge,
+    // The measurement file's later faults, and what the measured model warns of.
+    ReferenceOutOfSpan,
+    AngleBeyondReach,
+    ReflectionFarAboveOne,
+    MeasurementIsOpenCircuit,
+    MeasurementGivesNegativeResistanceAtFeed,
+    MeasurementTooSparse,
 };
 
 // What a fault is about, where its wording names it.

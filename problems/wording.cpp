@@ -402,6 +402,23 @@ std::string_view Words(Issue issue) {
             return "{e} a donné pour {s} une sortie de plus de {c} Mio, bien au-delà de ce "
                    "qu'écrit "
                    "un calcul de l'antenne : elle n'est pas lue";
+        case Issue::ReferenceOutOfSpan:
+            return "la résistance de référence {q} doit être de {n} à {n} Ω";
+        case Issue::AngleBeyondReach:
+            return "l'angle {q} de S11 dépasse {n}° en grandeur : ce n'est pas un angle mesuré";
+        case Issue::ReflectionFarAboveOne:
+            return "|S11| de {q} dépasse de loin {r} : une antenne ne renvoie pas plus qu'elle ne "
+                   "reçoit";
+        case Issue::MeasurementIsOpenCircuit:
+            return "à {n} kHz, la mesure est un circuit ouvert (S11 = 1) : vérifiez le "
+                   "branchement de l'analyseur";
+        case Issue::MeasurementGivesNegativeResistanceAtFeed:
+            return "à {n} kHz, la mesure donne une résistance négative ({n} Ω), |S11| au-dessus "
+                   "de 1 : l'analyseur est à étalonner";
+        case Issue::MeasurementTooSparse:
+            return "à {n} kHz, la mesure n'a de points qu'à {n} et {n} kHz, trop espacés pour "
+                   "suivre les résonances de l'antenne (|ΔΓ| = {n}) : l'impédance y est "
+                   "incertaine";
     }
     return {};
 }

@@ -136,3 +136,37 @@ test('a bad file is refused in the command line\'s words, naming its line', () =
   assert.equal(outside.status, 2);
   assert.match(page({ nom: 'court.s1p', texte: touchstone({}), bandes: ['14150'] }).erreur, /14150/);
 });
+
+// What a hostile test tried, in the page as on the command line: CR-only line ends read, points
+// too far apart warned of in the JSON and under the recommendation, a reference resistance and
+// an angle out of reach named as the file's faults.
+test('a hostile file is read, warned of or refused in the page as on the command line', () => {
+  const oldMac = { nom: 'mac.s1p', texte: touchstone({}).replaceAll('\n', '\r'), bandes: ['3650', '7100'] };
+  const sparse = { nom: 'rare.s1p', texte: '# MHz S RI R 50\n1 0.9 0.1\n30 -0.5 0.3\n', bandes: ['7100'], max: '20' };
+  for (const c of [oldMac, sparse]) {
+    writeFileSync(join(FOLDER, c.nom), c.texte, 'latin1');
+    const expected = native(c, 'json');
+    assert.equal(expected.status, 0, `${expected.what}: ${expected.err}`);
+    const got = page(c);
+    assert.equal(got.erreur, undefined, `${expected.what}: ${got.erreur}`);
+    assertSameJson(JSON.parse(got.json), JSON.parse(expected.out), expected.what);
+  }
+  const warned = page(sparse);
+  assert.match(JSON.parse(warned.json).antenne[0].points_trop_espaces, /^à 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz, trop espacés/);
+  assert.match(warned.view.conseil, /\nÀ 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz, trop espacés pour suivre les résonances de l'antenne \(\|ΔΓ\| = 1,41\) : l'impédance y est incertaine\./);
+  assert.match(native(sparse, 'csv').err, /^levyline-cli : attention : à 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz/);
+
+  const REFUSED = [
+    ['reference.s1p', '# MHz S RI R 1e300\n7.0 0.1 0.2\n7.2 0.1 0.2\n',
+      'Le fichier de mesure « reference.s1p », ligne 1 : la résistance de référence « 1e300 » doit être de 0,001 à 1000000 Ω.'],
+    ['angle.s1p', '# MHz S MA R 50\n7.0 0.5 1e308\n7.2 0.5 0\n',
+      'Le fichier de mesure « angle.s1p », ligne 2 : l\'angle « 1e308 » de S11 dépasse 1000000° en grandeur : ce n\'est pas un angle mesuré.'],
+  ];
+  for (const [nom, texte, sentence] of REFUSED) {
+    writeFileSync(join(FOLDER, nom), texte, 'latin1');
+    const expected = native({ nom, bandes: ['7100'] }, 'json');
+    assert.equal(expected.status, 2, `${nom}: ${expected.out}`);
+    assert.equal(expected.err.split('\n')[0], `levyline-cli : ${sentence.charAt(0).toLowerCase()}${sentence.slice(1, -1).replace('0,001', '0.001')}`);
+    assert.equal(page({ nom, texte, bandes: ['7100'] }).erreur, sentence, nom);
+  }
+});

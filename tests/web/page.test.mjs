@@ -887,3 +887,35 @@ test('in one file, the links open the manual\'s sections the page holds, and the
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+// A file picked while another's result is shown: the reading is said at once and the result
+// before is marked as being replaced, until the new one is drawn.
+test('a measurement file picked says at once that it is read, over the result it replaces', async () => {
+  const { context, page, problems } = await openPage(SINGLE_FILE);
+  for (const [field, text] of [['#bras', '20'], ['#coefLigne', '0,92'], ['#max', '20']]) await page.fill(field, text);
+  await page.check('#bande3650');
+  await page.click('#calculer');
+  await page.waitForSelector('#graphique canvas');
+  await page.click('#ongletImpedance');
+  await page.selectOption('#sourceAntenne', 'mesure');
+  const file = (name, count) => {
+    const lines = ['# HZ S RI R 50', ...Array.from({ length: count }, (_, i) => `${3.5e6 + i * 20000} ${(0.2 + i * 0.01).toFixed(3)} ${(0.1 - i * 0.02).toFixed(3)}`)];
+    return { name, mimeType: 'text/plain', buffer: Buffer.from(`${lines.join('\n')}\n`) };
+  };
+  await page.setInputFiles('#fichierMesure', file('premier.s1p', 11));
+  await page.waitForFunction(() => document.getElementById('etatMesure').textContent.startsWith('Mesure lue : 11 points'));
+  await page.waitForFunction(() => document.getElementById('panneauImpedance').dataset.etat === 'affiche');
+  await page.evaluate(() => {
+    window.seen = [];
+    const note = () => window.seen.push([document.getElementById('etatMesure').textContent, document.getElementById('panneauImpedance').dataset.remplace ?? '']);
+    new MutationObserver(note).observe(document.getElementById('etatMesure'), { childList: true, characterData: true, subtree: true });
+  });
+  await page.setInputFiles('#fichierMesure', file('second.s1p', 9));
+  await page.waitForFunction(() => document.getElementById('etatMesure').textContent.startsWith('Mesure lue : 9 points'));
+  await page.waitForFunction(() => document.getElementById('panneauImpedance').dataset.etat === 'affiche');
+  const seen = await page.evaluate(() => window.seen);
+  assert.deepEqual(seen[0], ['Lecture du fichier « second.s1p »…', 'oui']);
+  assert.equal(await page.evaluate(() => document.getElementById('panneauImpedance').dataset.remplace), undefined);
+  assert.deepEqual(problems, []);
+  await context.close();
+});

@@ -43,6 +43,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   let measured = null;
   let measuredFault = null;
   let measuredCount = 0;
+  let readings = 0;
 
   async function prepare() {
     choices = await channels.complet.call('completChoix');
@@ -99,24 +100,41 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
       .filter((text) => text !== '').join(' ');
   }
 
-  // The picked file's bytes, read here; beyond the desktop's limit it is not read at all.
+  // The picked file's bytes, read here; beyond the desktop's limit it is not read at all. A
+  // reading that a newer pick overtook changes nothing: false.
   async function readMeasurementFile() {
     const file = $('fichierMesure').files[0];
+    const mine = ++readings;
     measured = null;
     measuredFault = null;
-    if (!file) return;
+    if (!file) return true;
     if (file.size > LARGEST_MEASUREMENT_BYTES) {
       measuredFault = `Le fichier de mesure « ${file.name} » : plus de 256 Mio, il n'a pas été lu.`;
-      return;
+      return true;
     }
     try {
-      measured = { id: ++measuredCount, nom: file.name, octets: new Uint8Array(await file.arrayBuffer()) };
+      const octets = new Uint8Array(await file.arrayBuffer());
+      if (mine !== readings) return false;
+      measured = { id: ++measuredCount, nom: file.name, octets };
     } catch (error) {
+      if (mine !== readings) return false;
       measuredFault = `Le fichier de mesure « ${file.name} » n'a pas pu être lu : ${error?.message ?? error}.`;
     }
+    return true;
+  }
+
+  // At once, while the file is read and then parsed by the core: what it reads, and the result
+  // shown marked as being replaced until the new one is drawn.
+  function showReading() {
+    const file = $('fichierMesure').files[0];
+    if (!file) return;
+    $('etatMesure').textContent = `Lecture du fichier « ${file.name} »…`;
+    $('panneauImpedance').dataset.remplace = 'oui';
+    setState('calcul');
   }
 
   function showFault(message) {
+    delete $('panneauImpedance').dataset.remplace;
     setState('erreur');
     showOutcome(PANEL, message);
     view = null;
@@ -194,6 +212,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
 
   // The tables, the chart and the Smith chart each in a task of its own, each short.
   async function draw() {
+    delete $('panneauImpedance').dataset.remplace;
     showOutcome(PANEL, null);
     $('conseilImpedance').textContent = view.conseil;
     fillRanges();
@@ -611,8 +630,8 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   function connect(onChange) {
     for (const field of [...IMPEDANCE_FIELDS, ...NETWORK_FIELDS, ...MEASURED_FIELDS]) $(field).addEventListener('input', () => onChange(true));
     $('fichierMesure').addEventListener('change', async () => {
-      await readMeasurementFile();
-      onChange(false);
+      showReading();
+      if (await readMeasurementFile()) onChange(false);
     });
     for (const choice of IMPEDANCE_CHOICES) {
       $(choice).addEventListener('change', () => {

@@ -2,6 +2,8 @@
 #include "window/courbes/impedance_fields.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +11,8 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
 #include "window/courbes/flow_layout.h"
 #include "window/courbes/plot_helpers.h"
@@ -72,6 +76,7 @@ const char* FieldObjectName(present::ImpedanceField field) {
 }  // namespace
 
 ImpedanceFields::ImpedanceFields(QWidget* parent) : QWidget(parent) {
+    readingPool_.setMaxThreadCount(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(CreateFields());
@@ -82,7 +87,7 @@ ImpedanceFields::ImpedanceFields(QWidget* parent) : QWidget(parent) {
     ReadMeasuredFields();
     ShowPresetPlaceholders();
     if (UsesMeasurement()) {
-        LoadMeasurementFile();
+        StartReading(false);
     }
     ShowSource();
     for (std::size_t i = 0; i < present::kImpedanceFieldCount; ++i) {
@@ -281,12 +286,6 @@ void ImpedanceFields::SourceChanged() {
     emit changed(false);
 }
 
-// As the file was when the tab was first shown: read without telling the options changed.
-void ImpedanceFields::LoadMeasurementFile() {
-    loadedPath_ = measurementPath_->text();
-    loaded_ = present::LoadMeasurement(loadedPath_.toStdString());
-}
-
 void ImpedanceFields::UseMeasurementFile(const QString& path) {
     measurementPath_->setText(path);
     source_->setCurrentIndex(1);
@@ -301,13 +300,45 @@ void ImpedanceFields::ChooseMeasurementFile() {
     }
 }
 
-// Read whole, on the window's thread: a million points read in well under a second, and the
-// file must not change between the reading and the drawing.
 void ImpedanceFields::ReadMeasurementFile() {
+    StartReading(true);
+}
+
+// Read whole, once, off the window's thread: a file near its size limit takes seconds, and
+// the file must not change between the reading and the drawing. What the tab shows stays
+// until the file is read; a reading that a newer choice overtook is dropped when it ends.
+// The file kept from the last session (chosenNow false) changes no option when it is read.
+void ImpedanceFields::StartReading(bool chosenNow) {
     loadedPath_ = measurementPath_->text();
-    loaded_ = present::LoadMeasurement(loadedPath_.toStdString());
+    const unsigned generation = ++readingGeneration_;
+    if (loadedPath_.isEmpty()) {
+        Read(generation, chosenNow, present::LoadMeasurement({}));  // no file: nothing to wait for
+        return;
+    }
+    reading_ = true;
+    auto* watcher = new QFutureWatcher<present::LoadedMeasurement>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, chosenNow] {
+        Read(generation, chosenNow, watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(&readingPool_, [path = loadedPath_.toStdString()] {
+        return present::LoadMeasurement(path);
+    }));
     ShowMeasurementState();
-    emit changed(false);
+}
+
+void ImpedanceFields::Read(unsigned generation, bool chosenNow, present::LoadedMeasurement loaded) {
+    if (generation != readingGeneration_) {
+        return;  // overtaken by a newer choice
+    }
+    loaded_ = std::move(loaded);
+    reading_ = false;
+    ShowMeasurementState();
+    if (chosenNow) {
+        emit changed(false);
+    } else {
+        emit measurementRead();
+    }
 }
 
 void ImpedanceFields::ReadMeasuredFields() {
@@ -328,6 +359,11 @@ void ImpedanceFields::ShowMeasurementState() {
     measurementState_->setVisible(measured);
     measurementHint_->setVisible(measured && !measurementHint_->text().isEmpty());
     if (!measured) {
+        return;
+    }
+    if (reading_) {
+        measurementState_->setText(QString::fromUtf8("Lecture du fichier « ") +
+                                   QFileInfo(loadedPath_).fileName() + QString::fromUtf8(" »…"));
         return;
     }
     measurementState_->setText(

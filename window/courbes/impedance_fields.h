@@ -4,6 +4,7 @@
 // read and the options kept in the settings file.
 #pragma once
 
+#include <QThreadPool>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -38,11 +39,16 @@ public:
     // The measurement read, with the fields' line and uncertainties.
     std::shared_ptr<const MeasuredSource> MeasuredSourceNow() const;
     void UseMeasurementFile(const QString& path);
+    // Off the window's thread: Loaded() keeps the file before until this one is read.
     void ReadMeasurementFile();
+    // Until the last file asked for is read.
+    bool IsReading() const { return reading_; }
 
 signals:
     // An option changed; the antenna's typing waits for a pause before NEC-2 follows it.
     void changed(bool waitForTyping);
+    // The file kept from the last session is read: no option changed, the tab shows it.
+    void measurementRead();
 
 private:
     QWidget* CreateFields();
@@ -50,7 +56,8 @@ private:
     void AddMeasurementControls(FlowLayout& row);
     void ShowSource();
     void SourceChanged();
-    void LoadMeasurementFile();
+    void StartReading(bool chosenNow);
+    void Read(unsigned generation, bool chosenNow, present::LoadedMeasurement loaded);
     void ChooseMeasurementFile();
     void ReadMeasuredFields();
     void ShowMeasurementState();
@@ -93,6 +100,10 @@ private:
     QLabel* measurementState_ = nullptr;
     present::LoadedMeasurement loaded_;
     QString loadedPath_;
+    // One file read at a time; the pool waits for it on closing, and drops what it read.
+    QThreadPool readingPool_;
+    unsigned readingGeneration_ = 0;
+    bool reading_ = false;
     MeasuredSource measuredChoice_;  // its measurement left empty: loaded_ holds it
 };
 

@@ -164,6 +164,7 @@ void CourbesImpedanceTab::Build() {
     note_->setVisible(false);
 
     fields_ = new ImpedanceFields;
+    connect(fields_, &ImpedanceFields::measurementRead, this, [this] { redraw_->start(0); });
     connect(fields_, &ImpedanceFields::changed, this, [this](bool waitForTyping) {
         emit optionsChanged();
         if (waitForTyping) {
@@ -409,7 +410,7 @@ bool CourbesImpedanceTab::IsCalculating() const {
         return false;
     }
     return behind_ || typingPause_->isActive() || redraw_->isActive() || calculation_->IsBusy() ||
-           waitingForRegion_ || regions_->IsMaking();
+           waitingForRegion_ || regions_->IsMaking() || fields_->IsReading();
 }
 
 void CourbesImpedanceTab::Recalculate() {
@@ -425,6 +426,9 @@ void CourbesImpedanceTab::Recalculate() {
     }
     const present::ImpedanceResolution resolution{SmithPixels(), SeriesBuckets()};
     const present::ImpedanceOptions& options = fields_->Options();
+    if (fields_->UsesMeasurement() && fields_->IsReading()) {
+        return;  // what is shown stays until the file is read, which recalculates
+    }
     if (!fields_->UsesMeasurement()) {
         calculation_->Calculate(present::ImpedanceRequest(*inputs_, courbesOptions_, options),
                                 resolution);

@@ -214,6 +214,7 @@ private slots:
     void everyControlIsNamedAndNoMnemonicShownTwice();
     void staysReadableWithManyCurvesAndAtTheSmallestSize();
     void aMeasurementFileStandsForTheAntennaAndIsReadOnRequest();
+    void aMeasurementFileIsReadOffTheWindowsThreadAndTheLastChoiceWins();
 };
 
 void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
@@ -750,6 +751,53 @@ void ImpedanceTabTest::staysReadableWithManyCurvesAndAtTheSmallestSize() {
             QVERIFY(!fields[i].intersects(fields[j]));
         }
     }
+}
+
+// The file is read off the window's thread: the tab says so at once and keeps what it shows
+// until the file is read; a file chosen while another is read overtakes it, and points too
+// far apart to interpolate are warned of under the recommendation.
+void ImpedanceTabTest::aMeasurementFileIsReadOffTheWindowsThreadAndTheLastChoiceWins() {
+    SelectBands({k7100});
+    OpenTabAndWait();
+    QTemporaryDir files;
+    const auto write = [&files](const char* name, const std::string& text) {
+        const QString path = files.filePath(QString::fromLatin1(name));
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            out.write(text.data(), qint64(text.size()));
+        }
+        return path;
+    };
+    const std::vector<levy::fixture::KnownPoint> antenna{
+        {7000e3, {73.352, -47.713}}, {7100e3, {76.936, -25.408}}, {7200e3, {80.664, -3.204}}};
+    const QString first = write(
+        "premier.s1p", levy::fixture::TouchstoneText(
+                           {}, antenna, levy::ConstantsOf(levy::LineKind::Ladder), 0.92, 0.0));
+    const QString bad = write("mauvais.s1p", "# MHz S RI R 50\n7.0 0.1 0.2\n7.2 0.1\n");
+    const QString sparse = write("rare.s1p", "# MHz S RI R 50\n1 0.9 0.1\n30 -0.5 0.3\n");
+    Tab().UseMeasurementFile(first);
+    QCOMPARE(Shown("measurementState"), QString::fromUtf8("Lecture du fichier « premier.s1p »…"));
+    QVERIFY(Courbes()->IsCalculating());
+    QVERIFY(WaitForResult());
+    const Rows shown = TableRows("impedanceRanges");
+    QVERIFY(!shown.isEmpty());
+    const QString recommendation = Shown("impedanceRecommendation");
+
+    Tab().UseMeasurementFile(bad);
+    QCOMPARE(Shown("measurementState"), QString::fromUtf8("Lecture du fichier « mauvais.s1p »…"));
+    Tab().UseMeasurementFile(sparse);
+    QCOMPARE(Shown("measurementState"), QString::fromUtf8("Lecture du fichier « rare.s1p »…"));
+    QCOMPARE(TableRows("impedanceRanges"), shown);
+    QCOMPARE(Shown("impedanceRecommendation"), recommendation);
+    QVERIFY(WaitForResult());
+    QVERIFY2(Shown("measurementState")
+                 .startsWith(QString::fromUtf8("Mesure lue : 2 points de 1000 à 30000 kHz")),
+             qPrintable(Shown("measurementState")));
+    QVERIFY2(Shown("impedanceRecommendation")
+                 .contains(QString::fromUtf8(
+                     "À 7100 kHz, la mesure n'a de points qu'à 1000 et 30000 kHz, trop espacés")),
+             qPrintable(Shown("impedanceRecommendation")));
+    QVERIFY(reporter->messages.isEmpty());
 }
 
 QTEST_MAIN(ImpedanceTabTest)
