@@ -14,7 +14,8 @@ namespace levy {
 bool HoldsFewestSegments(const Doublet& doublet);
 
 // The shortest arm that holds them for this wire, and the thickest wire that an arm of this
-// length holds them with, to three significant digits on the side that holds (m, and m).
+// length holds them with, both in metres, rounded to three significant digits on the side
+// that holds.
 double ShortestArmForFewestSegments(double wireDiameter);
 double ThickestWireForFewestSegments(double armLength);
 

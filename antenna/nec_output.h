@@ -14,9 +14,9 @@
 
 namespace levy {
 
-// Far above any antenna's feed impedance at any frequency the model is run for (a short arm
-// at the lowest band reads some hundred kΩ): above it is a run gone wrong, whose squares
-// would overflow the line's equations.
+// Far above any antenna's feed impedance at the frequencies the model is run for (a short
+// arm at the lowest band reads some hundred kΩ), and far below where the line's equations
+// overflow (1e300 made "Calcul impossible"): above it is a run, or a file, gone wrong.
 inline constexpr double kLargestFeedImpedanceOhm = 1e15;
 
 // Why an impedance is no antenna's: R or X not finite, R not above 0, or |Z| beyond
