@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "antenna/nec_output.h"
+#include "antenna/own_cache_files.h"
 #include "text/number_chars.h"
 
 namespace levy {
@@ -21,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kFormatLine = "levyline feed points 1\n";
+// The name is the hash of the header, which begins with the format line.
+constexpr OwnCacheFileKind kFileKind{"", 16, ".txt", kFormatLine};
 // Far beyond any file this cache writes: what is longer is not one of its files.
 constexpr std::uintmax_t kLongestFile = 1 << 20;
 constexpr std::size_t kStoresBetweenTrims = 64;
@@ -232,7 +236,10 @@ std::vector<CachedFeedPoint> FeedPointDiskCache::Load(const Doublet& doublet) co
         if (!point) {
             return {};
         }
-        points.push_back(*point);
+        // What the engine's own output would be refused for is computed again.
+        if (!FeedImpedanceFault(point->point.impedance, point->khz)) {
+            points.push_back(*point);
+        }
         rest.remove_prefix(end + 1);
     }
     return points;
@@ -268,9 +275,7 @@ void FeedPointDiskCache::Store(const Doublet& doublet, std::span<const CachedFee
     for (const CachedFeedPoint& point : kept) {
         text += LineOf(point);
     }
-    std::error_code error;
-    fs::create_directories(folder_, error);
-    if (error || !ReplaceFile(FileOf(header), text)) {
+    if (!MakeOwnCacheFolder(folder_) || !ReplaceFile(FileOf(header), text)) {
         return;
     }
     if (++storesSinceTrim_ >= kStoresBetweenTrims) {
@@ -280,30 +285,8 @@ void FeedPointDiskCache::Store(const Doublet& doublet, std::span<const CachedFee
 }
 
 void FeedPointDiskCache::Trim() const {
-    if (!Keeps()) {
-        return;
-    }
-    struct Entry {
-        fs::file_time_type written;
-        fs::path path;
-    };
-    std::vector<Entry> entries;
-    std::error_code error;
-    for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (it->is_regular_file(ignored)) {
-            entries.push_back({it->last_write_time(ignored), it->path()});
-        }
-    }
-    if (entries.size() <= mostFiles_) {
-        return;
-    }
-    const auto oldestFirst = [](const Entry& a, const Entry& b) { return a.written < b.written; };
-    const std::size_t surplus = entries.size() - mostFiles_;
-    std::nth_element(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(surplus),
-                     entries.end(), oldestFirst);
-    for (std::size_t i = 0; i < surplus; ++i) {
-        fs::remove(entries[i].path, error);
+    if (Keeps()) {
+        TrimOwnCacheFiles(folder_, kFileKind, mostFiles_);
     }
 }
 

@@ -2,8 +2,10 @@
 // Feed points kept on disk from one run of the program to the next, so that a map drawn
 // again with another line or tuner runs no engine. One small file per antenna and engine,
 // written whole to a temporary name and renamed, so that two programs at once never leave
-// half a file; a file that does not read is taken as empty; the oldest files go first once
-// the folder holds more than its bound.
+// half a file; a file that does not read is taken as empty, and a point that the engine's
+// own output would be refused for (FeedImpedanceFault) as missing; the oldest files go first
+// once the folder holds more than its bound. The folder may be anyone's: only the cache's own
+// files are counted and removed (own_cache_files), and no folder is made above its own.
 #pragma once
 
 #include <cstddef>
@@ -45,15 +47,18 @@ public:
 
     bool Keeps() const { return !folder_.empty() && !engine_.empty(); }
 
-    // What is kept for this antenna with this engine, in no set order.
+    // What is kept for this antenna with this engine, in no set order, each point one that
+    // the engine's output check takes.
     std::vector<CachedFeedPoint> Load(const Doublet& doublet) const;
     std::optional<FeedPoint> Find(const Doublet& doublet, double khz, int segments) const;
 
     // Adds to what is kept, a point of the same frequency and segments replacing the older.
-    // Never throws for the disk: a cache that cannot be written keeps nothing.
+    // Never throws for the disk: a cache that cannot be written keeps nothing. Makes the
+    // folder when its parent exists, nothing above it.
     void Store(const Doublet& doublet, std::span<const CachedFeedPoint> points);
 
-    // Removes the oldest files beyond the bound.
+    // Removes the oldest of the cache's own files beyond the bound, known by their name and
+    // their first line; the folder's other files stay.
     void Trim() const;
 
 private:

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "antenna/antenna_error.h"
+#include "antenna/fewest_segments.h"
 #include "problems/problem.h"
 #include "text/number_text.h"
 
@@ -89,6 +90,7 @@ void CheckDoublet(const Doublet& doublet) {
             {Issue::AntennaTooHigh, Quantity::None, {kHighestHeight, doublet.height}});
     }
     CheckGround(doublet);
+    CheckFewestSegments(doublet);
 }
 
 void CheckFrequency(double khz) {

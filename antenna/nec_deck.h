@@ -24,7 +24,8 @@ inline constexpr double kCopperConductivity = 5.8e7;  // S/m
 
 // Throws AntennaError naming the first fault: an arm, a diameter or a height that is not
 // a positive finite number, a height above 10000 m or under 10 radii over a ground, a
-// ground of permittivity below 1 or of negative conductivity.
+// ground of permittivity below 1 or of negative conductivity, an arm too short for its wire
+// to hold the fewest segments (CheckFewestSegments).
 void CheckDoublet(const Doublet& doublet);
 
 // Throws AntennaError unless the frequency is finite, above 0 (nec2c prints NaN for 0, or

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "antenna/antenna_error.h"
 #include "problems/problem.h"
@@ -103,13 +104,11 @@ std::complex<double> ImpedanceOfRow(const std::vector<std::vector<std::string_vi
              {},
              {ShownText(fields[kResistanceField]), ShownText(fields[kReactanceField])}});
     }
-    if (!std::isfinite(*resistance) || !std::isfinite(*reactance)) {
-        throw NecFailure({Issue::EngineImpedanceNotFinite, Quantity::None, {khz}});
+    const std::complex<double> impedance(*resistance, *reactance);
+    if (std::optional<Problem> fault = FeedImpedanceFault(impedance, khz)) {
+        throw NecFailure(std::move(*fault));
     }
-    if (!(*resistance > 0.0)) {
-        throw NecFailure({Issue::EngineResistanceNotPositive, Quantity::None, {khz}});
-    }
-    return {*resistance, *reactance};
+    return impedance;
 }
 
 // nec2c's last line, "TOTAL RUN TIME: 40 msec", is the proof that nothing was cut.
@@ -127,6 +126,20 @@ bool EndsWithTrailer(std::string_view output) {
 }
 
 }  // namespace
+
+std::optional<Problem> FeedImpedanceFault(std::complex<double> impedance, double khz) {
+    if (!std::isfinite(impedance.real()) || !std::isfinite(impedance.imag())) {
+        return Problem{Issue::EngineImpedanceNotFinite, Quantity::None, {khz}};
+    }
+    if (!(impedance.real() > 0.0)) {
+        return Problem{Issue::EngineResistanceNotPositive, Quantity::None, {khz}};
+    }
+    if (!(std::abs(impedance) <= kLargestFeedImpedanceOhm)) {
+        return Problem{
+            Issue::EngineImpedanceImplausible, Quantity::None, {khz, kLargestFeedImpedanceOhm}};
+    }
+    return std::nullopt;
+}
 
 std::vector<std::complex<double>> ReadFeedImpedances(std::string_view output,
                                                      std::span<const double> frequenciesKhz) {

@@ -208,6 +208,9 @@ enum class Issue : std::uint8_t {
     MeasurementIsOpenCircuit,
     MeasurementGivesNegativeResistanceAtFeed,
     MeasurementTooSparse,
+    // The engine's impedance beyond any antenna's, and an antenna too small for its wire.
+    EngineImpedanceImplausible,
+    ArmTooShortForFewestSegments,
 };
 
 // What a fault is about, where its wording names it.

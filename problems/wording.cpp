@@ -419,6 +419,12 @@ std::string_view Words(Issue issue) {
             return "à {n} kHz, la mesure n'a de points qu'à {n} et {n} kHz, trop espacés pour "
                    "suivre les résonances de l'antenne (|ΔΓ| = {n}) : l'impédance y est "
                    "incertaine";
+        case Issue::EngineImpedanceImplausible:
+            return "{e} a donné pour {n} kHz une impédance de plus de {n} Ω, qu'aucune antenne n'a";
+        case Issue::ArmTooShortForFewestSegments:
+            return "le bras de {n} m est trop court pour un fil de {n} mm : ses {c} segments au "
+                   "moins seraient plus courts que {n} rayons ; il faut un bras de {n} m au moins "
+                   "ou un fil de {n} mm au plus";
     }
     return {};
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The feed points kept on disk: found only for the very antenna, frequency, segments and
 // engine they were computed for, whole whatever two programs write at once, forgotten when
-// their file was damaged, and no more files than the bound.
+// their file was damaged or their value is one the engine's check refuses, and no more files
+// than the bound, counting and removing none but the cache's own in a folder anyone's files
+// share.
 #include "antenna/feed_point_disk_cache.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -157,6 +160,112 @@ TEST_F(DiskCache, TheOldestFilesGoBeyondTheBound) {
         doublet.armLength = arm;
         EXPECT_EQ(cache.Find(doublet, 7100.0, 79).has_value(), arm >= 3) << arm;
     }
+}
+
+std::string TextOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// $LEVYLINE_CACHE_DIR set to ~/.cache, /tmp or "." makes the cache's folder a user's.
+TEST_F(DiskCache, TrimmingLeavesEveryFileThatIsNotTheCaches) {
+    const auto dated = [](const fs::path& path, int hoursAgo) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+    };
+    const std::vector<std::pair<std::string, std::string>> foreign = {
+        {"IMG_0001.jpg", "\xff\xd8\xff\xe0 JFIF"},
+        {"IMG_0002.jpg", "\xff\xd8\xff\xe0 JFIF"},
+        {"0123456789abcdef.txt", "\xff\xd8 a photo under a cache's name"},
+        {"89abcdef01234567.txt", "levyline feed points 2\nengine x\n"},  // another format
+        {"0123456789ABCDEF.txt", "levyline feed points 1\n"},
+        {"0123456789abcde.txt", "levyline feed points 1\n"},
+        {"0123456789abcdef.txt.old", "levyline feed points 1\n"},
+        {"notes.txt", "levyline feed points 1\n"},
+        {"fedcba9876543210.txt", ""},
+    };
+    for (const auto& [name, text] : foreign) {
+        std::ofstream(folder_ / name, std::ios::binary) << text;
+        dated(folder_ / name, 1000);
+    }
+    fs::create_directory(folder_ / "aaaaaaaaaaaaaaaa.txt");
+    dated(folder_ / "aaaaaaaaaaaaaaaa.txt", 1000);
+
+    FeedPointDiskCache cache(folder_, "engine-a", 2);
+    std::vector<fs::path> own;
+    for (int arm = 1; arm <= 4; ++arm) {
+        Doublet doublet = kDoublet;
+        doublet.armLength = arm;
+        const CachedFeedPoint point{7100.0, kPoint};
+        cache.Store(doublet, std::span(&point, 1));
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+            if (!entry.is_directory() && entry.path().extension() == ".txt" &&
+                TextOf(entry.path()).starts_with("levyline feed points 1\nengine engine-a") &&
+                std::find(own.begin(), own.end(), entry.path()) == own.end()) {
+                own.push_back(entry.path());
+                dated(entry.path(), 10 - arm);
+            }
+        }
+    }
+    ASSERT_EQ(own.size(), 4u);
+    // A link under a cache's name, to a cache file outside: neither is the folder's own.
+    const fs::path outside = folder_.string() + "-outside";
+    fs::copy_file(own[0], outside);
+    fs::create_symlink(outside, folder_ / "bbbbbbbbbbbbbbbb.txt");
+
+    cache.Trim();
+    for (const auto& [name, text] : foreign) {
+        EXPECT_EQ(TextOf(folder_ / name), text) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(folder_ / "aaaaaaaaaaaaaaaa.txt"));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "bbbbbbbbbbbbbbbb.txt"));
+    EXPECT_TRUE(fs::exists(outside));
+    fs::remove(outside);
+    EXPECT_FALSE(fs::exists(own[0]));
+    EXPECT_FALSE(fs::exists(own[1]));
+    EXPECT_TRUE(fs::exists(own[2]));
+    EXPECT_TRUE(fs::exists(own[3]));
+}
+
+// What the engine's output check refuses is no answer: the point is computed again, and
+// its line written anew, whatever else the file holds.
+TEST_F(DiskCache, AValueTheEnginesCheckRefusesIsMissingAndRewritten) {
+    FeedPointDiskCache cache(folder_, "engine-a");
+    const CachedFeedPoint kept[] = {{7100.0, kPoint}, {3650.0, {{1240.0, 2400.0}, 21}}};
+    cache.Store(kDoublet, kept);
+    ASSERT_EQ(FileCount(), 1u);
+    const fs::path file = fs::directory_iterator(folder_)->path();
+    const std::string whole = TextOf(file);
+    const std::size_t at = whole.find("7.1e+03 79 ");
+    ASSERT_NE(at, std::string::npos) << whole;
+    const std::string line = whole.substr(at, whole.find('\n', at) + 1 - at);
+    for (const char* poison : {"nan 1", "1 nan", "inf 0", "1 -inf", "1e300 5", "5 -1e300", "-50 10",
+                               "0 0", "-0 0", "1e-320 -1e16"}) {
+        std::string text = whole;
+        text.replace(text.find(line), line.size(), std::string("7.1e+03 79 ") + poison + "\n");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        EXPECT_EQ(cache.Find(kDoublet, 7100.0, 79), std::nullopt) << poison;
+        const std::optional<FeedPoint> other = cache.Find(kDoublet, 3650.0, 21);
+        if (other) {  // a line that reads as numbers leaves the others kept
+            EXPECT_EQ(*other, kept[1].point) << poison;
+        }
+        cache.Store(kDoublet, std::span(&kept[0], 1));
+        EXPECT_EQ(cache.Find(kDoublet, 7100.0, 79), kPoint) << poison;
+        EXPECT_NE(TextOf(file).find(line), std::string::npos) << poison;
+        EXPECT_EQ(TextOf(file).find(poison), std::string::npos) << poison;
+    }
+}
+
+TEST_F(DiskCache, MakesNoFolderAboveItsOwn) {
+    const CachedFeedPoint stored{7100.0, kPoint};
+    FeedPointDiskCache homeless(folder_ / "nonexistent" / ".cache" / "levyline", "engine-a");
+    homeless.Store(kDoublet, std::span(&stored, 1));
+    EXPECT_EQ(homeless.Find(kDoublet, 7100.0, 79), std::nullopt);
+    homeless.Trim();
+    EXPECT_FALSE(fs::exists(folder_ / "nonexistent"));
+
+    FeedPointDiskCache own(folder_ / "levyline", "engine-a");
+    own.Store(kDoublet, std::span(&stored, 1));
+    EXPECT_EQ(own.Find(kDoublet, 7100.0, 79), kPoint);
 }
 
 TEST_F(DiskCache, TheEngineIsKnownByItsBytes) {

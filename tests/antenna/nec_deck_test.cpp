@@ -59,7 +59,7 @@ TEST(NecDeck, SegmentsAreOddAtMostATwentiethOfAWavelengthAndTenRadii) {
         {20.0, 0.002, 29700.0, 81},  // 40 m / (10.09 m / 20) = 79.3
         {20.0, 0.002, 1840.0, 21},   // λ/20 alone would give 5
         {10.0, 0.002, 14350.0, 21},  // 19.1: the fewest
-        {0.5, 0.05, 7100.0, 3},      // 10 radii of 25 mm leave no more than 4 segments
+        {5.25, 0.1, 7100.0, 21},     // 10 radii of 50 mm leave exactly the fewest
         {100.0, 0.002, 29700.0, 397}, {0.5, 0.002, 1e6, 67},
     };
     for (const Segmentation& c : cases) {
@@ -118,9 +118,13 @@ TEST(NecDeck, RefusesWhatNec2cWouldMisjudge) {
         {segments(1e300, 0.002, 10.0, 1840.0),
          "le fil de 2e+300 m demande plus de 1001 segments à 1840 kHz (λ/20 chacun au plus) : "
          "fréquence trop haute ou bras trop long pour le calcul"},
-        {segments(0.5, 0.05, 10.0, 300000.0),
-         "le fil de 50 mm est trop épais pour un bras de 0.5 m à 300000 kHz : ses segments "
+        {segments(3.0, 0.05, 10.0, 300000.0),
+         "le fil de 50 mm est trop épais pour un bras de 3 m à 300000 kHz : ses segments "
          "seraient plus courts que 10 rayons"},
+        {segments(0.5, 0.05, 10.0, 7100.0),
+         "le bras de 0.5 m est trop court pour un fil de 50 mm : ses 21 segments au moins "
+         "seraient plus courts que 10 rayons ; il faut un bras de 2.63 m au moins ou un fil de "
+         "9.52 mm au plus"},
         {freeSpace(-1.0), "la hauteur de l'antenne doit être un nombre plus grand que 0 (-1 m)"},
         {[] {
              Doublet doublet = AverageGround(10.0, 0.002, 10.0);

@@ -65,6 +65,8 @@ TEST(NecOutput, RefusesAnythingButOneFiniteImpedancePerFrequency) {
         {Replaced(good, "6.5052E+01 -6.4783E+01", "-6.5052E+01 -6.4783E+01"),
          "nec2c a donné une résistance négative ou nulle pour 14000 kHz : le modèle de "
          "l'antenne n'est pas physique"},
+        {Replaced(good, "6.8274E+01 -2.9524E+01", "6.8274E+01 -1.0000E+300"),
+         "nec2c a donné pour 14350 kHz une impédance de plus de 1e+15 Ω, qu'aucune antenne n'a"},
         {Replaced(good, row, row + row),
          "nec2c a donné 2 lignes d'impédance d'entrée au lieu d'une pour 14000 kHz"},
         {Replaced(good, row, ""),

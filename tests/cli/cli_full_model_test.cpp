@@ -315,6 +315,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "le réseau en L n'a qu'un condensateur : --condensateurs prend une seule plage "
                 "0:MAX, pas 3"}));
 
+// The fewest segments of 10 radii that a wire must hold: one segment of 0.01 m answered
+// 0.0024 - j300730 ohms, and 2 × 1 m of 100 mm ran 3, both with status 0.
+const std::string kFewest = " : ses 21 segments au moins seraient plus courts que 10 rayons ; ";
+
+INSTANTIATE_TEST_SUITE_P(
+    FewestSegments, CliFullModelRefusal,
+    testing::Values(Refusal{Full({"--bras", "0.01"}),
+                            "le bras de 0.01 m est trop court pour un fil de 2 mm" + kFewest +
+                                "il faut un bras de 0.105 m au moins ou un fil de "
+                                "0.19 mm au plus"},
+                    Refusal{Full({"--bras", "1", "--diametre-fil", "100"}),
+                            "le bras de 1 m est trop court pour un fil de 100 mm" + kFewest +
+                                "il faut un bras de 5.25 m au moins ou un fil de 19 mm au plus"},
+                    Refusal{Full({"--bras", "5", "--diametre-fil", "100", "--bande", "7100"}),
+                            "le bras de 5 m est trop court pour un fil de 100 mm" + kFewest +
+                                "il faut un bras de 5.25 m au moins ou un fil de 95.2 mm au plus"},
+                    Refusal{
+                        Full({"--carte-bras", "0.05:1:0.05", "--format", "csv"}),
+                        "le bras de 0.05 m est trop court pour un fil de 2 mm" + kFewest +
+                            "il faut un bras de 0.105 m au moins ou un fil de 0.952 mm au plus"}));
+
+TEST(CliFullModel, TheLimitsThatTheFewestSegmentsNameAreTaken) {
+    for (const Args& args :
+         {Args{"--bras", "0.105"}, Args{"--bras", "5.25", "--diametre-fil", "100"},
+          Args{"--bras", "5", "--diametre-fil", "95.2"}}) {
+        Args full = Full(args);
+        full.insert(full.end(), {"--bande", "7100", "--format", "json"});
+        const ProcessResult result = Cli(full);
+        EXPECT_EQ(result.status, 0) << args[1] << ": " << result.err;
+    }
+}
+
 // At the factor's bounds, by the ranges each network takes.
 TEST(CliFullModel, SpreadsAtTheFactorsBoundsAndTheRangesEachNetworkTakes) {
     for (const Args& args : {Args{"--ecart-coef-ligne", "0.08"},

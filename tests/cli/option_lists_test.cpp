@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "antenna/antenna_error.h"
 #include "antenna/doublet.h"
 #include "antenna/engine_lookup.h"
 #include "antenna/feed_point_disk_cache.h"
+#include "antenna/fewest_segments.h"
 #include "antenna/nec_deck.h"
 #include "antenna/nec_run.h"
 #include "cli/cli_request.h"
@@ -368,13 +370,21 @@ TEST(ManualPages, TellTheSegmentsAsTheDeckCutsThem) {
     } examples[] = {
         {20.0, 2.0, 3650.0, 21, "Un bras de 20 m en a 21 sur 3650 kHz"},
         {20.0, 2.0, 29700.0, 81, "et 81 sur 29700 kHz"},
-        {5.0, 100.0, 7100.0, 19, "19 pour 2 \\(mu 5 m de fil de 100 mm sur 7100 kHz"},
     };
     for (const auto& example : examples) {
         const Doublet doublet{example.arm, example.diameterMm / 1000.0, 10.0, {}};
         EXPECT_EQ(SegmentCount(doublet, example.khz), example.segments) << example.told;
         EXPECT_NE(text.find(example.told), std::string::npos) << example.told;
     }
+    // What the fewest cannot model is refused, with the limits the page gives.
+    const Doublet thick{5.0, 0.1, 10.0, {}};
+    EXPECT_THROW(SegmentCount(thick, 7100.0), AntennaError);
+    EXPECT_EQ(ShortestArmForFewestSegments(0.1), 5.25);
+    EXPECT_DOUBLE_EQ(ThickestWireForFewestSegments(5.0), 0.0952);
+    const std::string_view told =
+        "(2 \\(mu 5 m de fil de 100 mm : un bras de 5,25 m au moins ou un fil de 95,2 mm au "
+        "plus)";
+    EXPECT_NE(text.find(told), std::string::npos) << told;
 }
 
 // "  2  option …" in --help, ".TP / .B 2" in the page: the same statuses as exit_status.h.

@@ -516,6 +516,20 @@ TEST(ImpedanceResult, TheCoresRefusalsBecomeFrenchSentences) {
     EXPECT_EQ(refused.error, "L'impédance de la ligne doit être de 10 à 2000 Ω (5000 Ω).");
 }
 
+// The window's tab and the page say what the command line says of an arm too short for
+// its wire, as a sentence, before any engine runs.
+TEST(ImpedanceResult, AnArmTooShortForTheFewestSegmentsIsRefusedInASentence) {
+    MainInputs inputs = Inputs({k7100});
+    inputs.texts.armLength = "0.01";
+    const ImpedanceRequestOrError made = ImpedanceRequest(inputs, {}, LosslessLine(450.0));
+    const std::string error =
+        made.request ? ComputeImpedance(*made.request, Loads({{50.0, 0.0}})).error : made.error;
+    EXPECT_EQ(error,
+              "Le bras de 0,01 m est trop court pour un fil de 2 mm : ses 21 segments au moins "
+              "seraient plus courts que 10 rayons ; il faut un bras de 0,105 m au moins ou un fil "
+              "de 0,19 mm au plus.");
+}
+
 // The Courbes options' spread of the line's factor, which the simple model's tabs take
 // whole, keeps the tab's line within the factor's own span at both ends.
 TEST(ImpedanceResult, TheLinesSpreadKeepsItsFactorWithinItsSpan) {

@@ -108,6 +108,10 @@ test('the page\'s full model refuses what the command line refuses, in the tab\'
     ['line factor above 1', { ...base, coefLigne: '1.5' }, /coefficient/i],
     ['max above 10000 m', { ...base, max: '10001' }, /10000/],
     ['no band', { ...base, bandes: [] }, /./],
+    ['arm too short for 21 segments of its wire', { ...base, bras: '0,01' },
+      /^Le bras de 0,01 m est trop court pour un fil de 2 mm .* un bras de 0,105 m au moins/],
+    ['wire too thick for 21 segments on its arm', { ...base, bras: '1', champs: { diametre: '100' } },
+      /un fil de 19 mm au plus\.$/],
   ];
   for (const [label, c, words] of cases) {
     const native = runNative(argumentsOf(c, 'json'));
