@@ -177,6 +177,17 @@ fs::path DefaultCacheFolder() {
     return {};
 }
 
+bool MakeCacheFolder(const fs::path& folder) {
+    const std::string home = EnvironmentText("HOME");
+    const bool underHome = !home.empty() && EnvironmentText(kCacheFolderVariable).empty() &&
+                           !fs::path(EnvironmentText("XDG_CACHE_HOME")).is_absolute() &&
+                           folder == fs::path(home) / ".cache" / "levyline";
+    if (underHome) {
+        MakeOwnCacheFolder(folder.parent_path());
+    }
+    return MakeOwnCacheFolder(folder);
+}
+
 std::string EngineIdentity(const std::string& program) {
     const fs::path file = ProgramFile(program);
     std::ifstream bytes(file, std::ios::binary);
@@ -275,7 +286,7 @@ void FeedPointDiskCache::Store(const Doublet& doublet, std::span<const CachedFee
     for (const CachedFeedPoint& point : kept) {
         text += LineOf(point);
     }
-    if (!MakeOwnCacheFolder(folder_) || !ReplaceFile(FileOf(header), text)) {
+    if (!MakeCacheFolder(folder_) || !ReplaceFile(FileOf(header), text)) {
         return;
     }
     if (++storesSinceTrim_ >= kStoresBetweenTrims) {

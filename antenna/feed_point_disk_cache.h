@@ -34,6 +34,11 @@ struct CachedFeedPoint {
 // none of them is set (an unset or relative XDG_CACHE_HOME counts as unset).
 std::filesystem::path DefaultCacheFolder();
 
+// Makes the cache's folder alone, or, for the default ~/.cache/levyline, ~/.cache with it,
+// as a program writing there is expected to; never a home that is not there. False when
+// the folder is not there in the end.
+bool MakeCacheFolder(const std::filesystem::path& folder);
+
 // What tells one build of the engine from another, its version and patches included: a
 // hash of the program's bytes and their count. Empty when the program cannot be read; a
 // name without a slash is looked up in PATH.

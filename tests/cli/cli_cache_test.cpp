@@ -100,5 +100,17 @@ TEST_F(CliCache, AHomeThatIsNotThereIsLeftSo) {
     EXPECT_FALSE(fs::exists(folder_ / "missing"));
 }
 
+// A home without ~/.cache yet: ~/.cache/levyline is made, as for any program writing there.
+TEST_F(CliCache, AHomeWithoutItsCacheFolderGetsOne) {
+    const std::string expected = Uncached();
+    const fs::path home = folder_ / "home";
+    fs::create_directory(home);
+    const ProcessResult result = Map(nullptr, home.c_str());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, expected);
+    EXPECT_TRUE(fs::is_directory(home / ".cache" / "levyline"));
+}
+
 }  // namespace
 }  // namespace levy::test
