@@ -190,6 +190,11 @@ enum class Issue : std::uint8_t {
     SweepStepNotAboveZero,
     SweepStepTooLong,
     SweepTooManyArms,
+    // The power sent through a network, its parts' ratings and the balun's own loss.
+    PowerOutOfSpan,
+    RatingNotPositive,
+    BalunSelfNotPositive,
+    BalunQNotPositive,
 };
 
 // What a fault is about, where its wording names it.

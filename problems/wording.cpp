@@ -377,6 +377,14 @@ std::string_view Words(Issue issue) {
             return "le PAS fait {n} m au plus";
         case Issue::SweepTooManyArms:
             return "{c} bras au plus";
+        case Issue::PowerOutOfSpan:
+            return "la puissance doit être de {n} à {n} W ({n} W)";
+        case Issue::RatingNotPositive:
+            return "la tenue maximale d'une pièce doit être un nombre plus grand que 0 ({n})";
+        case Issue::BalunSelfNotPositive:
+            return "la self du balun doit être un nombre plus grand que 0 ({n} µH)";
+        case Issue::BalunQNotPositive:
+            return "le Q du balun doit être plus grand que 0 ({n})";
     }
     return {};
 }

@@ -17,6 +17,8 @@ struct TNetwork {
     PartRange lUh{0.2, 25.0};
     double coilQ = 100.0;
     double capacitorQ = 1000.0;
+    // The power sent; a setting beyond a rating at it does not match.
+    PowerSent power;
 
     friend bool operator==(const TNetwork&, const TNetwork&) = default;
 };
