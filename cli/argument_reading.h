@@ -25,6 +25,10 @@ struct Reading {
     std::optional<PartRange> lUh;
     std::optional<double> coilQ;
     std::optional<double> capacitorQ;
+    // The power and the parts' ratings, into both networks once every argument is read.
+    std::optional<double> watts;
+    PartRatings ratings;
+    std::optional<PartRatings> ratingsPreset;
 };
 
 // An argument within a message: « as typed », its stray bytes written \xHH.

@@ -16,6 +16,7 @@
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
 #include "cli/option_table.h"
+#include "cli/power_options.h"
 
 namespace levy::cli {
 namespace {
@@ -180,7 +181,7 @@ struct ModelOption {
 
 constexpr std::string_view kFullOnly = "(--modele complet)";
 
-const std::array<ModelOption, 18> kModelOptions = {{
+const std::array<ModelOption, 23> kModelOptions = {{
     {"--impedance", Model::Simple,
      "le modèle complet juge chaque longueur par les limites du coupleur (--coupleur, "
      "--ros-max, --pertes-max)"},
@@ -202,6 +203,11 @@ const std::array<ModelOption, 18> kModelOptions = {{
     {"--q-self", Model::Full, kFullOnly},
     {"--q-condensateurs", Model::Full, kFullOnly},
     {"--ligne-coupee", Model::Full, kFullOnly},
+    {"--puissance", Model::Full, kFullOnly},
+    {"--tenues", Model::Full, kFullOnly},
+    {"--tension-max-condensateurs", Model::Full, kFullOnly},
+    {"--tension-max-self", Model::Full, kFullOnly},
+    {"--courant-max-self", Model::Full, kFullOnly},
 }};
 
 // What the measured model refuses, and why; it takes the full model's line and tuner.
@@ -303,6 +309,7 @@ CliRequest ParseArguments(const std::vector<std::string>& arguments) {
     Reading reading = ArgumentReader(arguments).ReadAll();
     RejectOtherModelsOptions(reading);
     ApplyNetworkParts(reading);
+    ApplyPower(reading);
     if (reading.help) {
         throw EarlyExit{HelpText()};
     }

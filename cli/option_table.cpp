@@ -13,6 +13,7 @@
 #include "calc/decimal_text.h"
 #include "cli/argument_reading.h"
 #include "cli/help_text.h"
+#include "cli/power_options.h"
 #include "present/arm_sweep.h"
 
 namespace levy::cli {
@@ -478,7 +479,7 @@ namespace {
 
 constexpr std::string_view kPerNetwork;  // the parts' defaults, which differ by network
 
-const std::array<CliOption, 37> kOptions = {{
+const std::array<CliOption, 42> kOptions = {{
     {.names = "-h,--help",
      .kind = OptionKind::Flag,
      .help = "Affiche cette aide et quitte",
@@ -641,6 +642,32 @@ const std::array<CliOption, 37> kOptions = {{
      .help = "Complet : pertes maximales en dB, ligne et réseau ensemble",
      .defaultText = NoLossLimit,
      .apply = SetLossLimit},
+    {.names = "--puissance",
+     .valueLabel = "W",
+     .help = "Complet : puissance entrant dans le réseau, de 1 à 10000 W",
+     .defaultText = PowerDefault,
+     .apply = SetPower},
+    {.names = "--tenues",
+     .valueLabel = "t-air|l-relais",
+     .help = "Complet : tenues typiques des pièces, T à condensateurs à air (1000 V) ou L à "
+             "relais (500 V)",
+     .defaultText = NoRating,
+     .apply = SetRatingsPreset},
+    {.names = "--tension-max-condensateurs",
+     .valueLabel = "V",
+     .help = "Complet : tension crête maximale des condensateurs",
+     .defaultText = NoRating,
+     .apply = SetCapacitorRating},
+    {.names = "--tension-max-self",
+     .valueLabel = "V",
+     .help = "Complet : tension crête maximale de la self",
+     .defaultText = NoRating,
+     .apply = SetCoilVoltageRating},
+    {.names = "--courant-max-self",
+     .valueLabel = "A",
+     .help = "Complet : courant crête maximal de la self",
+     .defaultText = NoRating,
+     .apply = SetCoilCurrentRating},
     // The measured model's; the full model's line and tuner options apply too.
     {.names = "--mesure",
      .valueLabel = "FICHIER",

@@ -408,7 +408,11 @@ TunerCheck FullModelAnalysis::CheckAt(std::size_t frequency, double length) cons
         return check;
     }
     const double mhz = frequencies[frequency].khz / 1000.0;
-    check.match = MatchNetwork(network, mhz, {check.point.resistance, check.point.reactance});
+    const Impedance load{check.point.resistance, check.point.reactance};
+    check.match = MatchNetwork(network, mhz, load);
+    if (!check.match) {
+        check.limitedBy = LimitingPart(network, mhz, load);
+    }
     if (check.match) {
         check.tunerLossDb = check.match->lossDb;
         check.matched = (!limits.swrMax || check.point.swr <= *limits.swrMax) &&
@@ -512,6 +516,11 @@ FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
     analysis.recommended = choice.recommended;
     if (analysis.network.IsNetwork()) {
         if (analysis.runs.empty() && NoFrequencyMatches(analysis)) {
+            const PowerSent& power = analysis.network.Power();
+            if (power.ratings.Any()) {
+                throw ChoiceError(
+                    {Issue::NetworkMatchesNothingWithinRatings, Quantity::None, {power.watts}});
+            }
             throw ChoiceError(Issue::NetworkMatchesNothing);
         }
         RecommendLeastLoss(analysis);

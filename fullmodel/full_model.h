@@ -51,6 +51,9 @@ struct TunerCheck {
     std::optional<NetworkMatch> match;  // a network's setting
     bool matched = false;               // within every limit
     double tunerLossDb = 0.0;           // 0 for the box
+    // Where the parts' ratings leave no setting, the one the best setting beyond them exceeds
+    // most.
+    RatedPart limitedBy = RatedPart::None;
     double TotalLossDb() const { return point.lossDb + tunerLossDb; }
 };
 

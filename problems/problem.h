@@ -195,6 +195,7 @@ enum class Issue : std::uint8_t {
     RatingNotPositive,
     BalunSelfNotPositive,
     BalunQNotPositive,
+    NetworkMatchesNothingWithinRatings,
 };
 
 // What a fault is about, where its wording names it.

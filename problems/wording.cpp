@@ -385,6 +385,9 @@ std::string_view Words(Issue issue) {
             return "la self du balun doit être un nombre plus grand que 0 ({n} µH)";
         case Issue::BalunQNotPositive:
             return "le Q du balun doit être plus grand que 0 ({n})";
+        case Issue::NetworkMatchesNothingWithinRatings:
+            return "le coupleur ne peut accorder aucune longueur de ligne à aucune fréquence sans "
+                   "dépasser les tenues de ses pièces à {n} W";
     }
     return {};
 }
