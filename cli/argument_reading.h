@@ -29,6 +29,10 @@ struct Reading {
     std::optional<double> watts;
     PartRatings ratings;
     std::optional<PartRatings> ratingsPreset;
+    // A real balun's figures, as given.
+    std::optional<double> balunSelfUh;
+    std::optional<double> balunQ;
+    const BalunPreset* balunPreset = nullptr;
 };
 
 // An argument within a message: « as typed », its stray bytes written \xHH.

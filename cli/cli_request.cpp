@@ -13,6 +13,7 @@
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
 #include "cli/argument_reading.h"
+#include "cli/balun_options.h"
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
 #include "cli/option_table.h"
@@ -181,7 +182,7 @@ struct ModelOption {
 
 constexpr std::string_view kFullOnly = "(--modele complet)";
 
-const std::array<ModelOption, 23> kModelOptions = {{
+const std::array<ModelOption, 26> kModelOptions = {{
     {"--impedance", Model::Simple,
      "le modèle complet juge chaque longueur par les limites du coupleur (--coupleur, "
      "--ros-max, --pertes-max)"},
@@ -208,6 +209,9 @@ const std::array<ModelOption, 23> kModelOptions = {{
     {"--tension-max-condensateurs", Model::Full, kFullOnly},
     {"--tension-max-self", Model::Full, kFullOnly},
     {"--courant-max-self", Model::Full, kFullOnly},
+    {"--balun-modele", Model::Full, kFullOnly},
+    {"--balun-self", Model::Full, kFullOnly},
+    {"--balun-q", Model::Full, kFullOnly},
 }};
 
 // What the measured model refuses, and why; it takes the full model's line and tuner.
@@ -310,6 +314,7 @@ CliRequest ParseArguments(const std::vector<std::string>& arguments) {
     RejectOtherModelsOptions(reading);
     ApplyNetworkParts(reading);
     ApplyPower(reading);
+    ApplyBalun(reading);
     if (reading.help) {
         throw EarlyExit{HelpText()};
     }

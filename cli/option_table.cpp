@@ -12,6 +12,7 @@
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
 #include "cli/argument_reading.h"
+#include "cli/balun_options.h"
 #include "cli/help_text.h"
 #include "cli/power_options.h"
 #include "present/arm_sweep.h"
@@ -479,7 +480,7 @@ namespace {
 
 constexpr std::string_view kPerNetwork;  // the parts' defaults, which differ by network
 
-const std::array<CliOption, 42> kOptions = {{
+const std::array<CliOption, 45> kOptions = {{
     {.names = "-h,--help",
      .kind = OptionKind::Flag,
      .help = "Affiche cette aide et quitte",
@@ -601,6 +602,22 @@ const std::array<CliOption, 42> kOptions = {{
      .help = "Complet : balun 1:1 ou 4:1 au coupleur",
      .defaultText = BalunDefault,
      .apply = SetBalun},
+    {.names = "--balun-modele",
+     .valueLabel = "courant-1-1|tension-4-1",
+     .help = "Complet : balun réel typique sur ferrite, 1:1 de courant ou 4:1 de tension, avec "
+             "ses pertes",
+     .defaultText = NoBalunModel,
+     .apply = SetBalunPreset},
+    {.names = "--balun-self",
+     .valueLabel = "UH",
+     .help = "Complet : self magnétisante du balun en µH, en parallèle côté ligne",
+     .defaultText = NoBalunSelf,
+     .apply = SetBalunSelf},
+    {.names = "--balun-q",
+     .valueLabel = "Q",
+     .help = "Complet : Q de la self magnétisante du balun",
+     .defaultText = NoBalunModel,
+     .apply = SetBalunQ},
     {.names = "--coupleur",
      .valueLabel = "t|l|R_MIN:R_MAX:X_MAX",
      .help = "Complet : réseau en T (défaut), réseau en L à relais, ou plage R/X en Ω",

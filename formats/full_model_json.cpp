@@ -36,6 +36,7 @@ ordered_json InputsJson(const FullModelRequest& request) {
         {"ros_max", Optional(request.tuner.swrMax)},
         {"pertes_max_db", Optional(request.tuner.lossMaxDb)},
     };
+    AddBalunInputs(inputs, request);
     AddPowerInputs(inputs, request);
     return inputs;
 }

@@ -49,6 +49,7 @@ ordered_json InputsJson(const FullModelRequest& request, const MeasuredSource& s
         {"pertes_max_db", Optional(request.tuner.lossMaxDb)},
         {"mesure", MeasurementJson(source, fileName)},
     };
+    AddBalunInputs(inputs, request);
     AddPowerInputs(inputs, request);
     return inputs;
 }

@@ -3,6 +3,8 @@
 
 #include "formats/fixed_decimals.h"
 
+#include <cmath>
+
 namespace levy {
 namespace {
 
@@ -103,24 +105,37 @@ void AddPowerInputs(ordered_json& inputs, const FullModelRequest& request) {
     }
 }
 
+void AddBalunInputs(ordered_json& inputs, const FullModelRequest& request) {
+    if (!request.balunCore.IsIdeal()) {
+        inputs["balun_self_uh"] = request.balunCore.selfUh;
+        inputs["balun_q"] = OptionalJson(std::isfinite(request.balunCore.q)
+                                             ? std::optional<double>(request.balunCore.q)
+                                             : std::nullopt);
+    }
+}
+
 ordered_json VerificationJson(const FullModelAnalysis& analysis, double length) {
     ordered_json frequencies = ordered_json::array();
     for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
         const TunerCheck check = analysis.CheckAt(f, length);
         const bool network = analysis.network.IsNetwork();
         const bool lossKnown = !network || check.match.has_value();
-        frequencies.push_back(
-            {{"frequence_khz", analysis.frequencies[f].khz},
-             {"r_ohm", RoundedToDecimals(check.point.resistance, 1)},
-             {"x_ohm", RoundedToDecimals(check.point.reactance, 1)},
-             {"ros", RoundedToDecimals(check.point.swr, 2)},
-             {"pertes_ligne_db", RoundedToDecimals(check.point.lossDb, 2)},
-             {"pertes_coupleur_db",
-              lossKnown ? ordered_json(RoundedToDecimals(check.tunerLossDb, 2)) : nullptr},
-             {"pertes_db",
-              lossKnown ? ordered_json(RoundedToDecimals(check.TotalLossDb(), 2)) : nullptr},
-             {"accordable", check.matched},
-             {"reglage", SettingJson(check)}});
+        ordered_json entry = {{"frequence_khz", analysis.frequencies[f].khz},
+                              {"r_ohm", RoundedToDecimals(check.point.resistance, 1)},
+                              {"x_ohm", RoundedToDecimals(check.point.reactance, 1)},
+                              {"ros", RoundedToDecimals(check.point.swr, 2)},
+                              {"pertes_ligne_db", RoundedToDecimals(check.point.lossDb, 2)}};
+        // A real balun's own loss, beside the line's; the ideal one's document as it was.
+        if (!analysis.balunCore.IsIdeal()) {
+            entry["pertes_balun_db"] = RoundedToDecimals(check.point.balunLossDb, 2);
+        }
+        entry["pertes_coupleur_db"] =
+            lossKnown ? ordered_json(RoundedToDecimals(check.tunerLossDb, 2)) : nullptr;
+        entry["pertes_db"] =
+            lossKnown ? ordered_json(RoundedToDecimals(check.TotalLossDb(), 2)) : nullptr;
+        entry["accordable"] = check.matched;
+        entry["reglage"] = SettingJson(check);
+        frequencies.push_back(std::move(entry));
         // Only with ratings, so that a document without them is as it was.
         if (analysis.network.IsNetwork() && analysis.network.Power().ratings.Any()) {
             frequencies.back()["limite_par"] =

@@ -26,6 +26,7 @@ FullModelRequest FullModelRequestOf(const CliRequest& request) {
     full.antenna = request.antenna;
     full.line = request.line;
     full.balun = request.balun;
+    full.balunCore = request.balunCore;
     full.tuner = request.tuner;
     full.network = request.network;
     full.cutLength = request.cutLength;
@@ -98,9 +99,15 @@ std::string CutLineText(const FullModelAnalysis& analysis, double length) {
                 " kHz : R " + Fixed(check.point.resistance, 1) + " Ω, X " +
                 Fixed(check.point.reactance, 1) + " Ω, ROS " + Fixed(check.point.swr, 2) +
                 ", pertes ligne " + Fixed(check.point.lossDb, 2) + " dB";
+        const bool lossyBalun = !analysis.balunCore.IsIdeal();
+        if (lossyBalun) {
+            text += " + balun " + Fixed(check.point.balunLossDb, 2) + " dB";
+        }
         if (check.match) {
             text += " + coupleur " + Fixed(check.tunerLossDb, 2) +
                     " dB = " + Fixed(check.TotalLossDb(), 2) + " dB";
+        } else if (lossyBalun && !analysis.network.IsNetwork()) {
+            text += " = " + Fixed(check.TotalLossDb(), 2) + " dB";
         }
         text += check.matched ? ", accordable" : ", non accordable";
         if (check.match) {

@@ -164,6 +164,46 @@ TEST(CliTuner, ARatingRemovesTheLengthsWhereNoSettingHoldsToIt) {
     EXPECT_NE(report.out.find("non accordable (tenue de C"), std::string::npos) << report.out;
 }
 
+// A balun of a huge inductance is the ideal one: the same settings and losses, its own loss
+// beside them at 0; the ideal balun's CSV has no column for it. The typical 4:1 voltage
+// balun loses more than the 1:1 current one, and the total counts it.
+TEST(CliTuner, ARealBalunHasItsOwnLossInTheTotal) {
+    const Args cut{"--ligne-coupee", "12.3"};
+    const nlohmann::json ideal = Json(cut);
+    Args huge = cut;
+    huge.insert(huge.end(), {"--balun-self", "1e12", "--balun-q", "2"});
+    const nlohmann::json near = Json(huge);
+    EXPECT_EQ(near["entrees"]["balun_self_uh"], 1e12);
+    EXPECT_FALSE(ideal["entrees"].contains("balun_self_uh"));
+    for (std::size_t f = 0; f < 3; ++f) {
+        const nlohmann::json& a = ideal["verification"]["frequences"][f];
+        const nlohmann::json& b = near["verification"]["frequences"][f];
+        EXPECT_FALSE(a.contains("pertes_balun_db"));
+        EXPECT_EQ(b["pertes_balun_db"], 0.0);
+        EXPECT_EQ(a["reglage"], b["reglage"]);
+        EXPECT_EQ(a["pertes_db"], b["pertes_db"]);
+    }
+    std::vector<double> lost;
+    for (const char* model : {"tension-4-1", "courant-1-1"}) {
+        Args args = cut;
+        args.insert(args.end(), {"--balun-modele", model});
+        const nlohmann::json f = Json(args)["verification"]["frequences"][0];
+        EXPECT_NEAR(f["pertes_db"].get<double>(),
+                    f["pertes_ligne_db"].get<double>() + f["pertes_balun_db"].get<double>() +
+                        f["pertes_coupleur_db"].get<double>(),
+                    0.016)
+            << f;
+        lost.push_back(f["pertes_balun_db"].get<double>());
+    }
+    EXPECT_GT(lost[0], 4.0 * lost[1]);
+    const ProcessResult csv = Cli({"--balun-modele", "tension-4-1", "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_NE(csv.out.find("3650_pertes_db,3650_pertes_balun_db,3650_pertes_coupleur_db"),
+              std::string::npos);
+    const ProcessResult plain = Cli({"--format", "csv"});
+    EXPECT_EQ(plain.out.find("pertes_balun_db"), std::string::npos);
+}
+
 struct Refusal {
     Args args;
     std::string message;
@@ -208,6 +248,13 @@ TEST(CliTuner, BadPartsAreUsageErrorsInFrench) {
         {{"--coupleur", "10:1500:1500", "--puissance", "400"},
          "--puissance, --tenues, --tension-max-condensateurs, --tension-max-self et "
          "--courant-max-self ne valent que pour un réseau (--coupleur t ou --coupleur l)"},
+        {{"--balun-q", "2"}, "--balun-q demande --balun-self ou --balun-modele"},
+        {{"--balun-self", "0"},
+         "self du balun incorrecte : « 0 » (un nombre de µH plus grand que 0)"},
+        {{"--balun-modele", "magique"},
+         "balun réel inconnu : « magique » (courant-1-1 ou tension-4-1)"},
+        {{"--balun", "1", "--balun-modele", "tension-4-1"},
+         "--balun-modele tension-4-1 est un balun 4:1 : --balun le contredit"},
         {{"--tension-max-condensateurs", "1"},
          "le coupleur ne peut accorder aucune longueur de ligne à aucune fréquence sans dépasser "
          "les tenues de ses pièces à 100 W"},
