@@ -269,9 +269,17 @@ constexpr std::array<NetworkRule, kNetworkFieldCount> kNetworkRules = {{
     {25.0, 0.0, true, Issue::LMaxNegative},
     {100.0, 0.0, false, Issue::CoilQNotAboveZero},
     {1000.0, 0.0, false, Issue::CapacitorQNotAboveZero},
+    {kDefaultWatts, kLeastWatts, true, Issue::PowerSpan},  // read by kPowerRule
 }};
 
+// The power has an upper end, as the command line's --puissance.
+constexpr FieldRule kPowerRule{false, kDefaultWatts, kLeastWatts,
+                               true,  kMostWatts,    Issue::PowerSpan};
+
 FieldValue ReadNetworkField(NetworkField field, std::string_view text) {
+    if (field == NetworkField::Power) {
+        return ReadAgainst(kPowerRule, text);
+    }
     return ReadAgainst(kNetworkRules[IndexOf(field)], text);
 }
 
@@ -285,10 +293,45 @@ std::string Setting(const NetworkMatch& match) {
            (match.l.setting.side == CapacitorSide::Transmitter ? "émetteur" : "ligne");
 }
 
+std::string PartStressText(std::string_view name, const PartStress& part) {
+    return std::string(name) + " " + FrenchDecimal(part.peakVolts, 0) + " V " +
+           FrenchDecimal(part.peakAmps, 2) + " A " + FrenchDecimal(part.watts, 2) + " W";
+}
+
+std::string StressText(const NetworkMatch& match, double watts) {
+    std::string text = "crête à " + ShortNumber(watts) + " W : ";
+    if (match.kind == TunerKind::T) {
+        const TStress& s = match.tStress;
+        return text + PartStressText("C1", s.c1) + " · " + PartStressText("self", s.coil) + " · " +
+               PartStressText("C2", s.c2) + " · ligne " + FrenchDecimal(s.linePeakVolts, 0) + " V";
+    }
+    const LStress& s = match.lStress;
+    return text + PartStressText("self", s.coil) + " · " + PartStressText("C", s.capacitor) +
+           " · ligne " + FrenchDecimal(s.linePeakVolts, 0) + " V";
+}
+
+std::string LimitShortfall(RatedPart part) {
+    switch (part) {
+        case RatedPart::C1:
+            return "tenue de C1 dépassée";
+        case RatedPart::C2:
+            return "tenue de C2 dépassée";
+        case RatedPart::Capacitor:
+            return "tenue du condensateur dépassée";
+        case RatedPart::CoilVoltage:
+            return "tension de la self dépassée";
+        case RatedPart::CoilCurrent:
+            return "courant de la self dépassé";
+        case RatedPart::None:
+            break;
+    }
+    return "le réseau ne l'accorde pas";
+}
+
 // What a network falls short of at one factor's point: empty when it matches.
 std::string NetworkShortfall(const TunerCheck& check, const TunerLimits& limits) {
     if (!check.match) {
-        return "le réseau ne l'accorde pas";
+        return LimitShortfall(check.limitedBy);
     }
     if (limits.swrMax && check.point.swr > *limits.swrMax) {
         return "ROS " + SwrText(check.point.swr) + " au-dessus de " + ShortNumber(*limits.swrMax);
@@ -308,9 +351,10 @@ std::string NetworkVerdict(const FullModelAnalysis& analysis, std::size_t freque
     for (std::size_t sweep = frequency; sweep < analysis.sweeps.size(); sweep += count) {
         TunerCheck check;
         check.point = analysis.sweeps[sweep].At(length);
-        check.match =
-            MatchNetwork(analysis.network, mhz, {check.point.resistance, check.point.reactance});
+        const Impedance load{check.point.resistance, check.point.reactance};
+        check.match = MatchNetwork(analysis.network, mhz, load);
         check.tunerLossDb = check.match ? check.match->lossDb : 0.0;
+        check.limitedBy = check.match ? RatedPart::None : LimitingPart(analysis.network, mhz, load);
         const std::string shortfall = NetworkShortfall(check, analysis.limits);
         if (!shortfall.empty()) {
             return sweep == frequency
@@ -325,9 +369,9 @@ std::string NetworkVerdict(const FullModelAnalysis& analysis, std::size_t freque
 
 NetworkTexts NetworkPresetTexts(TunerKind kind) {
     if (kind == TunerKind::L) {
-        return {"0", "1300", "0", "8,5", "100", "1000"};
+        return {"0", "1300", "0", "8,5", "100", "1000", "100"};
     }
-    return {"20", "250", "0,2", "25", "100", "1000"};
+    return {"20", "250", "0,2", "25", "100", "1000", "100"};
 }
 
 NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network) {
@@ -370,6 +414,9 @@ NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network) {
     double& capacitorQ = isL ? network.l.capacitorQ : network.t.capacitorQ;
     coilQ = value(NetworkField::CoilQ).value_or(coilQ);
     capacitorQ = value(NetworkField::CapacitorQ).value_or(capacitorQ);
+    const double watts = value(NetworkField::Power).value_or(network.Power().watts);
+    network.t.power.watts = watts;
+    network.l.power.watts = watts;
     NetworkHints hints;
     for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
         hints[i] = values[i].hint;
@@ -739,6 +786,8 @@ std::vector<PointRow> PointRows(const FullModelAnalysis& analysis, std::size_t s
             row.tunerLoss = check.match ? FrenchDecimal(check.tunerLossDb, 2) : "—";
             row.totalLoss = check.match ? FrenchDecimal(check.TotalLossDb(), 2) : "—";
             row.setting = check.match ? Setting(*check.match) : "";
+            row.stress =
+                check.match ? StressText(*check.match, analysis.network.Power().watts) : "";
             row.shortfall = NetworkVerdict(analysis, f, length);
         } else {
             row.shortfall = Verdict(points, analysis.limits);
@@ -764,8 +813,8 @@ std::string Shortfall(const TunerPoint& point, const TunerLimits& limits) {
     if (limits.swrMax && point.swr > *limits.swrMax) {
         return "ROS " + SwrText(point.swr) + " au-dessus de " + ShortNumber(*limits.swrMax);
     }
-    if (limits.lossMaxDb && point.lossDb > *limits.lossMaxDb) {
-        return "pertes " + FrenchDecimal(point.lossDb, 2) + " dB au-dessus de " +
+    if (limits.lossMaxDb && point.LossBeforeTunerDb() > *limits.lossMaxDb) {
+        return "pertes " + FrenchDecimal(point.LossBeforeTunerDb(), 2) + " dB au-dessus de " +
                ShortNumber(*limits.lossMaxDb) + " dB";
     }
     return {};

@@ -196,6 +196,7 @@ enum class Issue : std::uint8_t {
     BalunSelfNotPositive,
     BalunQNotPositive,
     NetworkMatchesNothingWithinRatings,
+    PowerSpan,
 };
 
 // What a fault is about, where its wording names it.

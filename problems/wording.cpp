@@ -388,6 +388,8 @@ std::string_view Words(Issue issue) {
         case Issue::NetworkMatchesNothingWithinRatings:
             return "le coupleur ne peut accorder aucune longueur de ligne à aucune fréquence sans "
                    "dépasser les tenues de ses pièces à {n} W";
+        case Issue::PowerSpan:
+            return "la puissance va de {n} à {n} W";
     }
     return {};
 }

@@ -37,12 +37,13 @@ const std::array<QString, present::kNetworkFieldCount> kNetworkKeys = {
     QStringLiteral("courbes/reseau_c_min"), QStringLiteral("courbes/reseau_c_max"),
     QStringLiteral("courbes/reseau_l_min"), QStringLiteral("courbes/reseau_l_max"),
     QStringLiteral("courbes/q_self"),       QStringLiteral("courbes/q_condensateurs"),
+    QStringLiteral("courbes/puissance"),
 };
 const std::array<const char*, present::kNetworkFieldCount> kNetworkNames = {
-    "C min", "C max", "L min", "L max", "Q de la self", "Q des condensateurs",
+    "C min", "C max", "L min", "L max", "Q de la self", "Q des condensateurs", "Puissance",
 };
 const std::array<const char*, present::kNetworkFieldCount> kNetworkObjectNames = {
-    "networkCMin", "networkCMax", "networkLMin", "networkLMax", "coilQ", "capacitorQ",
+    "networkCMin", "networkCMax", "networkLMin", "networkLMax", "coilQ", "capacitorQ", "power",
 };
 // The selector's order, and the keys the settings keep them by.
 constexpr std::array<TunerKind, 3> kTunerKinds = {TunerKind::T, TunerKind::L, TunerKind::Box};
@@ -428,6 +429,8 @@ void ImpedanceFields::AddNetworkParts(FlowLayout& row) {
           {{present::NetworkField::CoilQ, "Q de la self"},
            {present::NetworkField::CapacitorQ, "Q des condensateurs"}},
           {"cond."});
+    group("Puissance (&W)", true,
+          {{present::NetworkField::Power, "Puissance entrant dans le réseau (W)"}}, {});
 }
 
 // The box's fields for the box, the network's for a network; an L's minima stand at 0.
