@@ -5,6 +5,8 @@
 
 #include "present/impedance_model.h"
 
+#include <cmath>
+
 namespace levy::present {
 namespace {
 
@@ -110,6 +112,45 @@ TEST(NetworkReadout, EachFrequencyShowsItsLossesAndItsSetting) {
     EXPECT_EQ(rows[0].setting.rfind("C1 ", 0), 0u) << rows[0].setting;
     EXPECT_NE(result.recommendation.find("plus fortes pertes : 7100 kHz"), std::string::npos)
         << result.recommendation;
+}
+
+// At the network's power the readout gives every part's peak as the command line's check
+// does, from the same setting; a rating below them names the part that refuses the point.
+TEST(NetworkReadout, ThePartsPeaksAtThePowerAndTheRatingThatRefuses) {
+    FullModelRequest request;
+    request.inputs = ReadLineInputs({"0.95", "10", "0.92", "5"});
+    ColumnChoice choice;
+    choice.listItems.set(4);
+    request.columns = ChooseColumns(choice);
+    request.line = {LineKind::Ladder, 400.0, 0.0};
+    request.network.kind = TunerKind::T;
+    request.network.t.power.watts = 400.0;
+    const Impedance load(300.0, 100.0);
+    const std::vector<FeedPoint> loads = {{load, 21}};
+    const ImpedanceResult result = ComputeImpedance(request, loads);
+    ASSERT_TRUE(result.analysis) << result.error;
+    const std::vector<PointRow> rows = PointRows(*result.analysis, 0);
+    ASSERT_EQ(rows.size(), 1u);
+    const std::optional<TMatch> match = MatchT(request.network.t, 7.1, load);
+    ASSERT_TRUE(match);
+    const TStress stress = StressT(request.network.t, 7.1, match->setting, load, 400.0);
+    EXPECT_EQ(rows[0].stress,
+              "crête à 400 W : C1 " + FrenchDecimal(stress.c1.peakVolts, 0) + " V " +
+                  FrenchDecimal(stress.c1.peakAmps, 2) + " A " + FrenchDecimal(stress.c1.watts, 2) +
+                  " W · self " + FrenchDecimal(stress.coil.peakVolts, 0) + " V " +
+                  FrenchDecimal(stress.coil.peakAmps, 2) + " A " +
+                  FrenchDecimal(stress.coil.watts, 2) + " W · C2 " +
+                  FrenchDecimal(stress.c2.peakVolts, 0) + " V " +
+                  FrenchDecimal(stress.c2.peakAmps, 2) + " A " + FrenchDecimal(stress.c2.watts, 2) +
+                  " W · ligne " + FrenchDecimal(stress.linePeakVolts, 0) + " V");
+    // C1 carries the input's 2.83 A peak at 400 W into 50 Ω whatever the setting.
+    EXPECT_NEAR(stress.c1.peakAmps, std::sqrt(2.0 * 400.0 / 50.0), 1e-6);
+    request.network.t.power.ratings.coilVolts = 10.0;
+    const ImpedanceResult rated = ComputeImpedance(request, loads);
+    // Nothing within 10 V at any length: the tab says so, in the core's words.
+    EXPECT_EQ(rated.analysis, nullptr);
+    EXPECT_NE(rated.error.find("sans dépasser les tenues de ses pièces à 400 W"), std::string::npos)
+        << rated.error;
 }
 
 // The region holds the loads the network matches and none that it does not; a loss limit on
