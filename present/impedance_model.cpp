@@ -272,9 +272,9 @@ constexpr std::array<NetworkRule, kNetworkFieldCount> kNetworkRules = {{
     {kDefaultWatts, kLeastWatts, true, Issue::PowerSpan},  // read by kPowerRule
 }};
 
-// The power has an upper end, as the command line's --puissance.
-constexpr FieldRule kPowerRule{false, kDefaultWatts, kLeastWatts,
-                               true,  kMostWatts,    Issue::PowerSpan};
+// The power has an upper end, as the command line's --puissance; empty, its default.
+constexpr FieldRule kPowerRule{true, kDefaultWatts, kLeastWatts,
+                               true, kMostWatts,    Issue::PowerSpan};
 
 FieldValue ReadNetworkField(NetworkField field, std::string_view text) {
     if (field == NetworkField::Power) {
@@ -414,7 +414,9 @@ NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network) {
     double& capacitorQ = isL ? network.l.capacitorQ : network.t.capacitorQ;
     coilQ = value(NetworkField::CoilQ).value_or(coilQ);
     capacitorQ = value(NetworkField::CapacitorQ).value_or(capacitorQ);
-    const double watts = value(NetworkField::Power).value_or(network.Power().watts);
+    const bool powerEmpty = Trimmed(texts[IndexOf(NetworkField::Power)]).empty();
+    const double watts =
+        powerEmpty ? kDefaultWatts : value(NetworkField::Power).value_or(network.Power().watts);
     network.t.power.watts = watts;
     network.l.power.watts = watts;
     NetworkHints hints;

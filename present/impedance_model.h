@@ -54,7 +54,7 @@ enum class NetworkField : std::size_t {
     LMax,        // µH
     CoilQ,       //
     CapacitorQ,  //
-    Power,       // W into the network, at which its parts' peaks are given
+    Power,       // W into the network, at which its parts' peaks are given; empty: 100 W
 };
 inline constexpr std::size_t kNetworkFieldCount = 7;
 
