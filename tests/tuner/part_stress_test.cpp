@@ -158,6 +158,28 @@ TEST(PartStress, TMatchesANodalSolveOnRandomLoadsAndPowers) {
     EXPECT_GT(matched, 100);
 }
 
+// The load whose coil and line sit far above C2's few volts: the peaks that
+// tools/tuner_reference.py finds at its own least-loss setting, 100 W in.
+TEST(PartStress, TheWorkedLoadBearsWhatTheReferenceFound) {
+    const TNetwork network;
+    const Impedance load(2900.0, -1735.0);
+    const std::optional<TMatch> match = MatchT(network, 18.11, load);
+    ASSERT_TRUE(match);
+    const TStress s = StressT(network, 18.11, match->setting, load, 100.0);
+    struct Peak {
+        const char* name;
+        double got;
+        double reference;
+    };
+    for (const Peak& p :
+         {Peak{"C1 V", s.c1.peakVolts, 841.54}, Peak{"coil V", s.coil.peakVolts, 847.36},
+          Peak{"C2 V", s.c2.peakVolts, 8.77}, Peak{"line V", s.linePeakVolts, 842.82},
+          Peak{"C1 A", s.c1.peakAmps, 2.00}, Peak{"coil A", s.coil.peakAmps, 2.12},
+          Peak{"C2 A", s.c2.peakAmps, 0.25}}) {
+        EXPECT_NEAR(p.got, p.reference, 0.02 * p.reference) << p.name;
+    }
+}
+
 // Either side, any setting of the relays, even a capacitor of 0 pF.
 TEST(PartStress, LMatchesANodalSolveOnRandomSettings) {
     LNetwork network;
