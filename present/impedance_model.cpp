@@ -270,15 +270,24 @@ constexpr std::array<NetworkRule, kNetworkFieldCount> kNetworkRules = {{
     {100.0, 0.0, false, Issue::CoilQNotAboveZero},
     {1000.0, 0.0, false, Issue::CapacitorQNotAboveZero},
     {kDefaultWatts, kLeastWatts, true, Issue::PowerSpan},  // read by kPowerRule
+    {1000.0, 0.0, false, Issue::RatingNotAboveZero},       // the ratings, read by kRatingRule
+    {500.0, 0.0, false, Issue::RatingNotAboveZero},
+    {10.0, 0.0, false, Issue::RatingNotAboveZero},
 }};
 
 // The power has an upper end, as the command line's --puissance; empty, its default.
 constexpr FieldRule kPowerRule{true, kDefaultWatts, kLeastWatts,
                                true, kMostWatts,    Issue::PowerSpan};
 
+// A rating may be left empty: no limit.
+constexpr FieldRule kRatingRule{true, 1000.0, 0.0, false, kInfinity, Issue::RatingNotAboveZero};
+
 FieldValue ReadNetworkField(NetworkField field, std::string_view text) {
     if (field == NetworkField::Power) {
         return ReadAgainst(kPowerRule, text);
+    }
+    if (IndexOf(field) > IndexOf(NetworkField::Power)) {
+        return ReadAgainst(kRatingRule, text);
     }
     return ReadAgainst(kNetworkRules[IndexOf(field)], text);
 }
@@ -369,9 +378,9 @@ std::string NetworkVerdict(const FullModelAnalysis& analysis, std::size_t freque
 
 NetworkTexts NetworkPresetTexts(TunerKind kind) {
     if (kind == TunerKind::L) {
-        return {"0", "1300", "0", "8,5", "100", "1000", "100"};
+        return {"0", "1300", "0", "8,5", "100", "1000", "100", "", "", ""};
     }
-    return {"20", "250", "0,2", "25", "100", "1000", "100"};
+    return {"20", "250", "0,2", "25", "100", "1000", "100", "", "", ""};
 }
 
 NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network) {
@@ -419,6 +428,17 @@ NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network) {
         powerEmpty ? kDefaultWatts : value(NetworkField::Power).value_or(network.Power().watts);
     network.t.power.watts = watts;
     network.l.power.watts = watts;
+    // A rating that does not read keeps the one before; an empty one is none.
+    PartRatings ratings = network.Power().ratings;
+    const auto rating = [&values](NetworkField field, std::optional<double>& kept) {
+        const FieldValue& read = values[IndexOf(field)];
+        kept = read.hint.empty() ? read.value : kept;
+    };
+    rating(NetworkField::CapacitorVolts, ratings.capacitorVolts);
+    rating(NetworkField::CoilVolts, ratings.coilVolts);
+    rating(NetworkField::CoilAmps, ratings.coilAmps);
+    network.t.power.ratings = ratings;
+    network.l.power.ratings = ratings;
     NetworkHints hints;
     for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
         hints[i] = values[i].hint;

@@ -55,8 +55,12 @@ enum class NetworkField : std::size_t {
     CoilQ,       //
     CapacitorQ,  //
     Power,       // W into the network, at which its parts' peaks are given; empty: 100 W
+    // The parts' ratings, peaks; empty: none.
+    CapacitorVolts,  // V
+    CoilVolts,       // V
+    CoilAmps,        // A
 };
-inline constexpr std::size_t kNetworkFieldCount = 7;
+inline constexpr std::size_t kNetworkFieldCount = 10;
 
 using NetworkTexts = std::array<std::string, kNetworkFieldCount>;
 using NetworkHints = std::array<std::string, kNetworkFieldCount>;

@@ -197,6 +197,7 @@ enum class Issue : std::uint8_t {
     BalunQNotPositive,
     NetworkMatchesNothingWithinRatings,
     PowerSpan,
+    RatingNotAboveZero,
 };
 
 // What a fault is about, where its wording names it.

@@ -390,6 +390,8 @@ std::string_view Words(Issue issue) {
                    "dépasser les tenues de ses pièces à {n} W";
         case Issue::PowerSpan:
             return "la puissance va de {n} à {n} W";
+        case Issue::RatingNotAboveZero:
+            return "une tenue est plus grande que 0 ; vide : aucune";
     }
     return {};
 }

@@ -30,6 +30,9 @@ function tunerArgs({ coupleur, reseau, champs }) {
   const args = [`--coupleur=${coupleur}`, `--condensateurs=${dot(reseau[0])}:${dot(reseau[1])}`,
     `--self=${dot(reseau[2])}:${dot(reseau[3])}`, `--q-self=${dot(reseau[4])}`, `--q-condensateurs=${dot(reseau[5])}`];
   if (reseau[6]) args.push(`--puissance=${dot(reseau[6])}`);
+  if (reseau[7]) args.push(`--tension-max-condensateurs=${dot(reseau[7])}`);
+  if (reseau[8]) args.push(`--tension-max-self=${dot(reseau[8])}`);
+  if (reseau[9]) args.push(`--courant-max-self=${dot(reseau[9])}`);
   if (champs[7]) args.push(`--ros-max=${dot(champs[7])}`);
   if (champs[8]) args.push(`--pertes-max=${dot(champs[8])}`);
   return args;
@@ -68,6 +71,7 @@ const kase = (coupleur, reseau, extra = {}) => {
 const TABLE = [
   ['T, its preset', kase('t', T_PRESET)],
   ['T at 400 W', kase('t', [...T_PRESET, '400'], { bandes: ['3650', '7100'] })],
+  ['T at 400 W within ratings', kase('t', [...T_PRESET, '400', '1200', '', '6'], { bandes: ['7100', '14150'] })],
   ['T, narrow capacitors and a lossy coil', kase('t', ['30', '150', '1', '20', '50', '500'], { bandes: ['3650', '28500'] })],
   ['T with an SWR and a loss limit', kase('t', T_PRESET, { champs: [...BOX.slice(0, 7), '3', '1,5'] })],
   ['L, its preset', kase('l', L_PRESET)],
@@ -85,7 +89,7 @@ test('each tuner gives what levyline-cli --modele complet gives with the same tu
     assert.equal(page.json, native.out, what);
     assert.equal(page.csv, runNative(argumentsOf(c, 'csv')).out, what);
     assert.equal(page.view.reseau, c.coupleur !== 'rx', what);
-    assert.deepEqual(page.demand.indicesReseau, c.coupleur === 'rx' ? [] : ['', '', '', '', '', '', ''], what);
+    assert.deepEqual(page.demand.indicesReseau, c.coupleur === 'rx' ? [] : ['', '', '', '', '', '', '', '', '', ''], what);
   }
 });
 

@@ -22,8 +22,10 @@ const LARGEST_MEASUREMENT_BYTES = 256 * 1024 * 1024;
 const UNCERTAIN_SHADE = 'rgba(60, 180, 75, 0.11)';
 const MEASURED_DOT = 'rgba(40, 40, 40, 0.55)';
 // The network's fields in the core's order (NetworkField), and their hints' names.
-export const NETWORK_FIELDS = ['reseauCMin', 'reseauCMax', 'reseauLMin', 'reseauLMax', 'qSelf', 'qCondensateurs', 'puissance'];
-const NETWORK_NAMES = ['C min', 'C max', 'L min', 'L max', 'Q de la self', 'Q des condensateurs', 'Puissance'];
+export const NETWORK_FIELDS = ['reseauCMin', 'reseauCMax', 'reseauLMin', 'reseauLMax', 'qSelf', 'qCondensateurs', 'puissance',
+  'tenueCondensateurs', 'tenueSelf', 'courantSelf'];
+const NETWORK_NAMES = ['C min', 'C max', 'L min', 'L max', 'Q de la self', 'Q des condensateurs', 'Puissance',
+  'Tenue des condensateurs', 'Tenue de la self', 'Courant de la self'];
 const LOSS_LIMIT_TITLES = {
   reseau: 'Les pertes de la ligne et du réseau ensemble, admises sur chaque fréquence. Vide : aucune limite.',
   plage: 'Les pertes de la ligne admises sur chaque fréquence. Vide : aucune limite.',
