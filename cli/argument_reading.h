@@ -27,6 +27,14 @@ struct Reading {
     std::optional<PartRange> lUh;
     std::optional<double> coilQ;
     std::optional<double> capacitorQ;
+    // The power and the parts' ratings, into both networks once every argument is read.
+    std::optional<double> watts;
+    PartRatings ratings;
+    std::optional<PartRatings> ratingsPreset;
+    // A real balun's figures, as given.
+    std::optional<double> balunSelfUh;
+    std::optional<double> balunQ;
+    const BalunPreset* balunPreset = nullptr;
 };
 
 // An argument within a message: « as typed », its stray bytes written \xHH.

@@ -13,12 +13,14 @@
 #include "calc/bands.h"
 #include "calc/calculation_error.h"
 #include "cli/argument_reading.h"
+#include "cli/balun_options.h"
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
 #include "cli/option_table.h"
 #include "present/box_reading.h"
 #include "problems/problem.h"
 #include "text/key_words.h"
+#include "cli/power_options.h"
 
 namespace levy::cli {
 namespace {
@@ -188,7 +190,7 @@ struct ModelOption {
 
 constexpr std::string_view kFullOnly = "(--modele complet)";
 
-const std::array<ModelOption, 18> kModelOptions = {{
+const std::array<ModelOption, 26> kModelOptions = {{
     {"--impedance", Model::Simple,
      "le modèle complet juge chaque longueur par les limites du coupleur (--coupleur, "
      "--ros-max, --pertes-max)"},
@@ -210,6 +212,14 @@ const std::array<ModelOption, 18> kModelOptions = {{
     {"--q-self", Model::Full, kFullOnly},
     {"--q-condensateurs", Model::Full, kFullOnly},
     {"--ligne-coupee", Model::Full, kFullOnly},
+    {"--puissance", Model::Full, kFullOnly},
+    {"--tenues", Model::Full, kFullOnly},
+    {"--tension-max-condensateurs", Model::Full, kFullOnly},
+    {"--tension-max-self", Model::Full, kFullOnly},
+    {"--courant-max-self", Model::Full, kFullOnly},
+    {"--balun-modele", Model::Full, kFullOnly},
+    {"--balun-self", Model::Full, kFullOnly},
+    {"--balun-q", Model::Full, kFullOnly},
 }};
 
 // What the measured model refuses, and why; it takes the full model's line and tuner.
@@ -312,6 +322,8 @@ CliRequest ParseArguments(const std::vector<std::string>& arguments) {
     Reading reading = ArgumentReader(arguments).ReadAll();
     RejectOtherModelsOptions(reading);
     ApplyNetworkParts(reading);
+    ApplyPower(reading);
+    ApplyBalun(reading);
     if (reading.help) {
         throw EarlyExit{HelpText()};
     }

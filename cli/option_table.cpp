@@ -12,7 +12,9 @@
 #include "calc/calculation_error.h"
 #include "calc/decimal_text.h"
 #include "cli/argument_reading.h"
+#include "cli/balun_options.h"
 #include "cli/help_text.h"
+#include "cli/power_options.h"
 #include "present/arm_sweep.h"
 #include "problems/problem.h"
 
@@ -497,7 +499,7 @@ namespace {
 
 constexpr std::string_view kPerNetwork;  // the parts' defaults, which differ by network
 
-const std::array<CliOption, 37> kOptions = {{
+const std::array<CliOption, 45> kOptions = {{
     {.names = "-h,--help",
      .kind = OptionKind::Flag,
      .help = "Affiche cette aide et quitte",
@@ -619,6 +621,22 @@ const std::array<CliOption, 37> kOptions = {{
      .help = "Complet : balun 1:1 ou 4:1 au coupleur",
      .defaultText = BalunDefault,
      .apply = SetBalun},
+    {.names = "--balun-modele",
+     .valueLabel = "courant-1-1|tension-4-1",
+     .help = "Complet : balun réel typique sur ferrite, 1:1 de courant ou 4:1 de tension, avec "
+             "ses pertes",
+     .defaultText = NoBalunModel,
+     .apply = SetBalunPreset},
+    {.names = "--balun-self",
+     .valueLabel = "UH",
+     .help = "Complet : self magnétisante du balun en µH, en parallèle côté ligne",
+     .defaultText = NoBalunSelf,
+     .apply = SetBalunSelf},
+    {.names = "--balun-q",
+     .valueLabel = "Q",
+     .help = "Complet : Q de la self magnétisante du balun",
+     .defaultText = NoBalunModel,
+     .apply = SetBalunQ},
     {.names = "--coupleur",
      .valueLabel = "t|l|R_MIN:R_MAX:X_MAX",
      .help = "Complet : réseau en T (défaut), réseau en L à relais, ou plage R/X en Ω",
@@ -660,6 +678,32 @@ const std::array<CliOption, 37> kOptions = {{
      .help = "Complet : pertes maximales en dB, ligne et réseau ensemble",
      .defaultText = NoLossLimit,
      .apply = SetLossLimit},
+    {.names = "--puissance",
+     .valueLabel = "W",
+     .help = "Complet : puissance entrant dans le réseau, de 1 à 10000 W",
+     .defaultText = PowerDefault,
+     .apply = SetPower},
+    {.names = "--tenues",
+     .valueLabel = "t-air|l-relais",
+     .help = "Complet : tenues typiques des pièces, T à condensateurs à air (1000 V) ou L à "
+             "relais (500 V)",
+     .defaultText = NoRating,
+     .apply = SetRatingsPreset},
+    {.names = "--tension-max-condensateurs",
+     .valueLabel = "V",
+     .help = "Complet : tension crête maximale des condensateurs",
+     .defaultText = NoRating,
+     .apply = SetCapacitorRating},
+    {.names = "--tension-max-self",
+     .valueLabel = "V",
+     .help = "Complet : tension crête maximale de la self",
+     .defaultText = NoRating,
+     .apply = SetCoilVoltageRating},
+    {.names = "--courant-max-self",
+     .valueLabel = "A",
+     .help = "Complet : courant crête maximal de la self",
+     .defaultText = NoRating,
+     .apply = SetCoilCurrentRating},
     // The measured model's; the full model's line and tuner options apply too.
     {.names = "--mesure",
      .valueLabel = "FICHIER",

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace levy {
 namespace {
@@ -36,21 +37,26 @@ BlockSteps StepsOf(std::complex<double> propagation, std::size_t count = kBlock)
 
 }  // namespace
 
-LineSweep::LineSweep(const LineAtFrequency& line, Impedance load, Balun balun)
+LineSweep::LineSweep(const LineAtFrequency& line, Impedance load, Balun balun,
+                     Impedance coreAdmittance)
     : line_(line),
       load_(load),
       balun_(balun),
+      coreAdmittance_(coreAdmittance),
       loadReflection_(LoadReflection(line, load)),
       loadPower_(WavePower(line, loadReflection_)) {}
 
 TunerPoint LineSweep::At(double length) const {
-    return PointAtTuner(line_, load_, length, balun_);
+    return PointAtTuner(line_, load_, length, balun_, coreAdmittance_);
 }
 
 // A lossless line loses 0 dB, within any loss limit: its power ratio's rounding is not
 // held to the limit, which at 0 dB it could overstep.
 bool LineSweep::ClearUnsuitable(std::span<const double> lengths, const TunerLimits& limits,
                                 std::span<unsigned char> suits) const {
+    if (coreAdmittance_ != 0.0) {
+        return ClearThroughCore(lengths, limits, suits);
+    }
     const bool lossLimit = limits.lossMaxDb && !IsLossless(line_);
     if (limits.swrMax && lossLimit) {
         return ClearWith<true, true>(lengths, limits, suits);
@@ -83,6 +89,14 @@ void LineSweep::PointsAlong(std::span<const double> lengths, std::span<TunerPoin
             const double stepDb = 10.0 * std::log10(steps.growth[k]);
             const double lossDb =
                 attenuationDb + stepDb + 10.0 * std::log10(WavePower(line_, atInput) / loadPower_);
+            if (coreAdmittance_ != 0.0) {
+                const ThroughBalun through =
+                    ThroughCore(atTuner * ImpedanceRatio(balun_), balun_, coreAdmittance_);
+                points[first + k] = {through.atTuner.real(), through.atTuner.imag(),
+                                     StandingWaveRatio(through.atTuner),
+                                     PassiveLossDb(line_, lossDb), through.lossDb};
+                continue;
+            }
             points[first + k] = {atTuner.real(), atTuner.imag(), StandingWaveRatio(atTuner),
                                  PassiveLossDb(line_, lossDb)};
         }
@@ -116,6 +130,34 @@ void LineSweep::ImpedancesAlong(std::span<const double> lengths, std::span<Imped
             lossFactors[first + k] = growth * steps.growth[k] * power;
         }
     }
+    if (coreAdmittance_ == 0.0) {
+        return;
+    }
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const ThroughBalun through =
+            ThroughCore(atTuner[i] * ImpedanceRatio(balun_), balun_, coreAdmittance_);
+        atTuner[i] = through.atTuner;
+        lossFactors[i] *= std::pow(10.0, through.lossDb / 10.0);
+    }
+}
+
+bool LineSweep::ClearThroughCore(std::span<const double> lengths, const TunerLimits& limits,
+                                 std::span<unsigned char> suits) const {
+    constexpr std::size_t kChunk = 4096;  // a multiple of a block
+    std::vector<TunerPoint> points(std::min(kChunk, lengths.size()));
+    bool finite = true;
+    for (std::size_t first = 0; first < lengths.size(); first += kChunk) {
+        const std::size_t count = std::min(kChunk, lengths.size() - first);
+        PointsAlong(lengths.subspan(first, count), std::span(points).first(count));
+        for (std::size_t k = 0; k < count; ++k) {
+            const TunerPoint& point = points[k];
+            finite = finite && IsFinite(point) && point.resistance > 0.0;
+            if (!Suits(point, limits)) {
+                suits[first + k] = 0;
+            }
+        }
+    }
+    return finite;
 }
 
 // At each length Γ = Γ_L e^{-2γl} is the reflection at the line's input, Zin = Z0 (1 + Γ) /

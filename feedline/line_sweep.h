@@ -12,7 +12,10 @@ namespace levy {
 
 class LineSweep {
 public:
-    LineSweep(const LineAtFrequency& line, Impedance load, Balun balun);
+    // coreAdmittance: a real balun's shunt at this frequency (CoreAdmittance), 0 for the
+    // ideal one, whose arithmetic is then exactly what it always was.
+    LineSweep(const LineAtFrequency& line, Impedance load, Balun balun,
+              Impedance coreAdmittance = 0.0);
 
     // Exactly, at any length.
     TunerPoint At(double length) const;
@@ -31,11 +34,15 @@ public:
 
     // Only R and X at the tuner, and the power ratio of the line as a factor (10^(loss/10)),
     // the same way without a transcendental function per length: what a tuner network's
-    // map needs. Each span as long as lengths.
+    // map needs, the balun's loss in the factor. Each span as long as lengths.
     void ImpedancesAlong(std::span<const double> lengths, std::span<Impedance> atTuner,
                          std::span<double> lossFactors) const;
 
 private:
+    // Through a real balun: the points as PointsAlong makes them, held to the limits.
+    bool ClearThroughCore(std::span<const double> lengths, const TunerLimits& limits,
+                          std::span<unsigned char> suits) const;
+
     template <bool kSwrLimit, bool kLossLimit>
     bool ClearWith(std::span<const double> lengths, const TunerLimits& limits,
                    std::span<unsigned char> suits) const;
@@ -43,6 +50,7 @@ private:
     LineAtFrequency line_;
     Impedance load_;
     Balun balun_;
+    Impedance coreAdmittance_;
     std::complex<double> loadReflection_;
     double loadPower_;
 };

@@ -3,7 +3,10 @@
 // match it.
 #pragma once
 
+#include <limits>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "feedline/line_model.h"
 
@@ -15,6 +18,35 @@ enum class Balun {
 };
 
 double ImpedanceRatio(Balun balun);
+
+// A real balun: a transformer whose magnetising inductance, with the series resistance of its
+// Q, shunts its secondary (the line's side). An infinite inductance is the ideal balun.
+struct BalunCore {
+    double selfUh = std::numeric_limits<double>::infinity();
+    double q = std::numeric_limits<double>::infinity();
+
+    bool IsIdeal() const { return !(selfUh < std::numeric_limits<double>::infinity()); }
+
+    friend bool operator==(const BalunCore&, const BalunCore&) = default;
+};
+
+// Typical ferrite baluns, their figures' sources in docs/dev/tuner.md.
+struct BalunPreset {
+    std::string_view key;  // as the command line names it
+    Balun ratio;
+    BalunCore core;
+};
+
+// "courant-1-1": a 1:1 current balun; "tension-4-1": a 4:1 voltage balun.
+std::span<const BalunPreset> BalunPresets();
+const BalunPreset* FindBalunPreset(std::string_view key);
+
+// The shunt's admittance at a frequency: exactly 0 for the ideal balun.
+Impedance CoreAdmittance(const BalunCore& core, double mhz);
+
+// The balun's loss, 10·log10(power into it / power into the line), given the line's input
+// impedance and the shunt's admittance: 0 without a shunt.
+double BalunLossDb(Impedance lineInput, Impedance coreAdmittance);
 
 // The SWR of a 50 Ω transmitter's cable ending on the tuner's input.
 inline constexpr double kTunerReference = 50.0;
@@ -41,6 +73,9 @@ struct TunerPoint {
     double reactance = 0.0;
     double swr = 0.0;     // relative to 50 Ω; infinite without resistance
     double lossDb = 0.0;  // of the line
+    double balunLossDb = 0.0;
+    // What the line and the balun lose together, which the limits hold to.
+    double LossBeforeTunerDb() const { return lossDb + balunLossDb; }
 };
 
 // Every quantity a number: an infinite SWR (no resistance at all) counts as not finite.
@@ -49,7 +84,16 @@ bool IsFinite(const TunerPoint& point);
 // (1 + |Γ|) / (1 − |Γ|) with Γ = (Z − 50) / (Z + 50).
 double StandingWaveRatio(Impedance z);
 
-TunerPoint PointAtTuner(const LineAtFrequency& line, Impedance load, double length, Balun balun);
+// The shunt, when not 0, taken into the impedance and the balun's loss.
+TunerPoint PointAtTuner(const LineAtFrequency& line, Impedance load, double length, Balun balun,
+                        Impedance coreAdmittance = 0.0);
+
+// The line's input impedance seen through the balun, and the balun's loss.
+struct ThroughBalun {
+    Impedance atTuner;
+    double lossDb = 0.0;
+};
+ThroughBalun ThroughCore(Impedance lineInput, Balun balun, Impedance coreAdmittance);
 
 // Every limit met, each bound included.
 bool Suits(const TunerPoint& point, const TunerLimits& limits);

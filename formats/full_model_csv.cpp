@@ -66,6 +66,11 @@ bool AppendHeader(const FullModelAnalysis& analysis, PieceBuffer& buffer) {
                 return false;
             }
         }
+        if (!analysis.balunCore.IsIdeal()) {
+            buffer.Text() += ',';
+            buffer.Text() += frequency.name;
+            buffer.Text() += "_pertes_balun_db";
+        }
         if (analysis.network.IsNetwork()) {
             for (const char* quantity : {"_pertes_coupleur_db", "_pertes_totales_db"}) {
                 buffer.Text() += ',';
@@ -78,7 +83,7 @@ bool AppendHeader(const FullModelAnalysis& analysis, PieceBuffer& buffer) {
     return buffer.HandOverWhenFull();
 }
 
-void AppendPoint(std::string& csv, const TunerPoint& point) {
+void AppendPoint(std::string& csv, const TunerPoint& point, bool lossyBalun) {
     csv += ',';
     AppendFixedDecimals(csv, point.resistance, 1);
     csv += ',';
@@ -87,6 +92,10 @@ void AppendPoint(std::string& csv, const TunerPoint& point) {
     AppendFixedDecimals(csv, point.swr, 2);
     csv += ',';
     AppendFixedDecimals(csv, point.lossDb, 2);
+    if (lossyBalun) {
+        csv += ',';
+        AppendFixedDecimals(csv, point.balunLossDb, 2);
+    }
 }
 
 // A network's loss and the total, empty where it cannot match.
@@ -97,7 +106,7 @@ void AppendNetworkLosses(std::string& csv, const TunerPoint& point, double tuner
     }
     csv += ',';
     if (!std::isnan(tunerLossDb)) {
-        AppendFixedDecimals(csv, point.lossDb + tunerLossDb, 2);
+        AppendFixedDecimals(csv, point.LossBeforeTunerDb() + tunerLossDb, 2);
     }
 }
 
@@ -153,7 +162,7 @@ public:
                 if (!IsFinite(point)) {
                     throw CalculationError(Fault::NotFinite);
                 }
-                AppendPoint(buffer_.Text(), point);
+                AppendPoint(buffer_.Text(), point, !analysis_.balunCore.IsIdeal());
                 if (analysis_.network.IsNetwork()) {
                     AppendNetworkLosses(buffer_.Text(), point, points.TunerLossAt(f, k));
                 }

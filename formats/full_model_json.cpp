@@ -20,7 +20,7 @@ ordered_json Optional(const std::optional<double>& value) {
 ordered_json InputsJson(const FullModelRequest& request) {
     const LineConstants line =
         ConstantsOf(request.line.kind, request.line.impedance, request.line.lossAt10Mhz);
-    return {
+    ordered_json inputs = {
         {"bras_m", request.inputs.armLength},
         {"coef_ligne", request.inputs.lineVelocityFactor},
         {"max_m", request.inputs.maxLineLength},
@@ -36,6 +36,9 @@ ordered_json InputsJson(const FullModelRequest& request) {
         {"ros_max", Optional(request.tuner.swrMax)},
         {"pertes_max_db", Optional(request.tuner.lossMaxDb)},
     };
+    AddBalunInputs(inputs, request);
+    AddPowerInputs(inputs, request);
+    return inputs;
 }
 
 ordered_json AntennaJson(const FullModelAnalysis& analysis) {

@@ -37,7 +37,7 @@ ordered_json InputsJson(const FullModelRequest& request, const MeasuredSource& s
                         const std::string& fileName) {
     const LineConstants line =
         ConstantsOf(request.line.kind, request.line.impedance, request.line.lossAt10Mhz);
-    return {
+    ordered_json inputs = {
         {"coef_ligne", request.inputs.lineVelocityFactor},
         {"max_m", request.inputs.maxLineLength},
         {"ecart_coef_ligne", request.lineFactorUncertainty},
@@ -50,6 +50,9 @@ ordered_json InputsJson(const FullModelRequest& request, const MeasuredSource& s
         {"pertes_max_db", Optional(request.tuner.lossMaxDb)},
         {"mesure", MeasurementJson(source, fileName)},
     };
+    AddBalunInputs(inputs, request);
+    AddPowerInputs(inputs, request);
+    return inputs;
 }
 
 ordered_json SpreadJson(const RecoveredFeedPoint& point) {

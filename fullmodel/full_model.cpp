@@ -72,6 +72,18 @@ void CheckTuner(const TunerLimits& tuner) {
     }
 }
 
+void CheckBalun(const BalunCore& core) {
+    if (core.IsIdeal()) {
+        return;
+    }
+    if (!(IsFinite(core.selfUh) && core.selfUh > 0.0)) {
+        throw ChoiceError({Issue::BalunSelfNotPositive, Quantity::None, {core.selfUh}});
+    }
+    if (!(core.q > 0.0)) {
+        throw ChoiceError({Issue::BalunQNotPositive, Quantity::None, {core.q}});
+    }
+}
+
 void CheckNetwork(const TunerChoice& network) {
     if (std::optional<Problem> fault = NetworkFault(network)) {
         throw ChoiceError(std::move(*fault));
@@ -113,8 +125,10 @@ std::vector<LineSweep> SweepsOf(const FullModelRequest& request,
     std::vector<LineSweep> sweeps;
     for (const double factor : LineFactors(request)) {
         for (std::size_t i = 0; i < frequencies.size(); ++i) {
-            const LineAtFrequency line = LineAt(constants, factor, frequencies[i].khz / 1000.0);
-            sweeps.emplace_back(line, feedPoints[i].impedance, request.balun);
+            const double mhz = frequencies[i].khz / 1000.0;
+            const LineAtFrequency line = LineAt(constants, factor, mhz);
+            sweeps.emplace_back(line, feedPoints[i].impedance, request.balun,
+                                CoreAdmittance(request.balunCore, mhz));
         }
     }
     return sweeps;
@@ -263,7 +277,7 @@ Weakest HighestLossFrequency(const FullModelAnalysis& analysis, double length) {
             NetworkLossDb(analysis.network, analysis.frequencies[frequency].khz / 1000.0,
                           {point.resistance, point.reactance});
         const double total =
-            tuner ? point.lossDb + *tuner : std::numeric_limits<double>::infinity();
+            tuner ? point.LossBeforeTunerDb() + *tuner : std::numeric_limits<double>::infinity();
         if (!weakest.column || total > weakest.measure ||
             (total == weakest.measure && frequency < *weakest.column)) {
             weakest.column = frequency;
@@ -393,7 +407,7 @@ std::optional<LossWarning> RecommendedLossWarning(const FullModelAnalysis& analy
                 ? NetworkLossDb(analysis.network, analysis.frequencies[sweep % count].khz / 1000.0,
                                 {point.resistance, point.reactance})
                 : std::nullopt;
-        const double loss = point.lossDb + tuner.value_or(0.0);
+        const double loss = point.LossBeforeTunerDb() + tuner.value_or(0.0);
         if (loss > kWarnedLossDb && (!worst || loss > worst->lossDb)) {
             worst = LossWarning{length, sweep % count, loss};
         }
@@ -423,7 +437,11 @@ TunerCheck FullModelAnalysis::CheckAt(std::size_t frequency, double length) cons
         return check;
     }
     const double mhz = frequencies[frequency].khz / 1000.0;
-    check.match = MatchNetwork(network, mhz, {check.point.resistance, check.point.reactance});
+    const Impedance load{check.point.resistance, check.point.reactance};
+    check.match = MatchNetwork(network, mhz, load);
+    if (!check.match) {
+        check.limitedBy = LimitingPart(network, mhz, load);
+    }
     if (check.match) {
         check.tunerLossDb = check.match->lossDb;
         check.matched = (!limits.swrMax || check.point.swr <= *limits.swrMax) &&
@@ -461,6 +479,7 @@ void CheckFullModel(const FullModelRequest& request) {
     CheckLine(request.line);
     CheckTuner(request.tuner);
     CheckNetwork(request.network);
+    CheckBalun(request.balunCore);
     if (request.cutLength && !(IsFinite(*request.cutLength) && *request.cutLength >= 0.0 &&
                                *request.cutLength <= kMaxAdmittedLineLength)) {
         throw ChoiceError({Issue::CutLengthOutOfSpan,
@@ -516,6 +535,7 @@ FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
     analysis.sampleCount = SampleCount(request.inputs.maxLineLength, analysis.lengths.size());
     analysis.limits = request.tuner;
     analysis.network = request.network;
+    analysis.balunCore = request.balunCore;
     analysis.sweeps = SweepsOf(request, analysis.frequencies, feedPoints);
     analysis.maps = MapsOf(analysis);
     analysis.runs = RunsOf(analysis);
@@ -528,6 +548,11 @@ FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
     analysis.recommended = choice.recommended;
     if (analysis.network.IsNetwork()) {
         if (analysis.runs.empty() && NoFrequencyMatches(analysis)) {
+            const PowerSent& power = analysis.network.Power();
+            if (power.ratings.Any()) {
+                throw ChoiceError(
+                    {Issue::NetworkMatchesNothingWithinRatings, Quantity::None, {power.watts}});
+            }
             throw ChoiceError(Issue::NetworkMatchesNothing);
         }
         RecommendLeastLoss(analysis);

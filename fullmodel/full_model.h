@@ -31,6 +31,7 @@ struct FullModelRequest {
     AntennaOptions antenna;
     LineOptions line;
     Balun balun = Balun::OneToOne;
+    BalunCore balunCore;  // the ideal balun unless its inductance is given
     // The box's range, and for every tuner the SWR limit; the loss limit is on the line's
     // loss with the box, on the line's and the network's together with a network.
     TunerLimits tuner;
@@ -51,7 +52,10 @@ struct TunerCheck {
     std::optional<NetworkMatch> match;  // a network's setting
     bool matched = false;               // within every limit
     double tunerLossDb = 0.0;           // 0 for the box
-    double TotalLossDb() const { return point.lossDb + tunerLossDb; }
+    // Where the parts' ratings leave no setting, the one the best setting beyond them exceeds
+    // most.
+    RatedPart limitedBy = RatedPart::None;
+    double TotalLossDb() const { return point.LossBeforeTunerDb() + tunerLossDb; }
 };
 
 // One frequency the limits are held to.
@@ -104,6 +108,7 @@ struct FullModelAnalysis {
     std::optional<std::size_t> recommended;
     TunerLimits limits;
     TunerChoice network;
+    BalunCore balunCore;  // a real balun's own loss has its own column
     std::string_view recommendationRule = kWidestRangeRule;
     // A network's map per frequency, filled as lengths need it: one frequency at a time.
     std::vector<std::shared_ptr<MatchMap>> maps;

@@ -116,7 +116,8 @@ void SweepEachFactorBothWays(const FullModelRequest& request, const MeasuredSour
             const LineAtFrequency line = LineAt(constants, factor, reflections[i].mhz);
             const Impedance feed = NominalFeedPoint(reflections[i], analysis.frequencies[i], source,
                                                     constants, factor);
-            analysis.sweeps.emplace_back(line, feed, request.balun);
+            analysis.sweeps.emplace_back(line, feed, request.balun,
+                                         CoreAdmittance(request.balunCore, reflections[i].mhz));
         }
     }
     std::vector<unsigned char> suits(analysis.lengths.size(), 1);
@@ -220,7 +221,7 @@ Spread SpreadOf(const FullModelRequest& request, const MeasuredSource& source,
                     std::fill(suits.begin(), suits.end(), 0);
                     break;
                 }
-                LineSweep(line, *feed, request.balun)
+                LineSweep(line, *feed, request.balun, CoreAdmittance(request.balunCore, at.mhz))
                     .ClearUnsuitable(analysis.lengths, analysis.limits, suits);
             }
             spread.Take(suits);

@@ -31,7 +31,7 @@ struct WorstLoss {
 WorstLoss WorstLossAt(const FullModelAnalysis& arm, double length) {
     WorstLoss worst;
     for (std::size_t f = 0; f < arm.frequencies.size(); ++f) {
-        const double loss = arm.PointAt(f, length).lossDb;
+        const double loss = arm.PointAt(f, length).LossBeforeTunerDb();
         if (f == 0 || loss > worst.lossDb) {
             worst = {f, loss};
         }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "analysis/analysis.h"
+#include "calc/decimal_text.h"
 #include "formats/fixed_decimals.h"
 #include "formats/full_model_csv.h"
 #include "formats/full_model_json.h"
@@ -25,6 +26,7 @@ FullModelRequest FullModelRequestOf(const CliRequest& request) {
     full.antenna = request.antenna;
     full.line = request.line;
     full.balun = request.balun;
+    full.balunCore = request.balunCore;
     full.tuner = request.tuner;
     full.network = request.network;
     full.cutLength = request.cutLength;
@@ -39,17 +41,55 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-std::string SettingText(const NetworkMatch& match) {
+std::string SettingText(const NetworkMatch& match, double watts) {
     if (match.kind == TunerKind::T) {
         return "C1 " + Fixed(match.t.c1Pf, 1) + " pF, L " + Fixed(match.t.lUh, 3) + " µH, C2 " +
                Fixed(match.t.c2Pf, 1) + " pF, " + Fixed(match.c2PeakVolts, 0) +
-               " V crête sur C2 à 100 W";
+               " V crête sur C2 à " + NumberInText(watts) + " W";
     }
     return "L " + Fixed(match.l.lUh, 3) + " µH, C " + Fixed(match.l.cPf, 1) + " pF côté " +
            (match.l.setting.side == CapacitorSide::Transmitter ? "émetteur" : "ligne");
 }
 
+// A part's peaks and what it burns: "C2 9 V 0.19 A 0.00 W".
+std::string PartText(std::string_view name, const PartStress& part) {
+    return std::string(name) + " " + Fixed(part.peakVolts, 0) + " V " + Fixed(part.peakAmps, 2) +
+           " A " + Fixed(part.watts, 2) + " W";
+}
+
 }  // namespace
+
+std::string StressText(const NetworkMatch& match, double watts) {
+    std::string text = "crête à " + NumberInText(watts) + " W : ";
+    if (match.kind == TunerKind::T) {
+        const TStress& s = match.tStress;
+        text += PartText("C1", s.c1) + ", " + PartText("self", s.coil) + ", " +
+                PartText("C2", s.c2) + ", ligne " + Fixed(s.linePeakVolts, 0) + " V";
+    } else {
+        const LStress& s = match.lStress;
+        text += PartText("self", s.coil) + ", " + PartText("C", s.capacitor) + ", ligne " +
+                Fixed(s.linePeakVolts, 0) + " V";
+    }
+    return text;
+}
+
+std::string LimitText(RatedPart part) {
+    switch (part) {
+        case RatedPart::C1:
+            return "tenue de C1 dépassée";
+        case RatedPart::C2:
+            return "tenue de C2 dépassée";
+        case RatedPart::Capacitor:
+            return "tenue du condensateur dépassée";
+        case RatedPart::CoilVoltage:
+            return "tension de la self dépassée";
+        case RatedPart::CoilCurrent:
+            return "courant de la self dépassé";
+        case RatedPart::None:
+            break;
+    }
+    return "";
+}
 
 std::string CutLineText(const FullModelAnalysis& analysis, double length) {
     std::string text;
@@ -59,15 +99,26 @@ std::string CutLineText(const FullModelAnalysis& analysis, double length) {
                 " kHz : R " + Fixed(check.point.resistance, 1) + " Ω, X " +
                 Fixed(check.point.reactance, 1) + " Ω, ROS " + Fixed(check.point.swr, 2) +
                 ", pertes ligne " + Fixed(check.point.lossDb, 2) + " dB";
+        const bool lossyBalun = !analysis.balunCore.IsIdeal();
+        if (lossyBalun) {
+            text += " + balun " + Fixed(check.point.balunLossDb, 2) + " dB";
+        }
         if (check.match) {
             text += " + coupleur " + Fixed(check.tunerLossDb, 2) +
                     " dB = " + Fixed(check.TotalLossDb(), 2) + " dB";
+        } else if (lossyBalun && !analysis.network.IsNetwork()) {
+            text += " = " + Fixed(check.TotalLossDb(), 2) + " dB";
         }
         text += check.matched ? ", accordable" : ", non accordable";
         if (check.match) {
-            text += " (" + SettingText(*check.match) + ")";
+            text += " (" + SettingText(*check.match, analysis.network.Power().watts) + ")";
+        } else if (check.limitedBy != RatedPart::None) {
+            text += " (" + LimitText(check.limitedBy) + ")";
         }
         text += "\r\n";
+        if (check.match) {
+            text += "  " + StressText(*check.match, analysis.network.Power().watts) + "\r\n";
+        }
     }
     return text;
 }

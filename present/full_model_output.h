@@ -37,8 +37,15 @@ FullModelRequest FullModelRequestOf(const CliRequest& request);
 // and CalculationError for a result that is not a number.
 FullModelAnswer FullModelOutput(const CliRequest& request, const EngineAccess& engine);
 
+// "crête à 100 W : C1 123 V 0.89 A 0.01 W, self 845 V 3.10 A 3.20 W, C2 9 V 0.19 A 0.00 W,
+// ligne 845 V": each part's peak voltage and current, and the power it burns.
+std::string StressText(const NetworkMatch& match, double watts);
+
+// The rating that refuses a point: "tenue de C2 dépassée".
+std::string LimitText(RatedPart part);
+
 // One line per frequency: the verdict on a line already cut, --ligne-coupee; CR LF, as the
-// report's.
+// report's. With a network's setting, a second line of its parts' peaks.
 std::string CutLineText(const FullModelAnalysis& analysis, double length);
 
 }  // namespace levy::cli

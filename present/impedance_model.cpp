@@ -270,9 +270,26 @@ constexpr std::array<NetworkRule, kNetworkFieldCount> kNetworkRules = {{
     {25.0, 0.0, true, Issue::LMaxNegative},
     {100.0, 0.0, false, Issue::CoilQNotAboveZero},
     {1000.0, 0.0, false, Issue::CapacitorQNotAboveZero},
+    {kDefaultWatts, kLeastWatts, true, Issue::PowerSpan},  // read by kPowerRule
+    {1000.0, 0.0, false, Issue::RatingNotAboveZero},       // the ratings, read by kRatingRule
+    {500.0, 0.0, false, Issue::RatingNotAboveZero},
+    {10.0, 0.0, false, Issue::RatingNotAboveZero},
 }};
 
+// The power has an upper end, as the command line's --puissance; empty, its default.
+constexpr FieldRule kPowerRule{true, kDefaultWatts, kLeastWatts,
+                               true, kMostWatts,    Issue::PowerSpan};
+
+// A rating may be left empty: no limit.
+constexpr FieldRule kRatingRule{true, 1000.0, 0.0, false, kInfinity, Issue::RatingNotAboveZero};
+
 FieldValue ReadNetworkField(NetworkField field, std::string_view text) {
+    if (field == NetworkField::Power) {
+        return ReadAgainst(kPowerRule, text);
+    }
+    if (IndexOf(field) > IndexOf(NetworkField::Power)) {
+        return ReadAgainst(kRatingRule, text);
+    }
     return ReadAgainst(kNetworkRules[IndexOf(field)], text);
 }
 
@@ -286,10 +303,45 @@ std::string Setting(const NetworkMatch& match) {
            (match.l.setting.side == CapacitorSide::Transmitter ? "émetteur" : "ligne");
 }
 
+std::string PartStressText(std::string_view name, const PartStress& part) {
+    return std::string(name) + " " + FrenchDecimal(part.peakVolts, 0) + " V " +
+           FrenchDecimal(part.peakAmps, 2) + " A " + FrenchDecimal(part.watts, 2) + " W";
+}
+
+std::string StressText(const NetworkMatch& match, double watts) {
+    std::string text = "crête à " + ShortNumber(watts) + " W : ";
+    if (match.kind == TunerKind::T) {
+        const TStress& s = match.tStress;
+        return text + PartStressText("C1", s.c1) + " · " + PartStressText("self", s.coil) + " · " +
+               PartStressText("C2", s.c2) + " · ligne " + FrenchDecimal(s.linePeakVolts, 0) + " V";
+    }
+    const LStress& s = match.lStress;
+    return text + PartStressText("self", s.coil) + " · " + PartStressText("C", s.capacitor) +
+           " · ligne " + FrenchDecimal(s.linePeakVolts, 0) + " V";
+}
+
+std::string LimitShortfall(RatedPart part) {
+    switch (part) {
+        case RatedPart::C1:
+            return "tenue de C1 dépassée";
+        case RatedPart::C2:
+            return "tenue de C2 dépassée";
+        case RatedPart::Capacitor:
+            return "tenue du condensateur dépassée";
+        case RatedPart::CoilVoltage:
+            return "tension de la self dépassée";
+        case RatedPart::CoilCurrent:
+            return "courant de la self dépassé";
+        case RatedPart::None:
+            break;
+    }
+    return "le réseau ne l'accorde pas";
+}
+
 // What a network falls short of at one factor's point: empty when it matches.
 std::string NetworkShortfall(const TunerCheck& check, const TunerLimits& limits) {
     if (!check.match) {
-        return "le réseau ne l'accorde pas";
+        return LimitShortfall(check.limitedBy);
     }
     if (limits.swrMax && check.point.swr > *limits.swrMax) {
         return "ROS " + SwrText(check.point.swr) + " au-dessus de " + ShortNumber(*limits.swrMax);
@@ -309,9 +361,10 @@ std::string NetworkVerdict(const FullModelAnalysis& analysis, std::size_t freque
     for (std::size_t sweep = frequency; sweep < analysis.sweeps.size(); sweep += count) {
         TunerCheck check;
         check.point = analysis.sweeps[sweep].At(length);
-        check.match =
-            MatchNetwork(analysis.network, mhz, {check.point.resistance, check.point.reactance});
+        const Impedance load{check.point.resistance, check.point.reactance};
+        check.match = MatchNetwork(analysis.network, mhz, load);
         check.tunerLossDb = check.match ? check.match->lossDb : 0.0;
+        check.limitedBy = check.match ? RatedPart::None : LimitingPart(analysis.network, mhz, load);
         const std::string shortfall = NetworkShortfall(check, analysis.limits);
         if (!shortfall.empty()) {
             return sweep == frequency
@@ -326,9 +379,9 @@ std::string NetworkVerdict(const FullModelAnalysis& analysis, std::size_t freque
 
 NetworkTexts NetworkPresetTexts(TunerKind kind) {
     if (kind == TunerKind::L) {
-        return {"0", "1300", "0", "8,5", "100", "1000"};
+        return {"0", "1300", "0", "8,5", "100", "1000", "100", "", "", ""};
     }
-    return {"20", "250", "0,2", "25", "100", "1000"};
+    return {"20", "250", "0,2", "25", "100", "1000", "100", "", "", ""};
 }
 
 NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network) {
@@ -371,6 +424,22 @@ NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network) {
     double& capacitorQ = isL ? network.l.capacitorQ : network.t.capacitorQ;
     coilQ = value(NetworkField::CoilQ).value_or(coilQ);
     capacitorQ = value(NetworkField::CapacitorQ).value_or(capacitorQ);
+    const bool powerEmpty = Trimmed(texts[IndexOf(NetworkField::Power)]).empty();
+    const double watts =
+        powerEmpty ? kDefaultWatts : value(NetworkField::Power).value_or(network.Power().watts);
+    network.t.power.watts = watts;
+    network.l.power.watts = watts;
+    // A rating that does not read keeps the one before; an empty one is none.
+    PartRatings ratings = network.Power().ratings;
+    const auto rating = [&values](NetworkField field, std::optional<double>& kept) {
+        const FieldValue& read = values[IndexOf(field)];
+        kept = read.hint.empty() ? read.value : kept;
+    };
+    rating(NetworkField::CapacitorVolts, ratings.capacitorVolts);
+    rating(NetworkField::CoilVolts, ratings.coilVolts);
+    rating(NetworkField::CoilAmps, ratings.coilAmps);
+    network.t.power.ratings = ratings;
+    network.l.power.ratings = ratings;
     NetworkHints hints;
     for (std::size_t i = 0; i < kNetworkFieldCount; ++i) {
         hints[i] = values[i].hint;
@@ -745,6 +814,8 @@ std::vector<PointRow> PointRows(const FullModelAnalysis& analysis, std::size_t s
             row.tunerLoss = check.match ? FrenchDecimal(check.tunerLossDb, 2) : "—";
             row.totalLoss = check.match ? FrenchDecimal(check.TotalLossDb(), 2) : "—";
             row.setting = check.match ? Setting(*check.match) : "";
+            row.stress =
+                check.match ? StressText(*check.match, analysis.network.Power().watts) : "";
             row.shortfall = NetworkVerdict(analysis, f, length);
         } else {
             row.shortfall = Verdict(points, analysis.limits);
@@ -770,8 +841,8 @@ std::string Shortfall(const TunerPoint& point, const TunerLimits& limits) {
     if (limits.swrMax && point.swr > *limits.swrMax) {
         return "ROS " + SwrText(point.swr) + " au-dessus de " + ShortNumber(*limits.swrMax);
     }
-    if (limits.lossMaxDb && point.lossDb > *limits.lossMaxDb) {
-        return "pertes " + FrenchDecimal(point.lossDb, 2) + " dB au-dessus de " +
+    if (limits.lossMaxDb && point.LossBeforeTunerDb() > *limits.lossMaxDb) {
+        return "pertes " + FrenchDecimal(point.LossBeforeTunerDb(), 2) + " dB au-dessus de " +
                ShortNumber(*limits.lossMaxDb) + " dB";
     }
     return {};

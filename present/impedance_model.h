@@ -54,8 +54,13 @@ enum class NetworkField : std::size_t {
     LMax,        // µH
     CoilQ,       //
     CapacitorQ,  //
+    Power,       // W into the network, at which its parts' peaks are given; empty: 100 W
+    // The parts' ratings, peaks; empty: none.
+    CapacitorVolts,  // V
+    CoilVolts,       // V
+    CoilAmps,        // A
 };
-inline constexpr std::size_t kNetworkFieldCount = 6;
+inline constexpr std::size_t kNetworkFieldCount = 10;
 
 using NetworkTexts = std::array<std::string, kNetworkFieldCount>;
 using NetworkHints = std::array<std::string, kNetworkFieldCount>;
@@ -65,7 +70,7 @@ inline std::size_t IndexOf(NetworkField field) {
 }
 
 // The presets with their parts written out: "T manuel : 20–250 pF, 0,2–25 µH, Q 100" and
-// "boîte automatique en L : 0–8,5 µH, 0–1300 pF"; the box has no such fields.
+// "boîte automatique en L : 0–8,5 µH, 0–1300 pF", both at 100 W; the box has no such fields.
 NetworkTexts NetworkPresetTexts(TunerKind kind);
 
 // Reads the texts into the chosen network as ReadImpedanceTexts does, a text that does not
@@ -223,6 +228,9 @@ struct PointRow {
     std::string tunerLoss;
     std::string totalLoss;
     std::string setting;
+    // The parts' peaks at the network's power and what each burns, as the command line's
+    // check gives them: "crête à 100 W : C1 349 V 2,00 A 0,35 W · self … · ligne 635 V".
+    std::string stress;
     std::string verdict;    // "oui", or what falls short: "non : R 4,2 Ω sous 10 Ω"
     std::string shortfall;  // "R 4,2 Ω sous 10 Ω", empty when the frequency suits
     PlanePoint smith;       // the point on the Smith chart

@@ -53,6 +53,7 @@ struct CliRequest {
     AntennaOptions antenna;
     LineOptions line;
     Balun balun = Balun::OneToOne;
+    BalunCore balunCore;  // ideal unless --balun-self or --balun-modele
     TunerLimits tuner;
     std::string measurementFile;   // a Touchstone file, read only when the request runs
     double measuredThrough = 0.0;  // m of line between the feed point and the analyser

@@ -211,6 +211,14 @@ enum class Issue : std::uint8_t {
     // The engine's impedance beyond any antenna's, and an antenna too small for its wire.
     EngineImpedanceImplausible,
     ArmTooShortForFewestSegments,
+    // The power sent through a network, its parts' ratings and the balun's own loss.
+    PowerOutOfSpan,
+    RatingNotPositive,
+    BalunSelfNotPositive,
+    BalunQNotPositive,
+    NetworkMatchesNothingWithinRatings,
+    PowerSpan,
+    RatingNotAboveZero,
 };
 
 // What a fault is about, where its wording names it.

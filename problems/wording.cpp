@@ -425,6 +425,21 @@ std::string_view Words(Issue issue) {
             return "le bras de {n} m est trop court pour un fil de {n} mm : ses {c} segments au "
                    "moins seraient plus courts que {n} rayons ; il faut un bras de {n} m au moins "
                    "ou un fil de {n} mm au plus";
+        case Issue::PowerOutOfSpan:
+            return "la puissance doit être de {n} à {n} W ({n} W)";
+        case Issue::RatingNotPositive:
+            return "la tenue maximale d'une pièce doit être un nombre plus grand que 0 ({n})";
+        case Issue::BalunSelfNotPositive:
+            return "la self du balun doit être un nombre plus grand que 0 ({n} µH)";
+        case Issue::BalunQNotPositive:
+            return "le Q du balun doit être plus grand que 0 ({n})";
+        case Issue::NetworkMatchesNothingWithinRatings:
+            return "le coupleur ne peut accorder aucune longueur de ligne à aucune fréquence sans "
+                   "dépasser les tenues de ses pièces à {n} W";
+        case Issue::PowerSpan:
+            return "la puissance va de {n} à {n} W";
+        case Issue::RatingNotAboveZero:
+            return "une tenue est plus grande que 0 ; vide : aucune";
     }
     return {};
 }

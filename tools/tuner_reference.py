@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The T network's least loss for a few loads, found by brute force on the network itself.
+"""The T network's least loss for a few loads, found by brute force on the network itself,
+and what its parts bear at a power there.
 
 For each C2 of a fine logarithmic grid, every coil value where the input's resistance crosses
 50 ohms (C1 cancelling the reactance) is bracketed on a grid of L and halved; the least loss
 among those within the ranges is then refined by a finer grid of C2 around the best. No
 closed form is used: this is the reference that tests/tuner's worked loads come from.
+The parts' peaks (sqrt(2) x r.m.s.) at P watts into the input come from a phasor solve of
+the circuit driven by a 50 ohm source, scaled so that P goes in.
 Run: python3 tools/tuner_reference.py
 """
 import cmath
@@ -92,6 +95,27 @@ def least_loss(load, mhz, steps=1000):
     return best
 
 
+def peaks(load, c1, l, c2, omega, watts):
+    """Peak volts across C1, the coil (its node to ground) and C2, the line's terminal, and the
+    peak currents of C1, the coil and C2, solving the loop and node of the driven circuit."""
+    z1, zl, z2 = capacitor(c1, omega), coil(l, omega), capacitor(c2, omega)
+    # The node's voltage with 1 V behind 50 ohms: (1 - V)/(50 + Z1) = V/ZL + V/(Z2 + Zload).
+    y_node = 1.0 / zl + 1.0 / (z2 + load)
+    v_node = (1.0 / (50.0 + z1)) / (1.0 / (50.0 + z1) + y_node)
+    i_in = (1.0 - v_node) / (50.0 + z1)
+    v_in = v_node + i_in * z1
+    scale = math.sqrt(watts / (v_in * i_in.conjugate()).real)
+    i_in, v_node = i_in * scale, v_node * scale
+    i_coil, i_line = v_node / zl, v_node / (z2 + load)
+    root2 = math.sqrt(2.0)
+    return {"c1_v": root2 * abs(i_in * z1), "self_v": root2 * abs(v_node),
+            "c2_v": root2 * abs(i_line * z2), "ligne_v": root2 * abs(i_line * load),
+            "c1_a": root2 * abs(i_in), "self_a": root2 * abs(i_coil), "c2_a": root2 * abs(i_line)}
+
+
+# The load whose coil and line sit far above C2's few volts, at 100 W.
+PEAK_LOAD = (18.11, complex(2900.0, -1735.0), 100.0)
+
 LOADS = [
     (3.65, complex(697.2, 1105.5)),
     (7.1, complex(84.2, 451.3)),
@@ -110,3 +134,9 @@ if __name__ == "__main__":
             loss, c1, l, c2 = best
             print(f"{mhz} MHz {load}: {loss:.4f} dB, C1 {c1*1e12:.2f} pF, "
                   f"L {l*1e6:.4f} uH, C2 {c2*1e12:.2f} pF")
+    mhz, load, watts = PEAK_LOAD
+    loss, c1, l, c2 = least_loss(load, mhz)
+    found = peaks(load, c1, l, c2, 2.0 * math.pi * mhz * 1e6, watts)
+    print(f"{mhz} MHz {load} at {watts} W: {loss:.4f} dB, C1 {c1*1e12:.2f} pF, "
+          f"L {l*1e6:.4f} uH, C2 {c2*1e12:.2f} pF; peaks " +
+          ", ".join(f"{key} {value:.2f}" for key, value in found.items()))

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "feedline/tuner.h"
+#include "tuner/part_stress.h"
 
 namespace levy {
 namespace {
@@ -62,6 +63,13 @@ void Consider(const LNetwork& network, double mhz, const LSetting& setting, Impe
     const Impedance z = result.input;
     admissible = std::norm(z - kTunerReference) <= g * g * std::norm(z + kTunerReference);
     if (!admissible) {
+        return;
+    }
+    // Beyond a rating the setting is no match, yet the scan goes on past it.
+    if (network.power.ratings.Any() &&
+        WorstExcess(StressL(network, mhz, setting, load, network.power.watts),
+                    network.power.ratings)
+                .ratio > 1.0) {
         return;
     }
     // The ratio for now, its decibels once the best is known.

@@ -20,6 +20,8 @@ struct LNetwork {
     double coilQ = 100.0;
     double capacitorQ = 1000.0;
     double swrMax = 1.5;
+    // The power sent; a setting beyond a rating at it does not match.
+    PowerSent power;
 
     double LStepUh() const;
     double CStepPf() const;

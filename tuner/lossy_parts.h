@@ -4,6 +4,7 @@
 #pragma once
 
 #include <limits>
+#include <optional>
 
 #include "feedline/line_model.h"
 
@@ -19,6 +20,30 @@ struct PartRange {
     bool Holds(double value) const { return value >= min && value <= max; }
 
     friend bool operator==(const PartRange&, const PartRange&) = default;
+};
+
+// The power the stresses are given at unless the user says otherwise.
+inline constexpr double kDefaultWatts = 100.0;
+inline constexpr double kLeastWatts = 1.0;
+inline constexpr double kMostWatts = 10'000.0;
+
+// What the parts are built for, as peaks; none given, no limit.
+struct PartRatings {
+    std::optional<double> capacitorVolts;
+    std::optional<double> coilVolts;
+    std::optional<double> coilAmps;
+
+    bool Any() const { return capacitorVolts || coilVolts || coilAmps; }
+
+    friend bool operator==(const PartRatings&, const PartRatings&) = default;
+};
+
+// The power sent and the ratings it is held to.
+struct PowerSent {
+    double watts = kDefaultWatts;
+    PartRatings ratings;
+
+    friend bool operator==(const PowerSent&, const PowerSent&) = default;
 };
 
 double AngularFrequency(double mhz);  // rad/s

@@ -15,6 +15,7 @@ constexpr int kRefineSteps = 16;  // golden or halving steps: 1e-3 of a grid ste
 constexpr double kNoRoot = 100.0;
 constexpr double kNoPart = 50.0;
 constexpr double kWithin = -1.0;  // the violation of any admissible point
+constexpr double kMatchedOhms = 50.0;
 
 // The network at one frequency and one load, in reactances and susceptances.
 struct TProblem {
@@ -34,6 +35,13 @@ struct TProblem {
     double coilSusceptance = 0.0;
     double quadratic = 0.0;
     std::array<double, kTGridPoints> gridC2Pf{};
+    // The parts' ratings at the power sent, when any is given.
+    bool rated = false;
+    bool enforced = false;  // whether a point beyond a rating is refused
+    PartRatings ratings;
+    double peakInputAmps = 0.0;            // √2 × the input's current at 50 Ω
+    double capacitorMagnitude = 0.0;       // |Z_C| / X
+    double coilAdmittanceMagnitude = 0.0;  // |Y_coil| / b
 };
 
 // One solution at one C2, in the network's own terms.
@@ -45,6 +53,7 @@ struct TPoint {
     // How far the parts are from allowing it: the worst ratio of a part's value to its limit,
     // less 1, above 0 outside; 50 without a positive coil or C1, 100 and more without a root.
     double violation = kNoRoot;
+    double ratingExcess = kWithin;  // with ratings: the worst peak over its rating, less 1
 };
 
 TProblem ProblemOf(const TNetwork& network, double mhz) {
@@ -63,6 +72,11 @@ TProblem ProblemOf(const TNetwork& network, double mhz) {
     problem.coilConductance = k * problem.coilLoss;
     problem.coilSusceptance = k;
     problem.quadratic = 50.0 * (problem.coilConductance * problem.coilConductance + k * k);
+    problem.rated = network.power.ratings.Any();
+    problem.ratings = network.power.ratings;
+    problem.peakInputAmps = std::sqrt(2.0 * network.power.watts / kMatchedOhms);
+    problem.capacitorMagnitude = std::hypot(1.0, problem.capacitorLoss);
+    problem.coilAdmittanceMagnitude = std::sqrt(k);
     for (int i = 0; i < kTGridPoints; ++i) {
         problem.gridC2Pf[i] = std::exp(problem.logC2Low + (problem.logC2High - problem.logC2Low) *
                                                               i / (kTGridPoints - 1));
@@ -77,6 +91,26 @@ double Violation(const TProblem& problem, double b, double x1) {
     return std::max({problem.coilSusceptanceMin / b, b / problem.coilSusceptanceMax,
                      problem.c1ReactanceMin / x1, x1 / problem.c1ReactanceMax}) -
            1.0;
+}
+
+// The worst ratio of a part's peak to its rating, less 1: above 0 beyond a rating. From the
+// input's current at 50 Ω, the node's voltage |I|/|Y| and the branch's current |V|·|Y_a|.
+double RatingViolation(const TProblem& problem, double c2Pf, Impedance ya, double b, double x1,
+                       double node) {
+    const double nodeVolts = problem.peakInputAmps / std::sqrt(node);
+    const double x2 = 1.0 / (problem.omega * c2Pf * 1e-12);
+    double worst = -kInfinity;
+    const auto keep = [&worst](double peak, const std::optional<double>& rating) {
+        if (rating) {
+            worst = std::max(worst, peak / *rating - 1.0);
+        }
+    };
+    keep(problem.peakInputAmps * x1 * problem.capacitorMagnitude, problem.ratings.capacitorVolts);
+    keep(nodeVolts * std::abs(ya) * x2 * problem.capacitorMagnitude,
+         problem.ratings.capacitorVolts);
+    keep(nodeVolts, problem.ratings.coilVolts);
+    keep(nodeVolts * b * problem.coilAdmittanceMagnitude, problem.ratings.coilAmps);
+    return worst;
 }
 
 // What both roots at one C2 share.
@@ -137,6 +171,13 @@ TPoint PointOf(const TProblem& problem, const C2Roots& roots, int which) {
           x1 >= problem.c1ReactanceMin && x1 <= problem.c1ReactanceMax)) {
         point.violation = Violation(problem, b, x1);
         return point;
+    }
+    if (problem.rated) {
+        point.ratingExcess = RatingViolation(problem, roots.c2Pf, roots.ya, b, x1, node);
+        if (problem.enforced && point.ratingExcess > 0.0) {
+            point.violation = point.ratingExcess;
+            return point;
+        }
     }
     point.violation = kWithin;
     point.coilSusceptance = b;
@@ -271,6 +312,20 @@ void SearchRoot(const TProblem& problem, int which, const std::array<TPoint, kTG
     }
 }
 
+TPoint Search(const TProblem& problem) {
+    std::array<TPoint, kTGridPoints> smaller;
+    std::array<TPoint, kTGridPoints> larger;
+    for (int i = 0; i < kTGridPoints; ++i) {
+        const C2Roots roots = RootsAtC2(problem, problem.gridC2Pf[i]);
+        smaller[i] = PointOf(problem, roots, 0);
+        larger[i] = PointOf(problem, roots, 1);
+    }
+    TPoint best;
+    SearchRoot(problem, 0, smaller, best);
+    SearchRoot(problem, 1, larger, best);
+    return best;
+}
+
 }  // namespace
 
 Impedance TInputImpedance(const TNetwork& network, double mhz, const TSetting& setting,
@@ -319,16 +374,12 @@ std::optional<TMatch> TSolver::Match(Impedance load) const {
     TProblem problem = *constants_;
     problem.load = load;
     const TNetwork& network = network_;
-    std::array<TPoint, kTGridPoints> smaller;
-    std::array<TPoint, kTGridPoints> larger;
-    for (int i = 0; i < kTGridPoints; ++i) {
-        const C2Roots roots = RootsAtC2(problem, problem.gridC2Pf[i]);
-        smaller[i] = PointOf(problem, roots, 0);
-        larger[i] = PointOf(problem, roots, 1);
+    TPoint best = Search(problem);
+    // The best setting within the ratings is the best of all when that one respects them.
+    if (problem.rated && Admissible(best) && best.ratingExcess > 0.0) {
+        problem.enforced = true;
+        best = Search(problem);
     }
-    TPoint best;
-    SearchRoot(problem, 0, smaller, best);
-    SearchRoot(problem, 1, larger, best);
     if (!Admissible(best)) {
         return std::nullopt;
     }

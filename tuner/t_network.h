@@ -17,6 +17,8 @@ struct TNetwork {
     PartRange lUh{0.2, 25.0};
     double coilQ = 100.0;
     double capacitorQ = 1000.0;
+    // The power sent; a setting beyond a rating at it does not match.
+    PowerSent power;
 
     friend bool operator==(const TNetwork&, const TNetwork&) = default;
 };
@@ -52,7 +54,9 @@ double TC2Voltage(const TNetwork& network, double mhz, const TSetting& setting, 
 // has a trough on the grid, is located to 1e-3 of a grid step or better and compared. A
 // minimum narrower than a grid step, or a narrow stretch without such a trough, can be
 // missed. Against a dense sweep of the network's parts it came within 0.01 dB on 300 random
-// loads (tests/tuner).
+// loads (tests/tuner). With ratings (network.power), the best setting is kept when it respects
+// them; otherwise the same search runs again with a point beyond a rating inadmissible, its
+// excess over the rating a violation as the parts' ranges are.
 inline constexpr int kTGridPoints = 40;
 std::optional<TMatch> MatchT(const TNetwork& network, double mhz, Impedance load);
 

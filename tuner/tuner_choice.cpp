@@ -33,6 +33,20 @@ std::optional<Problem> QFault(double q, Quantity part) {
     return std::nullopt;
 }
 
+std::optional<Problem> PowerFault(const PowerSent& power) {
+    if (!(power.watts >= kLeastWatts && power.watts <= kMostWatts)) {
+        return Problem{
+            Issue::PowerOutOfSpan, Quantity::None, {kLeastWatts, kMostWatts, power.watts}};
+    }
+    for (const std::optional<double>& rating :
+         {power.ratings.capacitorVolts, power.ratings.coilVolts, power.ratings.coilAmps}) {
+        if (rating && !(Finite(*rating) && *rating > 0.0)) {
+            return Problem{Issue::RatingNotPositive, Quantity::None, {*rating}};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<NetworkMatch> MatchNetwork(const TunerChoice& choice, double mhz, Impedance load) {
@@ -44,7 +58,9 @@ std::optional<NetworkMatch> MatchNetwork(const TunerChoice& choice, double mhz, 
         NetworkMatch result;
         result.kind = TunerKind::T;
         result.t = match->setting;
-        result.c2PeakVolts = TC2Voltage(choice.t, mhz, match->setting, load, kReferenceWatts);
+        const double watts = choice.t.power.watts;
+        result.c2PeakVolts = TC2Voltage(choice.t, mhz, match->setting, load, watts);
+        result.tStress = StressT(choice.t, mhz, match->setting, load, watts);
         result.lossDb = match->lossDb;
         return result;
     }
@@ -56,10 +72,28 @@ std::optional<NetworkMatch> MatchNetwork(const TunerChoice& choice, double mhz, 
         NetworkMatch result;
         result.kind = TunerKind::L;
         result.l = *match;
+        result.lStress = StressL(choice.l, mhz, match->setting, load, choice.l.power.watts);
         result.lossDb = match->lossDb;
         return result;
     }
     return std::nullopt;
+}
+
+RatedPart LimitingPart(const TunerChoice& choice, double mhz, Impedance load) {
+    if (!choice.IsNetwork() || !choice.Power().ratings.Any() || MatchNetwork(choice, mhz, load)) {
+        return RatedPart::None;
+    }
+    TunerChoice unrated = choice;
+    unrated.t.power.ratings = {};
+    unrated.l.power.ratings = {};
+    const std::optional<NetworkMatch> match = MatchNetwork(unrated, mhz, load);
+    if (!match) {
+        return RatedPart::None;
+    }
+    const PartRatings& ratings = choice.Power().ratings;
+    return (choice.kind == TunerKind::T ? WorstExcess(match->tStress, ratings)
+                                        : WorstExcess(match->lStress, ratings))
+        .part;
 }
 
 std::optional<double> NetworkLossDb(const TunerChoice& choice, double mhz, Impedance load) {
@@ -89,7 +123,7 @@ std::optional<Problem> NetworkFault(const TunerChoice& choice) {
             (fault = RangeFault(t.c2Pf, Quantity::C2, false)) ||
             (fault = RangeFault(t.lUh, Quantity::Coil, true)) ||
             (fault = QFault(t.coilQ, Quantity::Coil)) ||
-            (fault = QFault(t.capacitorQ, Quantity::Capacitors));
+            (fault = QFault(t.capacitorQ, Quantity::Capacitors)) || (fault = PowerFault(t.power));
         if (!fault && !(t.lUh.max > 0.0)) {
             fault = Problem{Issue::TCoilCannotPassZero};
         }
@@ -100,7 +134,7 @@ std::optional<Problem> NetworkFault(const TunerChoice& choice) {
         (fault = RangeFault({0.0, l.lMaxUh}, Quantity::Coil, true)) ||
             (fault = RangeFault({0.0, l.cMaxPf}, Quantity::Capacitor, true)) ||
             (fault = QFault(l.coilQ, Quantity::Coil)) ||
-            (fault = QFault(l.capacitorQ, Quantity::Capacitors));
+            (fault = QFault(l.capacitorQ, Quantity::Capacitors)) || (fault = PowerFault(l.power));
     }
     return fault;
 }

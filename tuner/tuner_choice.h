@@ -10,6 +10,7 @@
 
 #include "tuner/l_network.h"
 #include "tuner/match_map.h"
+#include "tuner/part_stress.h"
 #include "tuner/t_network.h"
 
 namespace levy {
@@ -22,25 +23,31 @@ struct TunerChoice {
     LNetwork l;
 
     bool IsNetwork() const { return kind != TunerKind::Box; }
+    // The chosen network's power and ratings.
+    const PowerSent& Power() const { return kind == TunerKind::L ? l.power : t.power; }
 
     friend bool operator==(const TunerChoice&, const TunerChoice&) = default;
 };
 
-// The power that the C2 voltage is given at.
-inline constexpr double kReferenceWatts = 100.0;
-
-// A network's setting at one load: the T's C1, L, C2 and the peak voltage across C2 at
-// 100 W, or the L's coil, capacitor and side.
+// A network's setting at one load: the T's C1, L, C2, or the L's coil, capacitor and side;
+// with what its parts bear at the network's power.
 struct NetworkMatch {
     TunerKind kind = TunerKind::T;
     TSetting t;
-    double c2PeakVolts = 0.0;
+    double c2PeakVolts = 0.0;  // as TC2Voltage gives it
+    TStress tStress;
     LMatch l;
+    LStress lStress;
     double lossDb = 0.0;
 };
 
 // Exactly; nullopt where the network cannot match the load, or for the box.
 std::optional<NetworkMatch> MatchNetwork(const TunerChoice& choice, double mhz, Impedance load);
+
+// Where the ratings leave no setting: the rating that the best setting without them exceeds
+// most; None where there are no ratings, where a setting within them exists, or where the
+// parts cannot match the load at all.
+RatedPart LimitingPart(const TunerChoice& choice, double mhz, Impedance load);
 
 // The loss alone, as a map's nodes are made.
 std::optional<double> NetworkLossDb(const TunerChoice& choice, double mhz, Impedance load);

@@ -539,6 +539,7 @@ val Lecture(double length) {
         item.set("pertesTotales", row.totalLoss);
         item.set("reglage", row.setting);
         item.set("accordable", row.verdict);
+        item.set("cretes", row.stress);
         item.set("x", row.smith.x);
         item.set("y", row.smith.y);
         rows.call<void>("push", item);

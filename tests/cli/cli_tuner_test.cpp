@@ -3,6 +3,7 @@
 // the settings put back into the network, the box's answer unchanged, the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -73,6 +74,136 @@ TEST(CliTuner, TheBoxGivesTodaysAnswerAndTheNetworksTheirOwnColumns) {
         << report.out;
 }
 
+nlohmann::json Json(Args args) {
+    args.insert(args.end(), {"--format", "json"});
+    const ProcessResult result = Cli(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return nlohmann::json::parse(result.out);
+}
+
+// Voltages and currents grow as the root of the power, what the parts burn as the power; the
+// default is 100 W, and C2's voltage the one written before the other parts had theirs.
+TEST(CliTuner, PartsBearWhatThePowerSends) {
+    int settings = 0;
+    for (const char* kind : {"t", "l"}) {
+        const Args args{"--coupleur", kind, "--ligne-coupee", "12.3"};
+        Args twice = args;
+        twice.insert(twice.end(), {"--puissance", "400"});
+        Args hundred = args;
+        hundred.insert(hundred.end(), {"--puissance", "100"});
+        const nlohmann::json base = Json(args);
+        EXPECT_EQ(base, Json(hundred)) << kind;
+        EXPECT_EQ(base["entrees"]["puissance_w"], 100.0);
+        const nlohmann::json more = Json(twice);
+        EXPECT_EQ(more["entrees"]["puissance_w"], 400.0);
+        for (std::size_t f = 0; f < 3; ++f) {
+            const nlohmann::json& at100 = base["verification"]["frequences"][f]["reglage"];
+            const nlohmann::json& at400 = more["verification"]["frequences"][f]["reglage"];
+            if (!at100.is_object()) {
+                continue;
+            }
+            ++settings;
+            EXPECT_EQ(at100["l_uh"], at400["l_uh"]);
+            for (const auto& [key, value] : at100.items()) {
+                const double low = value.is_number() ? value.get<double>() : 0.0;
+                const double high = at400[key].is_number() ? at400[key].get<double>() : 0.0;
+                if (key.starts_with("tension_") || key.starts_with("courant_")) {
+                    EXPECT_NEAR(high, 2.0 * low, 0.02 * low + 1.0) << kind << " " << key;
+                } else if (key.starts_with("puissance_")) {
+                    EXPECT_NEAR(high, 4.0 * low, 0.02 * low + 0.03) << kind << " " << key;
+                }
+            }
+        }
+    }
+    EXPECT_GE(settings, 4);
+    const ProcessResult report = Cli({"--ligne-coupee", "12.3", "--puissance", "1000"});
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("V crête sur C2 à 1000 W)\n  crête à 1000 W : C1 "),
+              std::string::npos)
+        << report.out;
+}
+
+// A rating just above the recommended setting's own peak changes nothing; just below it, the
+// network moves to a setting within it or refuses the length, and the check names the part.
+TEST(CliTuner, ARatingRemovesTheLengthsWhereNoSettingHoldsToIt) {
+    const nlohmann::json free = Json({"--ligne-coupee", "12.3"});
+    double highest = 0.0;
+    for (const nlohmann::json& f : free["verification"]["frequences"]) {
+        highest = std::max({highest, f["reglage"]["tension_c1_v"].get<double>(),
+                            f["reglage"]["tension_c2_v"].get<double>()});
+    }
+    const std::string above = std::to_string(highest + 1.0);
+    const nlohmann::json same =
+        Json({"--ligne-coupee", "12.3", "--tension-max-condensateurs", above});
+    EXPECT_EQ(same["verification"]["frequences"][0]["limite_par"], nullptr);
+    EXPECT_EQ(same["entrees"]["tenues"]["condensateurs_v"], highest + 1.0);
+    for (std::size_t f = 0; f < 3; ++f) {
+        EXPECT_EQ(same["verification"]["frequences"][f]["reglage"],
+                  free["verification"]["frequences"][f]["reglage"]);
+    }
+    const std::string below = std::to_string(highest * 0.6);
+    const nlohmann::json rated =
+        Json({"--ligne-coupee", "12.3", "--tension-max-condensateurs", below});
+    bool limited = false;
+    for (const nlohmann::json& f : rated["verification"]["frequences"]) {
+        if (f["reglage"].is_null()) {
+            EXPECT_FALSE(f["accordable"].get<bool>());
+            EXPECT_TRUE(f["limite_par"] == "c1" || f["limite_par"] == "c2") << f;
+            limited = true;
+        } else {
+            EXPECT_LE(f["reglage"]["tension_c1_v"].get<double>(), highest * 0.6 + 0.5) << f;
+            EXPECT_LE(f["reglage"]["tension_c2_v"].get<double>(), highest * 0.6 + 0.5) << f;
+        }
+    }
+    EXPECT_TRUE(limited) << rated["verification"];
+    // Fewer lengths suit, never more.
+    EXPECT_LE(rated["plages"].size() + 0, free["plages"].size() + 2);
+    const ProcessResult report =
+        Cli({"--ligne-coupee", "12.3", "--tension-max-condensateurs", below});
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("non accordable (tenue de C"), std::string::npos) << report.out;
+}
+
+// A balun of a huge inductance is the ideal one: the same settings and losses, its own loss
+// beside them at 0; the ideal balun's CSV has no column for it. The typical 4:1 voltage
+// balun loses more than the 1:1 current one, and the total counts it.
+TEST(CliTuner, ARealBalunHasItsOwnLossInTheTotal) {
+    const Args cut{"--ligne-coupee", "12.3"};
+    const nlohmann::json ideal = Json(cut);
+    Args huge = cut;
+    huge.insert(huge.end(), {"--balun-self", "1e12", "--balun-q", "2"});
+    const nlohmann::json near = Json(huge);
+    EXPECT_EQ(near["entrees"]["balun_self_uh"], 1e12);
+    EXPECT_FALSE(ideal["entrees"].contains("balun_self_uh"));
+    for (std::size_t f = 0; f < 3; ++f) {
+        const nlohmann::json& a = ideal["verification"]["frequences"][f];
+        const nlohmann::json& b = near["verification"]["frequences"][f];
+        EXPECT_FALSE(a.contains("pertes_balun_db"));
+        EXPECT_EQ(b["pertes_balun_db"], 0.0);
+        EXPECT_EQ(a["reglage"], b["reglage"]);
+        EXPECT_EQ(a["pertes_db"], b["pertes_db"]);
+    }
+    std::vector<double> lost;
+    for (const char* model : {"tension-4-1", "courant-1-1"}) {
+        Args args = cut;
+        args.insert(args.end(), {"--balun-modele", model});
+        const nlohmann::json f = Json(args)["verification"]["frequences"][0];
+        EXPECT_NEAR(f["pertes_db"].get<double>(),
+                    f["pertes_ligne_db"].get<double>() + f["pertes_balun_db"].get<double>() +
+                        f["pertes_coupleur_db"].get<double>(),
+                    0.016)
+            << f;
+        lost.push_back(f["pertes_balun_db"].get<double>());
+    }
+    EXPECT_GT(lost[0], 4.0 * lost[1]);
+    const ProcessResult csv = Cli({"--balun-modele", "tension-4-1", "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_NE(csv.out.find("3650_pertes_db,3650_pertes_balun_db,3650_pertes_coupleur_db"),
+              std::string::npos);
+    const ProcessResult plain = Cli({"--format", "csv"});
+    EXPECT_EQ(plain.out.find("pertes_balun_db"), std::string::npos);
+}
+
 struct Refusal {
     Args args;
     std::string message;
@@ -101,6 +232,32 @@ TEST(CliTuner, BadPartsAreUsageErrorsInFrench) {
         {{"--condensateurs", "1:2", "--self", "0.01:0.02"},
          "le coupleur ne peut accorder aucune longueur de ligne à aucune fréquence avec ces "
          "valeurs de condensateurs et de self"},
+        {{"--puissance", "0.5"}, "puissance incorrecte : « 0.5 » (un nombre de W, de 1 à 10000)"},
+        {{"--puissance", "10001"},
+         "puissance incorrecte : « 10001 » (un nombre de W, de 1 à 10000)"},
+        {{"--puissance", "beaucoup"},
+         "puissance incorrecte : « beaucoup » (un nombre de W, de 1 à 10000)"},
+        {{"--tension-max-self", "0"},
+         "tension maximale de la self incorrecte : « 0 » (un nombre de V crête plus grand que 0)"},
+        {{"--courant-max-self", "-2"},
+         "intensité maximale de la self incorrecte : « -2 » (un nombre de A crête plus grand que "
+         "0)"},
+        {{"--tenues", "ceramique"},
+         "tenues inconnues : « ceramique » (t-air : condensateurs 1000 V ; l-relais : "
+         "condensateurs et self 500 V)"},
+        {{"--coupleur", "10:1500:1500", "--puissance", "400"},
+         "--puissance, --tenues, --tension-max-condensateurs, --tension-max-self et "
+         "--courant-max-self ne valent que pour un réseau (--coupleur t ou --coupleur l)"},
+        {{"--balun-q", "2"}, "--balun-q demande --balun-self ou --balun-modele"},
+        {{"--balun-self", "0"},
+         "self du balun incorrecte : « 0 » (un nombre de µH plus grand que 0)"},
+        {{"--balun-modele", "magique"},
+         "balun réel inconnu : « magique » (courant-1-1 ou tension-4-1)"},
+        {{"--balun", "1", "--balun-modele", "tension-4-1"},
+         "--balun-modele tension-4-1 est un balun 4:1 : --balun le contredit"},
+        {{"--tension-max-condensateurs", "1"},
+         "le coupleur ne peut accorder aucune longueur de ligne à aucune fréquence sans dépasser "
+         "les tenues de ses pièces à 100 W"},
     };
     for (const Refusal& refusal : refusals) {
         const ProcessResult result = Cli(refusal.args);

@@ -371,6 +371,91 @@ TEST(FullModelNetwork, RecommendationCountsEveryDecibel) {
               kWidestRangeRule);
 }
 
+// With a rating, a sample suits exactly where every frequency has a setting within it: the
+// ranges, read from the map, against the exact check at every sample; at the rating's edge
+// (halfway between the least and the greatest peak the free settings take), a rating above
+// every peak changes nothing.
+TEST(FullModelNetwork, ARatingRemovesTheLengthsWithoutASettingWithinIt) {
+    FullModelRequest request;
+    request.inputs = ReadLineInputs({"0.95", "20", "0.92", "40"});
+    request.columns = ColumnsOf({k3650, k7100});
+    request.network.kind = TunerKind::T;
+    request.network.t.power.watts = 400.0;
+    const std::vector<FeedPoint> loads = Loads({Impedance(30.0, -250.0), Impedance(2400.0, 900.0)});
+    const FullModelAnalysis free = AnalyseAtTuner(request, loads);
+    double lowest = 1e300;
+    double highest = 0.0;
+    for (std::size_t sample = 0; sample < free.sampleCount; ++sample) {
+        for (std::size_t f = 0; f < free.frequencies.size(); ++f) {
+            const TunerCheck check = free.CheckAt(f, free.lengths[sample]);
+            if (check.match) {
+                const TStress& s = check.match->tStress;
+                lowest = std::min(lowest, s.c2.peakVolts);
+                highest = std::max(highest, s.c2.peakVolts);
+            }
+        }
+    }
+    for (const double share : {0.5, 1.0 + 1e-6}) {
+        FullModelRequest rated = request;
+        rated.network.t.power.ratings.capacitorVolts =
+            share > 1.0 ? highest * share : lowest + share * (highest - lowest);
+        const FullModelAnalysis analysis = AnalyseAtTuner(rated, loads);
+        std::size_t differ = 0;
+        std::size_t refused = 0;
+        for (std::size_t sample = 0; sample < analysis.sampleCount; ++sample) {
+            bool exact = true;
+            for (std::size_t f = 0; f < analysis.frequencies.size(); ++f) {
+                exact = exact && analysis.CheckAt(f, analysis.lengths[sample]).matched;
+            }
+            differ += exact != analysis.SampleMatches(sample) ? 1 : 0;
+            refused += exact != free.SampleMatches(sample) ? 1 : 0;
+        }
+        EXPECT_EQ(differ, 0u) << share;
+        if (share > 1.0) {
+            EXPECT_EQ(SpansOf(analysis).size(), SpansOf(free).size());
+        } else {
+            EXPECT_GT(refused, 10u);
+        }
+    }
+}
+
+// The power, a rating and a real balun's parts out of their range, each in French.
+TEST(FullModelNetwork, BadPowerRatingsAndBalunAreRefusedInFrench) {
+    struct Case {
+        const char* name;
+        std::function<void(FullModelRequest&)> change;
+        const char* words;
+    };
+    const std::vector<Case> cases = {
+        {"half a watt", [](FullModelRequest& r) { r.network.t.power.watts = 0.5; },
+         "la puissance doit être de 1 à 10000 W (0.5 W)"},
+        {"a rating of 0", [](FullModelRequest& r) { r.network.t.power.ratings.coilAmps = 0.0; },
+         "la tenue maximale d'une pièce doit être un nombre plus grand que 0"},
+        {"a balun of 0 µH",
+         [](FullModelRequest& r) {
+             r.balunCore = {0.0, 2.0};
+         },
+         "la self du balun doit être un nombre plus grand que 0"},
+        {"a balun's Q of 0",
+         [](FullModelRequest& r) {
+             r.balunCore = {100.0, 0.0};
+         },
+         "le Q du balun doit être plus grand que 0"},
+    };
+    for (const Case& c : cases) {
+        FullModelRequest request = LosslessRequest(ColumnsOf({k7100}));
+        request.network.kind = TunerKind::T;
+        c.change(request);
+        try {
+            CheckFullModel(request);
+            ADD_FAILURE() << c.name;
+        } catch (const ChoiceError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos)
+                << c.name << ": " << error.what();
+        }
+    }
+}
+
 TEST(FullModelNetwork, BadPartsAreRefusedInFrench) {
     struct Case {
         const char* name;

@@ -5,6 +5,9 @@
 
 #include "present/impedance_model.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace levy::present {
 namespace {
 
@@ -27,29 +30,62 @@ TEST(NetworkFields, TextsReadIntoTheChosenNetworkOrKeepTheValueBefore) {
     TunerChoice smallerL = l;
     smallerL.l.cMaxPf = 1000.0;
     smallerL.l.lMaxUh = 4.0;
+    TunerChoice louder = t;
+    louder.t.power.watts = louder.l.power.watts = 1500.0;
+    TunerChoice rated = t;
+    rated.t.power.ratings.capacitorVolts = rated.l.power.ratings.capacitorVolts = 1000.0;
+    rated.t.power.ratings.coilAmps = rated.l.power.ratings.coilAmps = 12.5;
     const std::vector<Case> cases = {
+        {"a T with ratings",
+         TunerKind::T,
+         {"20", "250", "0,2", "25", "100", "1000", "100", "1000", "", "12,5"},
+         "",
+         rated},
+        {"a rating of 0",
+         TunerKind::T,
+         {"20", "250", "0,2", "25", "100", "1000", "100", "0", "", ""},
+         "ne tenue est plus grande que 0",
+         t},
+        {"a T at 1500 W",
+         TunerKind::T,
+         {"20", "250", "0,2", "25", "100", "1000", "1500", "", "", ""},
+         "",
+         louder},
+        {"a power beyond 10000 W",
+         TunerKind::T,
+         {"20", "250", "0,2", "25", "100", "1000", "20000", "", "", ""},
+         "puissance va de 1 à 10000 W",
+         t},
         {"the T preset", TunerKind::T, NetworkPresetTexts(TunerKind::T), "", t},
-        {"a wider T", TunerKind::T, {"10", "500", "0", "40", "250", "1000"}, "", wider},
+        {"a wider T",
+         TunerKind::T,
+         {"10", "500", "0", "40", "250", "1000", "100", "", "", ""},
+         "",
+         wider},
         {"the L preset", TunerKind::L, NetworkPresetTexts(TunerKind::L), "", l},
         {"a smaller L, its minima ignored",
          TunerKind::L,
-         {"7", "1000", "3", "4", "100", "1000"},
+         {"7", "1000", "3", "4", "100", "1000", "100", "", "", ""},
          "",
          smallerL},
         {"C max under C min",
          TunerKind::T,
-         {"300", "250", "0,2", "25", "100", "1000"},
+         {"300", "250", "0,2", "25", "100", "1000", "100", "", "", ""},
          "C max doit atteindre C min.",
          t},
         {"a T from 0 pF",
          TunerKind::T,
-         {"0", "250", "0,2", "25", "100", "1000"},
+         {"0", "250", "0,2", "25", "100", "1000", "100", "", "", ""},
          "plus grande que 0 pF",
          t},
-        {"a Q of 0", TunerKind::T, {"20", "250", "0,2", "25", "0", "1000"}, "plus grand que 0", t},
+        {"a Q of 0",
+         TunerKind::T,
+         {"20", "250", "0,2", "25", "0", "1000", "100", "", "", ""},
+         "plus grand que 0",
+         t},
         {"unreadable",
          TunerKind::T,
-         {"20", "deux cents", "0,2", "25", "100", "1000"},
+         {"20", "deux cents", "0,2", "25", "100", "1000", "100", "", "", ""},
          "Nombre illisible",
          t},
     };
@@ -94,6 +130,74 @@ TEST(NetworkReadout, EachFrequencyShowsItsLossesAndItsSetting) {
     EXPECT_EQ(rows[0].setting.rfind("C1 ", 0), 0u) << rows[0].setting;
     EXPECT_NE(result.recommendation.find("plus fortes pertes : 7100 kHz"), std::string::npos)
         << result.recommendation;
+}
+
+// At the network's power the readout gives every part's peak as the command line's check
+// does, from the same setting; a rating below them names the part that refuses the point.
+TEST(NetworkReadout, ThePartsPeaksAtThePowerAndTheRatingThatRefuses) {
+    FullModelRequest request;
+    request.inputs = ReadLineInputs({"0.95", "10", "0.92", "5"});
+    ColumnChoice choice;
+    choice.listItems.set(4);
+    request.columns = ChooseColumns(choice);
+    request.line = {LineKind::Ladder, 400.0, 0.0};
+    request.network.kind = TunerKind::T;
+    request.network.t.power.watts = 400.0;
+    const Impedance load(300.0, 100.0);
+    const std::vector<FeedPoint> loads = {{load, 21}};
+    const ImpedanceResult result = ComputeImpedance(request, loads);
+    ASSERT_TRUE(result.analysis) << result.error;
+    const std::vector<PointRow> rows = PointRows(*result.analysis, 0);
+    ASSERT_EQ(rows.size(), 1u);
+    const std::optional<TMatch> match = MatchT(request.network.t, 7.1, load);
+    ASSERT_TRUE(match);
+    const TStress stress = StressT(request.network.t, 7.1, match->setting, load, 400.0);
+    EXPECT_EQ(rows[0].stress,
+              "crête à 400 W : C1 " + FrenchDecimal(stress.c1.peakVolts, 0) + " V " +
+                  FrenchDecimal(stress.c1.peakAmps, 2) + " A " + FrenchDecimal(stress.c1.watts, 2) +
+                  " W · self " + FrenchDecimal(stress.coil.peakVolts, 0) + " V " +
+                  FrenchDecimal(stress.coil.peakAmps, 2) + " A " +
+                  FrenchDecimal(stress.coil.watts, 2) + " W · C2 " +
+                  FrenchDecimal(stress.c2.peakVolts, 0) + " V " +
+                  FrenchDecimal(stress.c2.peakAmps, 2) + " A " + FrenchDecimal(stress.c2.watts, 2) +
+                  " W · ligne " + FrenchDecimal(stress.linePeakVolts, 0) + " V");
+    // C1 carries the input's 2.83 A peak at 400 W into 50 Ω whatever the setting.
+    EXPECT_NEAR(stress.c1.peakAmps, std::sqrt(2.0 * 400.0 / 50.0), 1e-6);
+    // A rating that refuses some lengths and not others: the readout names it where it
+    // refuses, as the command line's check does.
+    double lowest = 1e300;
+    double highest = 0.0;
+    for (std::size_t sample = 0; sample < result.analysis->sampleCount; ++sample) {
+        const TunerCheck free = result.analysis->CheckAt(0, result.analysis->lengths[sample]);
+        ASSERT_TRUE(free.match);
+        const TStress& at = free.match->tStress;
+        const double peak = std::max(at.c1.peakVolts, at.c2.peakVolts);
+        lowest = std::min(lowest, peak);
+        highest = std::max(highest, peak);
+    }
+    request.network.t.power.ratings.capacitorVolts = 0.5 * (lowest + highest);
+    const ImpedanceResult some = ComputeImpedance(request, loads);
+    ASSERT_TRUE(some.analysis) << some.error;
+    std::size_t refused = 0;
+    for (std::size_t sample = 0; sample < some.analysis->sampleCount; sample += 5) {
+        const PointRow row = PointRows(*some.analysis, sample)[0];
+        const TunerCheck check = some.analysis->CheckAt(0, some.analysis->lengths[sample]);
+        if (!check.match && check.limitedBy != RatedPart::None) {
+            ++refused;
+            EXPECT_TRUE(row.verdict == "non : tenue de C1 dépassée" ||
+                        row.verdict == "non : tenue de C2 dépassée")
+                << row.verdict;
+            EXPECT_EQ(row.stress, "");
+        }
+    }
+    EXPECT_GT(refused, 0u);
+    request.network.t.power.ratings.capacitorVolts = std::nullopt;
+    request.network.t.power.ratings.coilVolts = 10.0;
+    // Nothing within 10 V at any length: the tab says so, in the core's words.
+    const ImpedanceResult rated = ComputeImpedance(request, loads);
+    EXPECT_EQ(rated.analysis, nullptr);
+    EXPECT_NE(rated.error.find("sans dépasser les tenues de ses pièces à 400 W"), std::string::npos)
+        << rated.error;
 }
 
 // The region holds the loads the network matches and none that it does not; a loss limit on

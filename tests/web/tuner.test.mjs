@@ -29,6 +29,10 @@ function tunerArgs({ coupleur, reseau, champs }) {
   const dot = (text) => text.replace(',', '.');
   const args = [`--coupleur=${coupleur}`, `--condensateurs=${dot(reseau[0])}:${dot(reseau[1])}`,
     `--self=${dot(reseau[2])}:${dot(reseau[3])}`, `--q-self=${dot(reseau[4])}`, `--q-condensateurs=${dot(reseau[5])}`];
+  if (reseau[6]) args.push(`--puissance=${dot(reseau[6])}`);
+  if (reseau[7]) args.push(`--tension-max-condensateurs=${dot(reseau[7])}`);
+  if (reseau[8]) args.push(`--tension-max-self=${dot(reseau[8])}`);
+  if (reseau[9]) args.push(`--courant-max-self=${dot(reseau[9])}`);
   if (champs[7]) args.push(`--ros-max=${dot(champs[7])}`);
   if (champs[8]) args.push(`--pertes-max=${dot(champs[8])}`);
   return args;
@@ -66,6 +70,8 @@ const kase = (coupleur, reseau, extra = {}) => {
 
 const TABLE = [
   ['T, its preset', kase('t', T_PRESET)],
+  ['T at 400 W', kase('t', [...T_PRESET, '400'], { bandes: ['3650', '7100'] })],
+  ['T at 400 W within ratings', kase('t', [...T_PRESET, '400', '1200', '', '6'], { bandes: ['7100', '14150'] })],
   ['T, narrow capacitors and a lossy coil', kase('t', ['30', '150', '1', '20', '50', '500'], { bandes: ['3650', '28500'] })],
   ['T with an SWR and a loss limit', kase('t', T_PRESET, { champs: [...BOX.slice(0, 7), '3', '1,5'] })],
   ['L, its preset', kase('l', L_PRESET)],
@@ -83,7 +89,7 @@ test('each tuner gives what levyline-cli --modele complet gives with the same tu
     assert.equal(page.json, native.out, what);
     assert.equal(page.csv, runNative(argumentsOf(c, 'csv')).out, what);
     assert.equal(page.view.reseau, c.coupleur !== 'rx', what);
-    assert.deepEqual(page.demand.indicesReseau, c.coupleur === 'rx' ? [] : ['', '', '', '', '', ''], what);
+    assert.deepEqual(page.demand.indicesReseau, c.coupleur === 'rx' ? [] : ['', '', '', '', '', '', '', '', '', ''], what);
   }
 });
 
@@ -102,6 +108,14 @@ test('the readout at the recommended length shows the network\'s setting and los
       assert.equal(row.pertesTotales, f.accordable ? comma(f.pertes_db, 2) : '—', label);
       const parts = c.coupleur === 't' ? /^C1 .* pF · L .* µH · C2 .* pF · \d+ V$/ : /^L .* µH · C .* pF/;
       if (f.accordable) assert.match(row.reglage, parts, label);
+      // The parts' peaks at the network's power, the JSON's own figures.
+      const r = f.reglage;
+      const watts = JSON.parse(page.json).entrees.puissance_w;
+      const peaks = c.coupleur === 't'
+        ? `^crête à ${watts} W : C1 ${r?.tension_c1_v} V .* · self ${r?.tension_self_v} V .* · C2 ${r?.tension_c2_v} V .* · ligne ${r?.tension_ligne_v} V$`
+        : `^crête à ${watts} W : self ${r?.tension_self_v} V .* · C ${r?.tension_c_v} V .* · ligne ${r?.tension_ligne_v} V$`;
+      if (f.accordable) assert.match(row.cretes, new RegExp(peaks), label);
+      else assert.equal(row.cretes, '', label);
     });
     // The region the Smith chart shades is the network's, at the frequency asked for.
     const region = core.completRegion(1);

@@ -22,8 +22,10 @@ const LARGEST_MEASUREMENT_BYTES = 256 * 1024 * 1024;
 const UNCERTAIN_SHADE = 'rgba(60, 180, 75, 0.11)';
 const MEASURED_DOT = 'rgba(40, 40, 40, 0.55)';
 // The network's fields in the core's order (NetworkField), and their hints' names.
-export const NETWORK_FIELDS = ['reseauCMin', 'reseauCMax', 'reseauLMin', 'reseauLMax', 'qSelf', 'qCondensateurs'];
-const NETWORK_NAMES = ['C min', 'C max', 'L min', 'L max', 'Q de la self', 'Q des condensateurs'];
+export const NETWORK_FIELDS = ['reseauCMin', 'reseauCMax', 'reseauLMin', 'reseauLMax', 'qSelf', 'qCondensateurs', 'puissance',
+  'tenueCondensateurs', 'tenueSelf', 'courantSelf'];
+const NETWORK_NAMES = ['C min', 'C max', 'L min', 'L max', 'Q de la self', 'Q des condensateurs', 'Puissance',
+  'Tenue des condensateurs', 'Tenue de la self', 'Courant de la self'];
 const LOSS_LIMIT_TITLES = {
   reseau: 'Les pertes de la ligne et du réseau ensemble, admises sur chaque fréquence. Vide : aucune limite.',
   plage: 'Les pertes de la ligne admises sur chaque fréquence. Vide : aucune limite.',
@@ -593,7 +595,8 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     for (const row of reading.lignes) {
       const tr = document.createElement('tr');
       const cells = [[row.frequence, ''], [row.impedance, 'nombre'], [row.ros, 'nombre'], [row.pertes, 'nombre'],
-        [row.pertesReseau, 'nombre reseau'], [row.pertesTotales, 'nombre reseau'], [row.reglage, 'reseau reglage'], [row.accordable, '']];
+        [row.pertesReseau, 'nombre reseau'], [row.pertesTotales, 'nombre reseau'], [row.reglage, 'reseau reglage'], [row.accordable, ''],
+        [row.cretes, 'reseau reglage']];
       for (const [text, kind] of cells) {
         const td = document.createElement('td');
         td.textContent = text;

@@ -10,7 +10,8 @@ const KEYS = {
   diametre: 'diametre-fil', hauteur: 'hauteur', z0: 'impedance-ligne', pertesLigne: 'pertes-ligne',
   rMin: 'r-min', rMax: 'r-max', xMax: 'x-max', rosMax: 'ros-max', pertesMax: 'pertes-max',
   reseauCMin: 'reseau-c-min', reseauCMax: 'reseau-c-max', reseauLMin: 'reseau-l-min', reseauLMax: 'reseau-l-max',
-  qSelf: 'q-self', qCondensateurs: 'q-condensateurs',
+  qSelf: 'q-self', qCondensateurs: 'q-condensateurs', puissance: 'puissance',
+  tenueCondensateurs: 'tension-max-condensateurs', tenueSelf: 'tension-max-self', courantSelf: 'courant-max-self',
   mesureAuBout: 'mesure-au-bout', ecartMesure: 'ecart-mesure', ecartZ0: 'ecart-impedance-ligne',
 };
 // The full model's choices, by element id, with their name in the address.
@@ -24,7 +25,7 @@ export const FIELD_LIMITS = {
   brasDe: 20, brasA: 20, brasPas: 20, longueurVerifiee: 20, longueurVerifieeImpedance: 20,
   diametre: 20, hauteur: 20, z0: 20, pertesLigne: 20, rMin: 20, rMax: 20, xMax: 20, rosMax: 20, pertesMax: 20,
   reseauCMin: 20, reseauCMax: 20, reseauLMin: 20, reseauLMax: 20, qSelf: 20, qCondensateurs: 20,
-  mesureAuBout: 20, ecartMesure: 20, ecartZ0: 20,
+  puissance: 20, tenueCondensateurs: 20, tenueSelf: 20, courantSelf: 20, mesureAuBout: 20, ecartMesure: 20, ecartZ0: 20,
 };
 
 const LABELS = {
@@ -36,6 +37,8 @@ const LABELS = {
   rMin: 'Coupleur : R de', rMax: 'R maximale du coupleur (Ω)', xMax: '|X| jusqu\'à', rosMax: 'ROS max',
   pertesMax: 'Pertes max (dB)', reseauCMin: 'Réseau : C de', reseauCMax: 'C maximale du réseau (pF)',
   reseauLMin: 'L de', reseauLMax: 'L maximale du réseau (µH)', qSelf: 'Q self', qCondensateurs: 'Q des condensateurs',
+  puissance: 'Puissance', tenueCondensateurs: 'Tension crête maximale des condensateurs (V)',
+  tenueSelf: 'Tension crête maximale de la self (V)', courantSelf: 'Courant crête maximal de la self (A)',
   mesureAuBout: 'mesurée au bout de', ecartMesure: 'Écart de la mesure |ΔS11|', ecartZ0: 'Écart de Z0 (Ω)',
 };
 

@@ -38,15 +38,27 @@ const FileFormats kTouchstoneFormats = {
     {QStringLiteral("Mesure Touchstone"), {QStringLiteral("s1p"), QStringLiteral("s2p")}}};
 const QString kTunerKindKey = QStringLiteral("courbes/coupleur");
 const std::array<QString, present::kNetworkFieldCount> kNetworkKeys = {
-    QStringLiteral("courbes/reseau_c_min"), QStringLiteral("courbes/reseau_c_max"),
-    QStringLiteral("courbes/reseau_l_min"), QStringLiteral("courbes/reseau_l_max"),
-    QStringLiteral("courbes/q_self"),       QStringLiteral("courbes/q_condensateurs"),
+    QStringLiteral("courbes/reseau_c_min"),     QStringLiteral("courbes/reseau_c_max"),
+    QStringLiteral("courbes/reseau_l_min"),     QStringLiteral("courbes/reseau_l_max"),
+    QStringLiteral("courbes/q_self"),           QStringLiteral("courbes/q_condensateurs"),
+    QStringLiteral("courbes/puissance"),        QStringLiteral("courbes/tension_max_condensateurs"),
+    QStringLiteral("courbes/tension_max_self"), QStringLiteral("courbes/courant_max_self"),
 };
 const std::array<const char*, present::kNetworkFieldCount> kNetworkNames = {
-    "C min", "C max", "L min", "L max", "Q de la self", "Q des condensateurs",
+    "C min",
+    "C max",
+    "L min",
+    "L max",
+    "Q de la self",
+    "Q des condensateurs",
+    "Puissance",
+    "Tenue des condensateurs",
+    "Tenue de la self",
+    "Courant de la self",
 };
 const std::array<const char*, present::kNetworkFieldCount> kNetworkObjectNames = {
-    "networkCMin", "networkCMax", "networkLMin", "networkLMax", "coilQ", "capacitorQ",
+    "networkCMin", "networkCMax", "networkLMin",     "networkLMax",       "coilQ",
+    "capacitorQ",  "power",       "capacitorRating", "coilVoltageRating", "coilCurrentRating",
 };
 // The selector's order, and the keys the settings keep them by.
 constexpr std::array<TunerKind, 3> kTunerKinds = {TunerKind::T, TunerKind::L, TunerKind::Box};
@@ -464,6 +476,19 @@ void ImpedanceFields::AddNetworkParts(FlowLayout& row) {
           {{present::NetworkField::CoilQ, "Q de la self"},
            {present::NetworkField::CapacitorQ, "Q des condensateurs"}},
           {"cond."});
+    group("Puissance (&W)", true,
+          {{present::NetworkField::Power, "Puissance entrant dans le réseau (W)"}}, {});
+    group("Tenues crête : cond.", false,
+          {{present::NetworkField::CapacitorVolts, "Tension crête maximale des condensateurs (V)"},
+           {present::NetworkField::CoilVolts, "Tension crête maximale de la self (V)"},
+           {present::NetworkField::CoilAmps, "Courant crête maximal de la self (A)"}},
+          {"V, self", "V", "A"});
+    // Empty: no rating, as the command line's default.
+    for (const present::NetworkField rating :
+         {present::NetworkField::CapacitorVolts, present::NetworkField::CoilVolts,
+          present::NetworkField::CoilAmps}) {
+        networkFields_[present::IndexOf(rating)]->setPlaceholderText(QStringLiteral("aucune"));
+    }
 }
 
 // The box's fields for the box, the network's for a network; an L's minima stand at 0.

@@ -12,10 +12,11 @@ constexpr std::array<const char*, 5> kHeaders = {
     "Fréquence", "R + jX (Ω)", "ROS", "Pertes (dB)", "Accordable",
 };
 
-// With a network, its loss, the total and its setting before the verdict.
-constexpr std::array<const char*, 8> kNetworkHeaders = {
-    "Fréquence",   "R + jX (Ω)", "ROS",     "Ligne (dB)",
-    "Réseau (dB)", "Total (dB)", "Réglage", "Accordable",
+// With a network, its loss, the total and its setting before the verdict, and after it what
+// its parts bear at the power sent.
+constexpr std::array<const char*, 9> kNetworkHeaders = {
+    "Fréquence",  "R + jX (Ω)", "ROS",        "Ligne (dB)",        "Réseau (dB)",
+    "Total (dB)", "Réglage",    "Accordable", "Crêtes des pièces",
 };
 
 const std::string& Cell(const present::PointRow& row, int column) {
@@ -43,6 +44,8 @@ const std::string& NetworkCell(const present::PointRow& row, int column) {
             return row.setting;
         case 7:
             return row.verdict;
+        case 8:
+            return row.stress;
         default:
             return Cell(row, column);  // the first four, as without a network
     }
@@ -87,8 +90,9 @@ QVariant PointTableModel::data(const QModelIndex& index, int role) const {
                                                    : Cell(row, index.column()));
         case Qt::TextAlignmentRole: {
             const int last = columnCount() - 1;
+            // Texts to the left: with a network, its setting, the verdict and the peaks.
             const bool left = index.column() == 0 || index.column() == last ||
-                              (network_ && index.column() == last - 1);
+                              (network_ && index.column() >= last - 2);
             return left ? int(Qt::AlignLeft | Qt::AlignVCenter)
                         : int(Qt::AlignRight | Qt::AlignVCenter);
         }

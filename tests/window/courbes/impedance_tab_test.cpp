@@ -499,6 +499,9 @@ void ImpedanceTabTest::hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks(
                       << QString::fromStdString(row.setting);
             }
             cells << QString::fromStdString(row.verdict);
+            if (!row.tunerLoss.empty()) {  // and what its parts bear
+                cells << QString::fromStdString(row.stress);
+            }
             rows << cells;
         }
         return rows;
@@ -616,8 +619,9 @@ void ImpedanceTabTest::everyControlIsNamedAndNoMnemonicShownTwice() {
     QStringList distinct = shown;
     distinct.removeDuplicates();
     QCOMPARE(shown.size(), distinct.size());
-    // The T by default: its parts and Q for the box's R and |X|; and the antenna's source.
-    QCOMPARE(shown.size(), 25);
+    // The T by default: its parts, Q and power for the box's R and |X|; and the antenna's
+    // source.
+    QCOMPARE(shown.size(), 26);
 }
 
 // A file measured at the shack end of 20 m: no run of nec2c, the measured model's ranges, the

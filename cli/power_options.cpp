@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/power_options.h"
+
+#include "analysis/option_values.h"
+#include "calc/decimal_text.h"
+#include "cli/argument_reading.h"
+
+namespace levy::cli {
+namespace {
+
+// A number above 0; none of the parts' ratings has an upper bound.
+double PositiveNumber(std::string_view what, const std::string& text, std::string_view unit) {
+    const std::optional<double> value = ReadStrictNumber(text);
+    if (!value || !(*value > 0.0)) {
+        throw UsageError(std::string(what) + " incorrecte : " + Quoted(text) + " (un nombre de " +
+                         std::string(unit) + " plus grand que 0)");
+    }
+    return *value;
+}
+
+// The typical ratings of the two common tuners: a manual T's air variables spaced for
+// about 1 kV, an automatic L's relays of about 500 V across their contacts.
+std::optional<PartRatings> PresetOf(std::string_view key) {
+    if (key == "t-air") {
+        return PartRatings{1000.0, {}, {}};
+    }
+    if (key == "l-relais") {
+        return PartRatings{500.0, 500.0, {}};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void SetPower(Reading& reading, const std::string& text) {
+    const std::optional<double> watts = ReadStrictNumber(text);
+    if (!watts || !(*watts >= kLeastWatts && *watts <= kMostWatts)) {
+        throw UsageError("puissance incorrecte : " + Quoted(text) + " (un nombre de W, de " +
+                         NumberInText(kLeastWatts) + " à " + NumberInText(kMostWatts) + ")");
+    }
+    reading.watts = *watts;
+}
+
+void SetCapacitorRating(Reading& reading, const std::string& text) {
+    reading.ratings.capacitorVolts =
+        PositiveNumber("tension maximale des condensateurs", text, "V crête");
+}
+
+void SetCoilVoltageRating(Reading& reading, const std::string& text) {
+    reading.ratings.coilVolts = PositiveNumber("tension maximale de la self", text, "V crête");
+}
+
+void SetCoilCurrentRating(Reading& reading, const std::string& text) {
+    reading.ratings.coilAmps = PositiveNumber("intensité maximale de la self", text, "A crête");
+}
+
+void SetRatingsPreset(Reading& reading, const std::string& text) {
+    reading.ratingsPreset = PresetOf(text);
+    if (!reading.ratingsPreset) {
+        throw UsageError("tenues inconnues : " + Quoted(text) +
+                         " (t-air : condensateurs 1000 V ; l-relais : condensateurs et self "
+                         "500 V)");
+    }
+}
+
+std::string PowerDefault() {
+    return NumberInText(kDefaultWatts);
+}
+
+std::string NoRating() {
+    return "aucune";
+}
+
+void ApplyPower(Reading& reading) {
+    PartRatings ratings = reading.ratings;
+    if (reading.ratingsPreset) {
+        ratings.capacitorVolts =
+            ratings.capacitorVolts ? ratings.capacitorVolts : reading.ratingsPreset->capacitorVolts;
+        ratings.coilVolts =
+            ratings.coilVolts ? ratings.coilVolts : reading.ratingsPreset->coilVolts;
+        ratings.coilAmps = ratings.coilAmps ? ratings.coilAmps : reading.ratingsPreset->coilAmps;
+    }
+    TunerChoice& network = reading.request.network;
+    if (network.kind == TunerKind::Box) {
+        if (reading.watts || ratings.Any()) {
+            throw UsageError(
+                "--puissance, --tenues, --tension-max-condensateurs, --tension-max-self et "
+                "--courant-max-self ne valent que pour un réseau (--coupleur t ou --coupleur l)");
+        }
+        return;
+    }
+    const PowerSent power{reading.watts.value_or(kDefaultWatts), ratings};
+    network.t.power = power;
+    network.l.power = power;
+}
+
+}  // namespace levy::cli
