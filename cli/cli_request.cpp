@@ -17,10 +17,10 @@
 #include "cli/exit_status.h"
 #include "cli/help_text.h"
 #include "cli/option_table.h"
+#include "cli/power_options.h"
 #include "present/box_reading.h"
 #include "problems/problem.h"
 #include "text/key_words.h"
-#include "cli/power_options.h"
 
 namespace levy::cli {
 namespace {
