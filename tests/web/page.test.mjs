@@ -876,7 +876,8 @@ test('in one file, the links open the manual\'s sections the page holds, and the
   assert.deepEqual(part.headings, MANUAL_SECTIONS.map(([, title]) => title));
   // The limits' first paragraph, word for word as the manual has it.
   const markdown = readFileSync(join(ROOT, 'docs', 'manuel', 'modele-complet.md'), 'utf8');
-  const limits = /## Ses limites\n\n([\s\S]*?)\n\n/.exec(markdown)[1].replace(/\s+/g, ' ');
+  const limits = /## Ses limites\n\n([\s\S]*?)\n\n/.exec(markdown)[1].replace(/\s+/g, ' ')
+    .replace(/`([^`]*)`/g, '$1').replace(/\*\*([^*]*)\*\*/g, '$1');
   assert.ok(part.text.includes(limits), 'the limits are there in full');
   for (const href of part.links) {
     assert.match(href, /^#manuel-/);
