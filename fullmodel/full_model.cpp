@@ -34,13 +34,16 @@ void CheckLineFactor(double factor) {
 // Both ends of the spread are swept as lines of their own, so they keep to the factor's own
 // span; by a hair's breadth, so that 0.3 ± 0.2, whose difference is 0.09999999999999998 in a
 // double, stays at its bound as typed.
+// The message's ends are told to the hair too, as the user would work them out: 0.09, not
+// 0.0900000000000001.
 void CheckLineFactorSpread(double factor, double spread) {
     constexpr double kHair = 1e-12;
+    const auto toHair = [](double end) { return std::round(end / kHair) * kHair; };
     if (factor - spread < kSlowestLineVelocityFactor - kHair ||
         factor + spread > kFastestLineVelocityFactor + kHair) {
         throw ChoiceError({Issue::LineFactorSpreadOutOfSpan,
                            Quantity::None,
-                           {factor, spread, factor - spread, factor + spread,
+                           {factor, spread, toHair(factor - spread), toHair(factor + spread),
                             kSlowestLineVelocityFactor, kFastestLineVelocityFactor}});
     }
 }

@@ -3,10 +3,12 @@
 
 #include "problems/problem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -35,20 +37,70 @@ TouchstoneProblem ProblemWith(Issue issue, std::vector<std::uint64_t> counts = {
     return {{issue, Quantity::FileLine, {}, std::move(counts)}};
 }
 
-// A file of the system's own (/proc, /sys) tells a size of 0 and holds text all the same: it
-// is read to its end, within the same limit. False past the limit.
-bool ReadToItsEnd(std::ifstream& file, std::string& text) {
-    constexpr std::size_t kChunk = 64 * 1024;
-    while (file) {
+// The file, open without waiting: a read of /proc/kmsg would wait for the kernel's next
+// message, and a FIFO put in the file's place would wait for a writer.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~OpenFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Up to `most` bytes more at the text's end, as many as there are now; Fault() on false.
+    bool ReadInto(std::string& text, std::size_t most) {
         const std::size_t had = text.size();
-        if (had > kLargestTouchstoneBytes) {
+        text.resize(had + most);
+        std::size_t got = 0;
+        while (got < most) {
+            const ssize_t read = ::read(fd_, text.data() + had + got, most - got);
+            if (read < 0 && errno == EINTR) {
+                continue;
+            }
+            if (read < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                fault_ = errno;
+                text.resize(had + got);
+                return false;
+            }
+            if (read <= 0) {
+                break;  // its end, or all there is now
+            }
+            got += static_cast<std::size_t>(read);
+        }
+        text.resize(had + got);
+        atEnd_ = got < most;
+        return true;
+    }
+    bool AtEnd() const { return atEnd_; }
+    int Fault() const { return fault_; }
+
+private:
+    int fd_;
+    bool atEnd_ = false;
+    int fault_ = 0;
+};
+
+// A file of the system's own (/proc, /sys) tells a size of 0 and holds text all the same: it
+// is read to its end, within the same limit. False past the limit or on a fault.
+bool ReadToItsEnd(OpenFile& file, std::string& text, bool& tooLarge) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (!file.AtEnd()) {
+        if (text.size() > kLargestTouchstoneBytes) {
+            tooLarge = true;
             return false;
         }
-        text.resize(had + kChunk);
-        file.read(text.data() + had, static_cast<std::streamsize>(kChunk));
-        text.resize(had + static_cast<std::size_t>(file.gcount()));
+        if (!file.ReadInto(text, kChunk)) {
+            return false;
+        }
     }
-    return text.size() <= kLargestTouchstoneBytes;
+    tooLarge = text.size() > kLargestTouchstoneBytes;
+    return !tooLarge;
 }
 
 // A path is shown whole: it is the user's own, typed or chosen.
@@ -76,21 +128,18 @@ TouchstoneReading ReadTouchstoneFile(const std::string& path) {
         return ProblemWith(Issue::FileTooLarge, {kLargestTouchstoneBytes / (1024u * 1024u)});
     }
     errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    OpenFile file(path);
+    if (!file.IsOpen()) {
         return ProblemWith(Cause(errno));
     }
     std::string text;
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        file.read(text.data(), static_cast<std::streamsize>(text.size()));
-        // A file that grew meanwhile is read as far as its size said; one that shrank, as it is.
-        text.resize(static_cast<std::size_t>(file.gcount()));
-    } else if (!ReadToItsEnd(file, text)) {
-        return ProblemWith(Issue::FileTooLarge, {kLargestTouchstoneBytes / (1024u * 1024u)});
-    }
-    if (file.bad()) {
-        return ProblemWith(Cause(errno));
+    bool tooLarge = false;
+    // A file that grew meanwhile is read as far as its size said; one that shrank, as it is.
+    if (size > 0 ? !file.ReadInto(text, static_cast<std::size_t>(size))
+                 : !ReadToItsEnd(file, text, tooLarge)) {
+        return tooLarge
+                   ? ProblemWith(Issue::FileTooLarge, {kLargestTouchstoneBytes / (1024u * 1024u)})
+                   : ProblemWith(Cause(file.Fault()));
     }
     return ReadTouchstone(text, PortsOfFileName(path));
 }

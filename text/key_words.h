@@ -9,7 +9,8 @@
 namespace levy {
 
 // The UTF-8 text with each French accented letter as its plain one ("é" as "e", "Ç" as "C") and
-// "œ" as "oe"; every other byte, invalid ones too, stays as it is.
+// "œ" as "oe", the same accents written as marks after their letter ("e\u0301") dropped; every
+// other byte, invalid ones too, stays as it is.
 std::string WithoutFrenchAccents(std::string_view text);
 
 }  // namespace levy

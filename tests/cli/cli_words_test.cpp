@@ -79,6 +79,9 @@ TEST(KeyWords, TheScreensWordsAndAccentedOptionNamesAreTaken) {
         {{"--modele", "complet", "--ligne", "échelle"},
          {"--modele", "complet", "--ligne", "echelle"}},
         {{"--modèle", "mesuré", "--mesure", "a.s1p"}, {"--modele", "mesure", "--mesure", "a.s1p"}},
+        // Each accent as a mark after its letter (NFD), as some systems paste it.
+        {{"--mode\u0300le", "mesure\u0301", "--mesure", "a.s1p"},
+         {"--modele", "mesure", "--mesure", "a.s1p"}},
         {{"--modèle=complet", "--diamètre-fil", "1,5", "--ligne-coupée=12"},
          {"--modele=complet", "--diametre-fil", "1,5", "--ligne-coupee=12"}},
         {{"--fréquence", "7050", "--écart-coef-fil", "0,01", "--bande-entière", "--impédance",

@@ -343,6 +343,13 @@ TEST(ManualPages, TellTheEngineTheProgramsRunAndWhereTheyKeepTheirFiles) {
     }
 }
 
+// Qt keeps the window's options under XDG_CONFIG_HOME when it is set, not always in ~/.config.
+TEST(ManualPages, TheWindowsPageTellsWhereQtKeepsItsOptions) {
+    const std::string text = PageAsRead(kPages[1]);
+    EXPECT_TRUE(HasWord(text, "~/.config/levyline/levyline.conf"));
+    EXPECT_TRUE(HasWord(text, "XDG_CONFIG_HOME"));
+}
+
 TEST(ManualPages, QuoteTheMessageOfAMissingEngine) {
     const NecProgram engine = EngineFor(nullptr, "/usr/bin/levyline-cli");
     const std::string text = PageAsRead(kPages[0]);

@@ -190,6 +190,10 @@ TEST(FullModel, RefusesValuesOutOfTheirRange) {
          },
          "le coefficient de vélocité de la ligne et son écart (0.15 ± 0.06 : de 0.09 à 0.21) "
          "doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
+        // The ends as typed, not as a double's difference (0.0900000000000001).
+        {[](FullModelRequest& r) { r.lineFactorUncertainty = 0.83; },
+         "le coefficient de vélocité de la ligne et son écart (0.92 ± 0.83 : de 0.09 à 1.75) "
+         "doivent rester de 0.1 à 1 dans les modèles complet et mesuré"},
         {[](FullModelRequest& r) { r.line.impedance = 5.0; },
          "l'impédance de la ligne doit être de 10 à 2000 Ω (5 Ω)"},
         {[](FullModelRequest& r) { r.line.lossAt10Mhz = -1.0; },

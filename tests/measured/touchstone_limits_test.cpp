@@ -4,9 +4,15 @@
 // interpolate between. Each is read, or refused naming its own fault.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "measured/reflection_span.h"
@@ -180,6 +186,24 @@ TEST(TouchstoneLimits, ASystemFileOfNoSizeIsReadToItsEnd) {
     EXPECT_EQ(MeasurementFileMessage(path, *problem),
               "le fichier de mesure « /proc/self/status », ligne 1 : « Name: » n'est pas un "
               "nombre");
+}
+
+// /proc/kmsg also tells a size of 0, and a read of it waits for the kernel's next message: the
+// reader takes what is there and stops, never waiting. Only root may open it; a reader that
+// waited would hang here, so the reading runs aside and a minute is its bound.
+TEST(TouchstoneLimits, ASystemFileThatWouldMakeAReadWaitIsNotWaitedFor) {
+    const std::string path = "/proc/kmsg";
+    if (::access(path.c_str(), R_OK) != 0) {
+        GTEST_SKIP() << path << " is not readable here";
+    }
+    // Left to itself if it hangs, so that the test fails in place of waiting with it.
+    auto done = std::make_shared<std::promise<bool>>();
+    std::future<bool> refused = done->get_future();
+    std::thread([path, done] {
+        done->set_value(std::holds_alternative<TouchstoneProblem>(ReadTouchstoneFile(path)));
+    }).detach();
+    ASSERT_EQ(refused.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    EXPECT_TRUE(refused.get());
 }
 
 Measurement TwoPoints(double belowHz, std::complex<double> below, double aboveHz,

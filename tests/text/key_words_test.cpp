@@ -16,10 +16,13 @@ TEST(WithoutFrenchAccents, TurnsEachAccentedLetterIntoItsPlainOne) {
         {"àâ çéèêë îï ô ùûü ÿ", "aa ceeee ii o uuu y"},
         {"ÀÂ ÇÉÈÊË ÎÏ Ô ÙÛÜ", "AA CEEEE II O UUU"},
         {"œil Œuvre", "oeil OEuvre"},
+        // The same letters written as a plain one and its accent (NFD, as macOS's file names).
+        {"e\u0301chelle mode\u0300le\u0302 c\u0327a\u0308", "echelle modele ca"},
+        {"E\u0301", "E"},
         {"echelle", "echelle"},
         {"", ""},
         // What is no French accented letter stays, a byte of no character too.
-        {"Ω µH ñ", "Ω µH ñ"},
+        {"Ω µH ñ n\u0303 o\u0304", "Ω µH ñ n\u0303 o\u0304"},
         {"\xC3", "\xC3"},
         {"e\xC3\xA9\xFF", "ee\xFF"},
     };
