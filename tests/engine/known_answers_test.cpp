@@ -4,18 +4,21 @@
 // nec2c, where it is installed, must miss some of them: the table catches its faults.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <complex>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "antenna/antenna_error.h"
 #include "antenna/doublet.h"
+#include "antenna/ground_grids.h"
 #include "antenna/nec_deck.h"
 #include "antenna/nec_output.h"
 #include "antenna/nec_run.h"
@@ -88,7 +91,8 @@ std::vector<KnownAnswer> KnownAnswers() {
 
 // The engine's output for each known answer's deck, in the table's order.
 std::vector<std::string> Outputs(const std::string& program,
-                                 const std::vector<KnownAnswer>& answers) {
+                                 const std::vector<KnownAnswer>& answers,
+                                 const std::string& groundGrids = {}) {
     std::vector<NecJob> jobs;
     for (const KnownAnswer& answer : answers) {
         const double frequencies[] = {answer.khz};
@@ -98,6 +102,7 @@ std::vector<std::string> Outputs(const std::string& program,
     engine.path = program;
     engine.timeLimit = std::chrono::milliseconds(120'000);
     engine.parallelRuns = kRunsAtOnce;
+    engine.groundGrids = groundGrids;
     return RunNec(engine, jobs);
 }
 
@@ -138,6 +143,43 @@ TEST(KnownAnswers, ProjectEngineMeetsEveryRow) {
     for (std::size_t row = 0; row < answers.size(); ++row) {
         EXPECT_LE(Miss(answers[row], outputs[row]), kLargestMiss) << answers[row].line;
     }
+}
+
+// The output less the times it took, which the engine prints in milliseconds.
+std::string WithoutTimes(const std::string& output) {
+    static const std::regex kTimes("[0-9]+ msec");
+    return std::regex_replace(output, kTimes, "msec");
+}
+
+std::size_t GridFiles(const std::filesystem::path& folder) {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        count += IsGroundGridFile(entry.path()) ? 1 : 0;
+    }
+    return count;
+}
+
+// Written by the first runs over each ground and frequency, read by the second: neither
+// moves a byte of any output.
+TEST(KnownAnswers, GroundGridFilesChangeNoByte) {
+    const std::vector<KnownAnswer> answers = KnownAnswers();
+    const std::filesystem::path grids =
+        std::filesystem::temp_directory_path() / ("levyline-grids-" + std::to_string(getpid()));
+    std::filesystem::remove_all(grids);
+    std::filesystem::create_directories(grids);
+    const std::vector<std::string> without = Outputs(ProjectEngine(), answers);
+    const std::vector<std::string> cold = Outputs(ProjectEngine(), answers, grids.string());
+    const std::size_t written = GridFiles(grids);
+    const std::vector<std::string> warm = Outputs(ProjectEngine(), answers, grids.string());
+    EXPECT_GT(written, 0u);
+    EXPECT_EQ(GridFiles(grids), written) << "a warm run made a grid again";
+    ASSERT_EQ(cold.size(), answers.size());
+    ASSERT_EQ(warm.size(), answers.size());
+    for (std::size_t row = 0; row < answers.size(); ++row) {
+        EXPECT_EQ(WithoutTimes(cold[row]), WithoutTimes(without[row])) << answers[row].line;
+        EXPECT_EQ(WithoutTimes(warm[row]), WithoutTimes(without[row])) << answers[row].line;
+    }
+    std::filesystem::remove_all(grids);
 }
 
 TEST(KnownAnswers, DebianNec2cMissesSomeRows) {
