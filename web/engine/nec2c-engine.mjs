@@ -2,25 +2,37 @@
 // The NEC-2 engine in WebAssembly, for the page's full model: one deck on one fresh instance,
 // because nec2c keeps its state in globals that no run resets. The module is compiled once;
 // each deck gets an instance of its own, with the deck and its output in memory only.
+// The ground grids that the engine makes (its fourth patch: one per ground and frequency,
+// the same bits whoever made it) outlive the instance in a store of the engine's, a Map of
+// file name to bytes, copied into each instance's in-memory folder before its run and taken
+// back after it: a second deck over the same ground and frequency reads the grid.
 //   const engine = await createNec2cEngine({ wasmBinary });
 //   const { status, output, stderr } = await engine.run(deckText);
 import createNec2c from './levyline-nec2c.cjs';
 
 const DECK = '/deck.nec';
 const OUTPUT = '/deck.out';
+const GRIDS = '/grids';
+const GRID_VARIABLE = 'LEVYLINE_NEC2C_GRIDS';
+// As the engine names its files: g1-<engine>-<epr>-<sig>-<fmhz>.grid, in hex.
+const GRID_NAME = /^g1(-[0-9a-f]{16}){4}\.grid$/;
+// A bound on the store, far above a session's grounds × bands (17 KB each).
+export const MOST_GRIDS = 512;
 
 // wasmBinary: the bytes of levyline-nec2c.wasm (under node, where the glue would try fetch()
 // on a file path) or wasmModule, already compiled; with neither the glue fetches the .wasm
 // beside itself, once per deck.
 export async function createNec2cEngine({ wasmBinary, wasmModule } = {}) {
   const compiled = wasmModule ?? (wasmBinary ? await WebAssembly.compile(wasmBinary) : undefined);
-  return { run: (deck) => runDeck(deck, compiled) };
+  const grids = new Map();
+  return { run: (deck) => runDeck(deck, compiled, grids), grids };
 }
 
 // status: nec2c's exit status as a process's, 0 to 255 (0 when it ended well, 1 when the
 // instance stopped on a trap); output: its output file, empty when it wrote none (nec2c
-// writes its card errors there); stderr: what it printed there, or the trap.
-export async function runDeck(deck, compiled) {
+// writes its card errors there); stderr: what it printed there, or the trap. grids: the
+// store of ground grids to read from and add to, or none.
+export async function runDeck(deck, compiled, grids) {
   let status = null;
   const stderr = [];
   const options = {
@@ -34,6 +46,10 @@ export async function runDeck(deck, compiled) {
       throw reason;
     },
   };
+  if (grids) {
+    // Before the instance reads its environment.
+    options.preRun = [(module) => { module.ENV[GRID_VARIABLE] = GRIDS; }];
+  }
   if (compiled) {
     options.instantiateWasm = (imports, receive) => {
       WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
@@ -42,6 +58,7 @@ export async function runDeck(deck, compiled) {
   }
   const engine = await withoutGlueListeners(() => createNec2c(options));
   engine.FS.writeFile(DECK, deck);
+  if (grids) lendGrids(engine.FS, grids);
   try {
     const returned = engine.callMain([`-i${DECK}`, `-o${OUTPUT}`]);
     status ??= returned & 0xff;
@@ -52,7 +69,23 @@ export async function runDeck(deck, compiled) {
   const output = engine.FS.analyzePath(OUTPUT).exists
     ? engine.FS.readFile(OUTPUT, { encoding: 'utf8' })
     : '';
+  if (grids && status === 0) keepGrids(engine.FS, grids);
   return { status, output, stderr: stderr.join('\n') };
+}
+
+function lendGrids(fs, grids) {
+  fs.mkdir(GRIDS);
+  for (const [name, bytes] of grids) fs.writeFile(`${GRIDS}/${name}`, bytes);
+}
+
+// The grids this run made; the engine checks each one it reads, so a store that went wrong
+// costs a grid made again, never a wrong answer.
+function keepGrids(fs, grids) {
+  for (const name of fs.readdir(GRIDS)) {
+    if (!GRID_NAME.test(name) || grids.has(name)) continue;
+    if (grids.size >= MOST_GRIDS) grids.delete(grids.keys().next().value);
+    grids.set(name, fs.readFile(`${GRIDS}/${name}`).slice());
+  }
 }
 
 // Under node the glue hangs two handlers on the process for each instance, which would keep
