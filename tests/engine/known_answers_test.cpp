@@ -4,6 +4,7 @@
 // nec2c, where it is installed, must miss some of them: the table catches its faults.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -151,12 +153,16 @@ std::string WithoutTimes(const std::string& output) {
     return std::regex_replace(output, kTimes, "msec");
 }
 
-std::size_t GridFiles(const std::filesystem::path& folder) {
-    std::size_t count = 0;
+// Each grid file's inode: a grid made again is renamed over the old one, a new inode.
+std::map<std::string, ino_t> GridFiles(const std::filesystem::path& folder) {
+    std::map<std::string, ino_t> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        count += IsGroundGridFile(entry.path()) ? 1 : 0;
+        struct stat status {};
+        if (IsGroundGridFile(entry.path()) && ::stat(entry.path().c_str(), &status) == 0) {
+            files[entry.path().filename().string()] = status.st_ino;
+        }
     }
-    return count;
+    return files;
 }
 
 // Written by the first runs over each ground and frequency, read by the second: neither
@@ -169,9 +175,9 @@ TEST(KnownAnswers, GroundGridFilesChangeNoByte) {
     std::filesystem::create_directories(grids);
     const std::vector<std::string> without = Outputs(ProjectEngine(), answers);
     const std::vector<std::string> cold = Outputs(ProjectEngine(), answers, grids.string());
-    const std::size_t written = GridFiles(grids);
+    const std::map<std::string, ino_t> written = GridFiles(grids);
     const std::vector<std::string> warm = Outputs(ProjectEngine(), answers, grids.string());
-    EXPECT_GT(written, 0u);
+    EXPECT_GT(written.size(), 1u);
     EXPECT_EQ(GridFiles(grids), written) << "a warm run made a grid again";
     ASSERT_EQ(cold.size(), answers.size());
     ASSERT_EQ(warm.size(), answers.size());

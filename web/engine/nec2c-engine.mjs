@@ -16,8 +16,9 @@ const GRIDS = '/grids';
 const GRID_VARIABLE = 'LEVYLINE_NEC2C_GRIDS';
 // As the engine names its files: g1-<engine>-<epr>-<sig>-<fmhz>.grid, in hex.
 const GRID_NAME = /^g1(-[0-9a-f]{16}){4}\.grid$/;
-// A bound on the store, far above a session's grounds × bands (17 KB each).
-export const MOST_GRIDS = 512;
+// A bound on the store, ten grounds × the 13 bands, 17 KB each, all of it copied into each
+// instance.
+export const MOST_GRIDS = 130;
 
 // wasmBinary: the bytes of levyline-nec2c.wasm (under node, where the glue would try fetch()
 // on a file path) or wasmModule, already compiled; with neither the glue fetches the .wasm
@@ -58,7 +59,7 @@ export async function runDeck(deck, compiled, grids) {
   }
   const engine = await withoutGlueListeners(() => createNec2c(options));
   engine.FS.writeFile(DECK, deck);
-  if (grids) lendGrids(engine.FS, grids);
+  const lent = grids ? lendGrids(engine.FS, grids) : null;
   try {
     const returned = engine.callMain([`-i${DECK}`, `-o${OUTPUT}`]);
     status ??= returned & 0xff;
@@ -69,22 +70,31 @@ export async function runDeck(deck, compiled, grids) {
   const output = engine.FS.analyzePath(OUTPUT).exists
     ? engine.FS.readFile(OUTPUT, { encoding: 'utf8' })
     : '';
-  if (grids && status === 0) keepGrids(engine.FS, grids);
+  if (grids && status === 0) keepGrids(engine.FS, grids, lent);
   return { status, output, stderr: stderr.join('\n') };
 }
 
+// The file of each grid lent, to tell it from one the engine wrote in its place.
 function lendGrids(fs, grids) {
   fs.mkdir(GRIDS);
-  for (const [name, bytes] of grids) fs.writeFile(`${GRIDS}/${name}`, bytes);
+  const lent = new Map();
+  for (const [name, bytes] of grids) {
+    fs.writeFile(`${GRIDS}/${name}`, bytes);
+    lent.set(name, fs.lookupPath(`${GRIDS}/${name}`).node);
+  }
+  return lent;
 }
 
-// The grids this run made; the engine checks each one it reads, so a store that went wrong
-// costs a grid made again, never a wrong answer.
-function keepGrids(fs, grids) {
+// The grids this run wrote: new ones, and any it made again because the one lent did not
+// pass its checks (the engine checks each grid it reads, so a store gone wrong costs a grid
+// made again, never a wrong answer).
+function keepGrids(fs, grids, lent) {
   for (const name of fs.readdir(GRIDS)) {
-    if (!GRID_NAME.test(name) || grids.has(name)) continue;
+    const path = `${GRIDS}/${name}`;
+    if (!GRID_NAME.test(name) || fs.lookupPath(path).node === lent.get(name)) continue;
+    grids.delete(name);
     if (grids.size >= MOST_GRIDS) grids.delete(grids.keys().next().value);
-    grids.set(name, fs.readFile(`${GRIDS}/${name}`).slice());
+    grids.set(name, fs.readFile(path).slice());
   }
 }
 
