@@ -31,8 +31,9 @@ export async function createNec2cEngine({ wasmBinary, wasmModule } = {}) {
 
 // status: nec2c's exit status as a process's, 0 to 255 (0 when it ended well, 1 when the
 // instance stopped on a trap); output: its output file, empty when it wrote none (nec2c
-// writes its card errors there); stderr: what it printed there, or the trap. grids: the
-// store of ground grids to read from and add to, or none.
+// writes its card errors there); stderr: what it printed there, or the trap; made: the grids
+// it added to the store, as [name, bytes]. grids: the store of ground grids to read from and
+// add to, or none.
 export async function runDeck(deck, compiled, grids) {
   let status = null;
   const stderr = [];
@@ -70,8 +71,8 @@ export async function runDeck(deck, compiled, grids) {
   const output = engine.FS.analyzePath(OUTPUT).exists
     ? engine.FS.readFile(OUTPUT, { encoding: 'utf8' })
     : '';
-  if (grids && status === 0) keepGrids(engine.FS, grids, lent);
-  return { status, output, stderr: stderr.join('\n') };
+  const made = grids && status === 0 ? keepGrids(engine.FS, grids, lent) : [];
+  return { status, output, stderr: stderr.join('\n'), made };
 }
 
 // The file of each grid lent, to tell it from one the engine wrote in its place.
@@ -89,13 +90,23 @@ function lendGrids(fs, grids) {
 // pass its checks (the engine checks each grid it reads, so a store gone wrong costs a grid
 // made again, never a wrong answer).
 function keepGrids(fs, grids, lent) {
+  const made = [];
   for (const name of fs.readdir(GRIDS)) {
     const path = `${GRIDS}/${name}`;
     if (!GRID_NAME.test(name) || fs.lookupPath(path).node === lent.get(name)) continue;
-    grids.delete(name);
-    if (grids.size >= MOST_GRIDS) grids.delete(grids.keys().next().value);
-    grids.set(name, fs.readFile(path).slice());
+    const bytes = fs.readFile(path).slice();
+    keepGrid(grids, name, bytes);
+    made.push([name, bytes]);
   }
+  return made;
+}
+
+// Into a store, the oldest going beyond the bound; a name not the engine's is not kept.
+export function keepGrid(grids, name, bytes) {
+  if (!GRID_NAME.test(name)) return;
+  grids.delete(name);
+  if (grids.size >= MOST_GRIDS) grids.delete(grids.keys().next().value);
+  grids.set(name, bytes);
 }
 
 // Under node the glue hangs two handlers on the process for each instance, which would keep
