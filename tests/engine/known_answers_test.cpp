@@ -11,6 +11,7 @@
 #include <complex>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <regex>
@@ -184,6 +185,52 @@ TEST(KnownAnswers, GroundGridFilesChangeNoByte) {
     for (std::size_t row = 0; row < answers.size(); ++row) {
         EXPECT_EQ(WithoutTimes(cold[row]), WithoutTimes(without[row])) << answers[row].line;
         EXPECT_EQ(WithoutTimes(warm[row]), WithoutTimes(without[row])) << answers[row].line;
+    }
+    std::filesystem::remove_all(grids);
+}
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream bytes(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()};
+}
+
+// A grid file cut short, of another engine or with a damaged value is not read: the grid is
+// made again, the answer is the engine's own, and the file whole again.
+TEST(KnownAnswers, AGridFileThatDoesNotCheckIsMadeAgain) {
+    const std::vector<KnownAnswer> all = KnownAnswers();
+    const auto overRealGround = std::find_if(all.begin(), all.end(), [](const KnownAnswer& a) {
+        return a.doublet.ground.kind == GroundKind::Real;
+    });
+    ASSERT_NE(overRealGround, all.end());
+    const std::vector<KnownAnswer> answers = {*overRealGround};
+    const std::filesystem::path grids =
+        std::filesystem::temp_directory_path() / ("levyline-damaged-" + std::to_string(getpid()));
+    std::filesystem::remove_all(grids);
+    std::filesystem::create_directories(grids);
+    const std::string expected = WithoutTimes(Outputs(ProjectEngine(), answers).at(0));
+    ASSERT_EQ(WithoutTimes(Outputs(ProjectEngine(), answers, grids.string()).at(0)), expected);
+    ASSERT_EQ(GridFiles(grids).size(), 1u);
+    const std::filesystem::path file = grids / GridFiles(grids).begin()->first;
+    const std::string whole = FileText(file);
+
+    struct Damage {
+        const char* what;
+        std::size_t at;  // the byte changed, or where the file is cut
+        bool cut;
+    };
+    for (const Damage& damage :
+         {Damage{"cut short", whole.size() / 2, true}, Damage{"another engine", 20, false},
+          Damage{"a value", 4000, false}}) {
+        std::string damaged = whole;
+        if (damage.cut) {
+            damaged.resize(damage.at);
+        } else {
+            damaged[damage.at] = static_cast<char>(damaged[damage.at] ^ 0x40);
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_EQ(WithoutTimes(Outputs(ProjectEngine(), answers, grids.string()).at(0)), expected)
+            << damage.what;
+        EXPECT_EQ(FileText(file), whole) << damage.what;
     }
     std::filesystem::remove_all(grids);
 }
