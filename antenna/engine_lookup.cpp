@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "antenna/ground_grids.h"
 #include "problems/problem.h"
 
 namespace levy {
@@ -38,7 +39,9 @@ NecProgram EngineFor(const char* variable, const fs::path& program) {
 NecProgram ProjectEngine() {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return EngineFor(::getenv(kEngineVariable), error ? fs::path() : program);
+    NecProgram engine = EngineFor(::getenv(kEngineVariable), error ? fs::path() : program);
+    engine.groundGrids = ProjectGroundGrids();
+    return engine;
 }
 
 }  // namespace levy

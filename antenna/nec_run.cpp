@@ -11,6 +11,7 @@
 
 #include "antenna/antenna_error.h"
 #include "antenna/engine_process.h"
+#include "antenna/ground_grids.h"
 #include "antenna/interruption.h"
 #include "antenna/nec_files.h"
 #include "problems/problem.h"
@@ -75,16 +76,25 @@ std::string ProgramName(const std::string& path) {
     return ShownText(name.empty() ? path : name);
 }
 
-// Every variable of this process, with numbers read and written the C way.
+bool StartsWith(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+// Every variable of this process, with numbers read and written the C way, and the grid
+// folder this program chose, never one inherited.
 class ChildEnvironment {
 public:
-    ChildEnvironment() {
+    explicit ChildEnvironment(const std::string& groundGrids) {
+        const std::string gridVariable = std::string(kGroundGridVariable) + "=";
         for (char** variable = environ; *variable != nullptr; ++variable) {
-            if (std::string_view(*variable).rfind("LC_ALL=", 0) != 0) {
+            if (!StartsWith(*variable, "LC_ALL=") && !StartsWith(*variable, gridVariable)) {
                 texts_.emplace_back(*variable);
             }
         }
         texts_.emplace_back("LC_ALL=C");
+        if (fs::path(groundGrids).is_absolute()) {
+            texts_.push_back(gridVariable + groundGrids);
+        }
         for (std::string& text : texts_) {
             pointers_.push_back(text.data());
         }
@@ -161,7 +171,11 @@ class Batch {
 public:
     Batch(const NecProgram& program, std::span<const NecJob> jobs, const RunControl& control,
           const NecOutputReader& read)
-        : program_(program), jobs_(jobs), control_(control), read_(read) {
+        : program_(program),
+          jobs_(jobs),
+          control_(control),
+          read_(read),
+          environment_(ReadyGroundGridFolder(program.groundGrids) ? program.groundGrids : "") {
         for (std::size_t job = 0; job < jobs.size(); ++job) {
             WriteEngineFile(folder_.Path() / DeckName(job), jobs[job].deck);
         }

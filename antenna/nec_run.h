@@ -29,6 +29,9 @@ struct NecProgram {
     std::chrono::milliseconds timeLimit;  // for each run
     unsigned parallelRuns;                // 0: one per processor
     std::string whenMissing;              // the message when path is not found
+    // An absolute folder where the project's engine keeps its ground grids (ground_grids.h);
+    // empty, or not absolute, and the engine makes each grid as it runs.
+    std::string groundGrids;
 };
 
 // The output of one of the project's decks (one frequency, 1001 segments at the most) grows

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The full model's map of 81 arms (2 × 5 … 2 × 45 m by 0.5 m) over the 13 list bands, 2 mm
 // wire 10 m over average ground (Sommerfeld), side by side in one run with the engine's own
-// cost: every deck of the map run one after the other, each waited for, divided by the
-// processors this process may use. Then the same map again with another tuner, answered by
-// the disk cache, and the stage at the tuner alone (what a change of line, balun or tuner
-// redraws). Run it as `taskset -c 0-3 build/default/bench/bench_full_map`.
+// cost: every deck of the map run one after the other, each waited for and each making its
+// ground grid, divided by the processors this process may use. The map runs the project's
+// engine cold: no feed point kept, and a ground grid folder empty at the start, so each of
+// the 13 grids is made once and read by the other 80 arms. Then the same map again with
+// another tuner, answered by the disk cache, and the stage at the tuner alone (what a change
+// of line, balun or tuner redraws). Last, one antenna's 13 runs one after the other: with its
+// grids made, with the grids that another antenna over the same ground made (a second run
+// at another height), and in free space (the wire's own solution, no ground at all).
+// Run it as `taskset -c 0-3 build/default/bench/bench_full_map`.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <spawn.h>
@@ -16,7 +21,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "antenna/ground_grids.h"
 #include "antenna/nec_deck.h"
+#include "antenna/nec_run.h"
 #include "bench/ratios.h"
 #include "calc/bands.h"
 #include "fullmodel/full_model_map.h"
@@ -50,8 +57,14 @@ fs::path FreshFolder(const char* name) {
     return folder;
 }
 
+levy::NecProgram ProjectEngine(const fs::path& grids = {}) {
+    levy::NecProgram engine(LEVYLINE_ENGINE_PATH);
+    engine.groundGrids = grids.string();
+    return engine;
+}
+
 bool RunNec2c(const fs::path& folder, const std::string& deck) {
-    std::string program = "nec2c";
+    std::string program = LEVYLINE_ENGINE_PATH;
     std::string input = "-i";
     std::string deckName = deck;
     std::string output = "-o";
@@ -113,7 +126,10 @@ void BM_SerialEngineByProcessors(benchmark::State& timing) {
 void BM_FullMap(benchmark::State& timing) {
     const levy::FullModelRequest request = MapRequest();
     for (auto _ : timing) {
-        const auto points = levy::SolveMapFeedPoints(request, kSweep, {});
+        timing.PauseTiming();
+        const fs::path grids = FreshFolder("levyline-bench-map-grids");
+        timing.ResumeTiming();
+        const auto points = levy::SolveMapFeedPoints(request, kSweep, {ProjectEngine(grids)});
         benchmark::DoNotOptimize(levy::MapAtTuner(request, kSweep, points).rows.data());
     }
 }
@@ -122,11 +138,11 @@ void BM_FullMapAgainFromDisk(benchmark::State& timing) {
     const fs::path folder = FreshFolder("levyline-bench-map-cache");
     levy::FeedPointDiskCache disk(folder, "bench");
     levy::FullModelRequest request = MapRequest();
-    levy::SolveMapFeedPoints(request, kSweep, {levy::NecProgram{}, &disk});
+    levy::SolveMapFeedPoints(request, kSweep, {ProjectEngine(), &disk});
     request.tuner.rMax = 1000.0;
     for (auto _ : timing) {
         levy::FeedPointDiskCache again(folder, "bench");
-        const auto points = levy::SolveMapFeedPoints(request, kSweep, {levy::NecProgram{}, &again});
+        const auto points = levy::SolveMapFeedPoints(request, kSweep, {ProjectEngine(), &again});
         benchmark::DoNotOptimize(levy::MapAtTuner(request, kSweep, points).rows.data());
     }
     fs::remove_all(folder);
@@ -134,9 +150,57 @@ void BM_FullMapAgainFromDisk(benchmark::State& timing) {
 
 void BM_MapAtTunerOnly(benchmark::State& timing) {
     const levy::FullModelRequest request = MapRequest();
-    const auto points = levy::SolveMapFeedPoints(request, kSweep, {});
+    const auto points = levy::SolveMapFeedPoints(request, kSweep, {ProjectEngine()});
     for (auto _ : timing) {
         benchmark::DoNotOptimize(levy::MapAtTuner(request, kSweep, points).rows.data());
+    }
+}
+
+// One 2 × 20 m antenna's decks over the map's 13 frequencies, at a height, over a ground.
+std::vector<levy::NecJob> AntennaJobs(double height, levy::GroundPreset ground) {
+    const levy::FullModelRequest request = MapRequest();
+    levy::Doublet doublet = levy::DoubletOf(levy::ArmRequest(request, 20.0));
+    doublet.height = height;
+    doublet.ground = levy::ChoiceOf(ground).ground;
+    std::vector<levy::NecJob> jobs;
+    for (const levy::EvaluatedFrequency& f : levy::EvaluatedFrequencies(request.columns)) {
+        const double khz[] = {f.khz};
+        jobs.push_back({levy::NecDeck(doublet, levy::SegmentCount(doublet, f.khz), khz), ""});
+    }
+    return jobs;
+}
+
+levy::NecProgram SerialEngine(const fs::path& grids) {
+    levy::NecProgram engine = ProjectEngine(grids);
+    engine.parallelRuns = 1;
+    return engine;
+}
+
+void BM_AntennaMakingItsGrids(benchmark::State& timing) {
+    const std::vector<levy::NecJob> jobs = AntennaJobs(10.0, levy::GroundPreset::Average);
+    for (auto _ : timing) {
+        timing.PauseTiming();
+        const fs::path grids = FreshFolder("levyline-bench-antenna-grids");
+        timing.ResumeTiming();
+        benchmark::DoNotOptimize(levy::RunNec(SerialEngine(grids), jobs).data());
+    }
+}
+
+// Another height over the same ground: the grids are those the first antenna made.
+void BM_SecondAntennaOverTheSameGround(benchmark::State& timing) {
+    const fs::path grids = FreshFolder("levyline-bench-antenna-grids");
+    levy::RunNec(SerialEngine(grids), AntennaJobs(10.0, levy::GroundPreset::Average));
+    const std::vector<levy::NecJob> jobs = AntennaJobs(12.0, levy::GroundPreset::Average);
+    for (auto _ : timing) {
+        benchmark::DoNotOptimize(levy::RunNec(SerialEngine(grids), jobs).data());
+    }
+    fs::remove_all(grids);
+}
+
+void BM_AntennaInFreeSpace(benchmark::State& timing) {
+    const std::vector<levy::NecJob> jobs = AntennaJobs(12.0, levy::GroundPreset::FreeSpace);
+    for (auto _ : timing) {
+        benchmark::DoNotOptimize(levy::RunNec(SerialEngine({}), jobs).data());
     }
 }
 
@@ -147,11 +211,17 @@ BENCHMARK(BM_SerialEngineByProcessors)
 BENCHMARK(BM_FullMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FullMapAgainFromDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MapAtTunerOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AntennaMakingItsGrids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondAntennaOverTheSameGround)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AntennaInFreeSpace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return levy::bench::RunWithRatios(argc, argv,
-                                      {{"BM_FullMap", "BM_SerialEngineByProcessors",
-                                        "full map / (serial engine time / processors)"}});
+    return levy::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_FullMap", "BM_SerialEngineByProcessors",
+          "full map / (serial engine time / processors)"},
+         {"BM_SecondAntennaOverTheSameGround", "BM_AntennaInFreeSpace",
+          "second antenna over the ground / the wire alone"}});
 }

@@ -2,8 +2,9 @@
 // The full model's two stages. The antenna: a whole `levyline-cli --modele complet` run for
 // a 2 × 20 m doublet (2 mm, 10 m, average ground) on every band, whole band, against one
 // serial run of the project's engine (LEVYLINE_NEC2C, or the build's levyline-nec2c) on the
-// same frequencies, side by side. The line and the tuner, once the
-// impedances are known: 100 001 lengths × 39 frequencies.
+// same frequencies, side by side: the program cold (an empty cache folder, so it makes its
+// ground grids), then 2 m higher over the grids the first made. The line and the tuner, once
+// the impedances are known: 100 001 lengths × 39 frequencies.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -71,16 +72,50 @@ std::vector<double> Frequencies(const levy::FullModelRequest& request) {
     return khz;
 }
 
+// The program's cache folder, ground grids included, for the runs that follow.
+void UseCacheFolder(const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    setenv("LEVYLINE_CACHE_DIR", folder.c_str(), 1);
+}
+
+bool RunCli(const std::string& height) {
+    return RunQuietly({LEVYLINE_CLI_PATH, "--modele", "complet", "--bras", "20", "--hauteur",
+                       height, "--toutes-bandes", "--bande-entiere", "--format", "json"},
+                      fs::temp_directory_path());
+}
+
+// Cold: an empty cache folder for each run, so each makes its ground grids.
 void BM_WholeCliRun(benchmark::State& timing) {
-    const fs::path folder = fs::temp_directory_path();
+    const fs::path cache = fs::temp_directory_path() / "levyline-bench-cli-cache";
     for (auto _ : timing) {
-        if (!RunQuietly({LEVYLINE_CLI_PATH, "--modele", "complet", "--bras", "20",
-                         "--toutes-bandes", "--bande-entiere", "--format", "json"},
-                        folder)) {
+        timing.PauseTiming();
+        UseCacheFolder(cache);
+        timing.ResumeTiming();
+        if (!RunCli("10")) {
             timing.SkipWithError("levyline-cli failed");
-            return;
+            break;
         }
     }
+    fs::remove_all(cache);
+}
+
+// A second antenna over the same ground, 2 m higher, with the grids that the first run made
+// (a single antenna keeps no feed point on disk: only its ground grids are reused).
+void BM_WholeCliRunOverKeptGrids(benchmark::State& timing) {
+    const fs::path cache = fs::temp_directory_path() / "levyline-bench-cli-cache";
+    UseCacheFolder(cache);
+    if (!RunCli("10")) {
+        timing.SkipWithError("levyline-cli failed");
+        return;
+    }
+    for (auto _ : timing) {
+        if (!RunCli("12")) {
+            timing.SkipWithError("levyline-cli failed");
+            break;
+        }
+    }
+    fs::remove_all(cache);
 }
 
 void BM_SerialNec2c(benchmark::State& timing) {
@@ -167,6 +202,7 @@ void BM_AtTunerWithSwrAndLossLimits(benchmark::State& timing) {
 }
 
 BENCHMARK(BM_WholeCliRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeCliRunOverKeptGrids)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SerialNec2c)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SerialEngineSameDecks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AtTunerRangeOnly)->Unit(benchmark::kMillisecond);

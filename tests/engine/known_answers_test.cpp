@@ -4,18 +4,24 @@
 // nec2c, where it is installed, must miss some of them: the table catches its faults.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <complex>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "antenna/antenna_error.h"
 #include "antenna/doublet.h"
+#include "antenna/ground_grids.h"
 #include "antenna/nec_deck.h"
 #include "antenna/nec_output.h"
 #include "antenna/nec_run.h"
@@ -88,7 +94,8 @@ std::vector<KnownAnswer> KnownAnswers() {
 
 // The engine's output for each known answer's deck, in the table's order.
 std::vector<std::string> Outputs(const std::string& program,
-                                 const std::vector<KnownAnswer>& answers) {
+                                 const std::vector<KnownAnswer>& answers,
+                                 const std::string& groundGrids = {}) {
     std::vector<NecJob> jobs;
     for (const KnownAnswer& answer : answers) {
         const double frequencies[] = {answer.khz};
@@ -98,6 +105,7 @@ std::vector<std::string> Outputs(const std::string& program,
     engine.path = program;
     engine.timeLimit = std::chrono::milliseconds(120'000);
     engine.parallelRuns = kRunsAtOnce;
+    engine.groundGrids = groundGrids;
     return RunNec(engine, jobs);
 }
 
@@ -138,6 +146,93 @@ TEST(KnownAnswers, ProjectEngineMeetsEveryRow) {
     for (std::size_t row = 0; row < answers.size(); ++row) {
         EXPECT_LE(Miss(answers[row], outputs[row]), kLargestMiss) << answers[row].line;
     }
+}
+
+// The output less the times it took, which the engine prints in milliseconds.
+std::string WithoutTimes(const std::string& output) {
+    static const std::regex kTimes("[0-9]+ msec");
+    return std::regex_replace(output, kTimes, "msec");
+}
+
+// Each grid file's inode: a grid made again is renamed over the old one, a new inode.
+std::map<std::string, ino_t> GridFiles(const std::filesystem::path& folder) {
+    std::map<std::string, ino_t> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        struct stat status {};
+        if (IsGroundGridFile(entry.path()) && ::stat(entry.path().c_str(), &status) == 0) {
+            files[entry.path().filename().string()] = status.st_ino;
+        }
+    }
+    return files;
+}
+
+// Written by the first runs over each ground and frequency, read by the second: neither
+// moves a byte of any output.
+TEST(KnownAnswers, GroundGridFilesChangeNoByte) {
+    const std::vector<KnownAnswer> answers = KnownAnswers();
+    const std::filesystem::path grids =
+        std::filesystem::temp_directory_path() / ("levyline-grids-" + std::to_string(getpid()));
+    std::filesystem::remove_all(grids);
+    std::filesystem::create_directories(grids);
+    const std::vector<std::string> without = Outputs(ProjectEngine(), answers);
+    const std::vector<std::string> cold = Outputs(ProjectEngine(), answers, grids.string());
+    const std::map<std::string, ino_t> written = GridFiles(grids);
+    const std::vector<std::string> warm = Outputs(ProjectEngine(), answers, grids.string());
+    EXPECT_GT(written.size(), 1u);
+    EXPECT_EQ(GridFiles(grids), written) << "a warm run made a grid again";
+    ASSERT_EQ(cold.size(), answers.size());
+    ASSERT_EQ(warm.size(), answers.size());
+    for (std::size_t row = 0; row < answers.size(); ++row) {
+        EXPECT_EQ(WithoutTimes(cold[row]), WithoutTimes(without[row])) << answers[row].line;
+        EXPECT_EQ(WithoutTimes(warm[row]), WithoutTimes(without[row])) << answers[row].line;
+    }
+    std::filesystem::remove_all(grids);
+}
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream bytes(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()};
+}
+
+// A grid file cut short, of another engine or with a damaged value is not read: the grid is
+// made again, the answer is the engine's own, and the file whole again.
+TEST(KnownAnswers, AGridFileThatDoesNotCheckIsMadeAgain) {
+    const std::vector<KnownAnswer> all = KnownAnswers();
+    const auto overRealGround = std::find_if(all.begin(), all.end(), [](const KnownAnswer& a) {
+        return a.doublet.ground.kind == GroundKind::Real;
+    });
+    ASSERT_NE(overRealGround, all.end());
+    const std::vector<KnownAnswer> answers = {*overRealGround};
+    const std::filesystem::path grids =
+        std::filesystem::temp_directory_path() / ("levyline-damaged-" + std::to_string(getpid()));
+    std::filesystem::remove_all(grids);
+    std::filesystem::create_directories(grids);
+    const std::string expected = WithoutTimes(Outputs(ProjectEngine(), answers).at(0));
+    ASSERT_EQ(WithoutTimes(Outputs(ProjectEngine(), answers, grids.string()).at(0)), expected);
+    ASSERT_EQ(GridFiles(grids).size(), 1u);
+    const std::filesystem::path file = grids / GridFiles(grids).begin()->first;
+    const std::string whole = FileText(file);
+
+    struct Damage {
+        const char* what;
+        std::size_t at;  // the byte changed, or where the file is cut
+        bool cut;
+    };
+    for (const Damage& damage :
+         {Damage{"cut short", whole.size() / 2, true}, Damage{"another engine", 20, false},
+          Damage{"a value", 4000, false}}) {
+        std::string damaged = whole;
+        if (damage.cut) {
+            damaged.resize(damage.at);
+        } else {
+            damaged[damage.at] = static_cast<char>(damaged[damage.at] ^ 0x40);
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_EQ(WithoutTimes(Outputs(ProjectEngine(), answers, grids.string()).at(0)), expected)
+            << damage.what;
+        EXPECT_EQ(FileText(file), whole) << damage.what;
+    }
+    std::filesystem::remove_all(grids);
 }
 
 TEST(KnownAnswers, DebianNec2cMissesSomeRows) {

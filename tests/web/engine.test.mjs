@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The NEC-2 engine in WebAssembly under node: every known answer of the original NEC-2
 // within 0.5 %, the same impedance as the native levyline-nec2c to the last printed digit,
-// each deck on a fresh instance, and a refused deck told by its status and standard error.
+// each deck on a fresh instance, and a refused deck told by its status and standard error;
+// the ground grid that one deck makes read by the next over the same ground and frequency.
 //   LEVYLINE_NEC2C=build/default/lib/levyline/levyline-nec2c node --test tests/web/engine.test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -15,7 +16,7 @@ import { ROOT, WEB_BUILD } from './support.mjs';
 const ENGINE_FOLDER = join(WEB_BUILD, 'core', 'engine');
 const WRAPPER = join(ENGINE_FOLDER, 'nec2c-engine.mjs');
 if (!existsSync(WRAPPER)) throw new Error(`${WRAPPER} manque : lancez tools/build-web.sh`);
-const { createNec2cEngine } = await import(pathToFileURL(WRAPPER).href);
+const { createNec2cEngine, runDeck } = await import(pathToFileURL(WRAPPER).href);
 const engine = await createNec2cEngine({
   wasmBinary: readFileSync(join(ENGINE_FOLDER, 'levyline-nec2c.wasm')),
 });
@@ -95,6 +96,56 @@ test('a deck run twice gives the same output but for the run times', async () =>
   const second = await engine.run(deck);
   assert.equal(first.status, 0);
   assert.equal(withoutTimes(second.output), withoutTimes(first.output));
+});
+
+// The grid's values start after its 128-byte header; its checksum, FNV-1a of the values, is
+// the header's last 8 bytes.
+function withValuesAltered(grid) {
+  const altered = grid.slice();
+  // Each double's high mantissa bits, so that the change shows in the printed digits.
+  for (let at = 128 + 6; at < altered.length; at += 8) altered[at] ^= 0x08;
+  let hash = 0xcbf29ce484222325n;
+  for (const byte of altered.subarray(128)) {
+    hash = ((hash ^ BigInt(byte)) * 0x100000001b3n) & 0xffffffffffffffffn;
+  }
+  new DataView(altered.buffer, altered.byteOffset).setBigUint64(120, hash, true);
+  return altered;
+}
+
+test('a second deck over the same ground and frequency reads the first one\'s grid', async () => {
+  const withoutTimes = (output) => output.replace(/[0-9]+ msec/g, 'msec');
+  const { deck } = knownAnswers().find((answer) => answer.line.includes(',moyen,'));
+  const higher = deck.replace(/^GW .*$/m, (line) => {
+    const fields = line.split(' ');
+    fields[5] = fields[8] = String(Number(fields[5]) + 2);
+    return fields.join(' ');
+  });
+  const decks = [deck, higher];
+  const compiled = await WebAssembly.compile(readFileSync(join(ENGINE_FOLDER, 'levyline-nec2c.wasm')));
+  const fresh = await createNec2cEngine({ wasmModule: compiled });
+  const alone = await Promise.all(decks.map((one) => runDeck(one, compiled)));
+  const first = await fresh.run(decks[0]);
+  assert.equal(fresh.grids.size, 1);
+  const [name, grid] = [...fresh.grids][0];
+  assert.match(name, /^g1(-[0-9a-f]{16}){4}\.grid$/);
+  assert.equal(grid.length, 128 + 1069 * 16);
+  const second = await fresh.run(decks[1]);
+  assert.equal(fresh.grids.size, 1, 'the same ground and frequency made a second grid');
+  assert.equal(first.status, 0);
+  assert.equal(second.status, 0);
+  assert.notEqual(withoutTimes(second.output), withoutTimes(first.output), 'another height');
+  assert.equal(withoutTimes(first.output), withoutTimes(alone[0].output));
+  assert.equal(withoutTimes(second.output), withoutTimes(alone[1].output));
+
+  // Read it is: a grid of other values, whole and checked, moves the answer; a damaged one
+  // is made again, and the answer is the engine's own.
+  fresh.grids.set(name, withValuesAltered(grid));
+  assert.notEqual(withoutTimes((await fresh.run(decks[1])).output), withoutTimes(alone[1].output));
+  const damaged = grid.slice();
+  damaged[128 + 16 * 500] ^= 0x10;
+  fresh.grids.set(name, damaged);
+  assert.equal(withoutTimes((await fresh.run(decks[1])).output), withoutTimes(alone[1].output));
+  assert.deepEqual(fresh.grids.get(name), grid, 'the damaged grid stays in the store');
 });
 
 test('a deck nec2c refuses, or a trap: the status and the reason, as natively', async () => {

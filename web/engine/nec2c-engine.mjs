@@ -2,25 +2,39 @@
 // The NEC-2 engine in WebAssembly, for the page's full model: one deck on one fresh instance,
 // because nec2c keeps its state in globals that no run resets. The module is compiled once;
 // each deck gets an instance of its own, with the deck and its output in memory only.
+// The ground grids that the engine makes (its fourth patch: one per ground and frequency,
+// the same bits whoever made it) outlive the instance in a store of the engine's, a Map of
+// file name to bytes, copied into each instance's in-memory folder before its run and taken
+// back after it: a second deck over the same ground and frequency reads the grid.
 //   const engine = await createNec2cEngine({ wasmBinary });
 //   const { status, output, stderr } = await engine.run(deckText);
 import createNec2c from './levyline-nec2c.cjs';
 
 const DECK = '/deck.nec';
 const OUTPUT = '/deck.out';
+const GRIDS = '/grids';
+const GRID_VARIABLE = 'LEVYLINE_NEC2C_GRIDS';
+// As the engine names its files: g1-<engine>-<epr>-<sig>-<fmhz>.grid, in hex.
+const GRID_NAME = /^g1(-[0-9a-f]{16}){4}\.grid$/;
+// A bound on the store, ten grounds × the 13 bands, 17 KB each, all of it copied into each
+// instance.
+export const MOST_GRIDS = 130;
 
 // wasmBinary: the bytes of levyline-nec2c.wasm (under node, where the glue would try fetch()
 // on a file path) or wasmModule, already compiled; with neither the glue fetches the .wasm
 // beside itself, once per deck.
 export async function createNec2cEngine({ wasmBinary, wasmModule } = {}) {
   const compiled = wasmModule ?? (wasmBinary ? await WebAssembly.compile(wasmBinary) : undefined);
-  return { run: (deck) => runDeck(deck, compiled) };
+  const grids = new Map();
+  return { run: (deck) => runDeck(deck, compiled, grids), grids };
 }
 
 // status: nec2c's exit status as a process's, 0 to 255 (0 when it ended well, 1 when the
 // instance stopped on a trap); output: its output file, empty when it wrote none (nec2c
-// writes its card errors there); stderr: what it printed there, or the trap.
-export async function runDeck(deck, compiled) {
+// writes its card errors there); stderr: what it printed there, or the trap; made: the grids
+// it added to the store, as [name, bytes]. grids: the store of ground grids to read from and
+// add to, or none.
+export async function runDeck(deck, compiled, grids) {
   let status = null;
   const stderr = [];
   const options = {
@@ -34,6 +48,10 @@ export async function runDeck(deck, compiled) {
       throw reason;
     },
   };
+  if (grids) {
+    // Before the instance reads its environment.
+    options.preRun = [(module) => { module.ENV[GRID_VARIABLE] = GRIDS; }];
+  }
   if (compiled) {
     options.instantiateWasm = (imports, receive) => {
       WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
@@ -42,6 +60,7 @@ export async function runDeck(deck, compiled) {
   }
   const engine = await withoutGlueListeners(() => createNec2c(options));
   engine.FS.writeFile(DECK, deck);
+  const lent = grids ? lendGrids(engine.FS, grids) : null;
   try {
     const returned = engine.callMain([`-i${DECK}`, `-o${OUTPUT}`]);
     status ??= returned & 0xff;
@@ -52,7 +71,42 @@ export async function runDeck(deck, compiled) {
   const output = engine.FS.analyzePath(OUTPUT).exists
     ? engine.FS.readFile(OUTPUT, { encoding: 'utf8' })
     : '';
-  return { status, output, stderr: stderr.join('\n') };
+  const made = grids && status === 0 ? keepGrids(engine.FS, grids, lent) : [];
+  return { status, output, stderr: stderr.join('\n'), made };
+}
+
+// The file of each grid lent, to tell it from one the engine wrote in its place.
+function lendGrids(fs, grids) {
+  fs.mkdir(GRIDS);
+  const lent = new Map();
+  for (const [name, bytes] of grids) {
+    fs.writeFile(`${GRIDS}/${name}`, bytes);
+    lent.set(name, fs.lookupPath(`${GRIDS}/${name}`).node);
+  }
+  return lent;
+}
+
+// The grids this run wrote: new ones, and any it made again because the one lent did not
+// pass its checks (the engine checks each grid it reads, so a store gone wrong costs a grid
+// made again, never a wrong answer).
+function keepGrids(fs, grids, lent) {
+  const made = [];
+  for (const name of fs.readdir(GRIDS)) {
+    const path = `${GRIDS}/${name}`;
+    if (!GRID_NAME.test(name) || fs.lookupPath(path).node === lent.get(name)) continue;
+    const bytes = fs.readFile(path).slice();
+    keepGrid(grids, name, bytes);
+    made.push([name, bytes]);
+  }
+  return made;
+}
+
+// Into a store, the oldest going beyond the bound; a name not the engine's is not kept.
+export function keepGrid(grids, name, bytes) {
+  if (!GRID_NAME.test(name)) return;
+  grids.delete(name);
+  if (grids.size >= MOST_GRIDS) grids.delete(grids.keys().next().value);
+  grids.set(name, bytes);
 }
 
 // Under node the glue hangs two handlers on the process for each instance, which would keep

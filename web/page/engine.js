@@ -149,7 +149,12 @@ export class Channel {
 
 // The NEC-2 engine's workers: up to one per processor, one deck each at a time, each deck on a
 // fresh instance. Every answer is kept for the page's life, by the deck's text: the same deck
-// gives the same feed point. A newer calculation ends the workers still at an older one.
+// gives the same feed point. A newer calculation ends the workers still at an older one. The
+// ground grids that a worker's engine made (one per ground and frequency) go to every other
+// worker, and to each new one, so that each is made once for the page's life.
+// As many grids as a worker keeps (MOST_GRIDS of web/engine/nec2c-engine.mjs).
+const MOST_GRIDS = 130;
+
 export class EnginePool {
   constructor(module, { size = navigator.hardwareConcurrency || 2, timeLimitMs = 60000 } = {}) {
     this.module = module;
@@ -159,12 +164,26 @@ export class EnginePool {
     this.answers = new Map();
     this.turn = 0;
     this.busy = new Set();
+    this.grids = new Map();
   }
 
   newWorker() {
     const worker = new Worker(workerSource('sourceMoteur', 'levyline-nec2c-worker.js'));
-    worker.postMessage({ module: this.module });
+    worker.postMessage({ module: this.module, grids: [...this.grids] });
     return worker;
+  }
+
+  // New grids, from the worker that made them to the others; the page keeps as many as a
+  // worker does, the oldest going first.
+  shareGrids(grids, from) {
+    const fresh = grids.filter(([name]) => !this.grids.has(name));
+    if (fresh.length === 0) return;
+    for (const [name, bytes] of fresh) {
+      if (this.grids.size >= MOST_GRIDS) this.grids.delete(this.grids.keys().next().value);
+      this.grids.set(name, bytes);
+    }
+    const others = [...this.idle, ...[...this.busy].map((entry) => entry.worker)];
+    for (const worker of others) if (worker !== from) worker.postMessage({ grids: fresh });
   }
 
   // The decks' runs, in order; onProgress(done, total, deck) as they end, over those not kept.
@@ -209,6 +228,7 @@ export class EnginePool {
         this.busy.delete(entry);
         if (turn === this.turn) this.idle.push(worker);
         else worker.terminate();
+        this.shareGrids(data.grids ?? [], worker);
         resolve(data.result);
       };
       worker.onerror = (event) => {
