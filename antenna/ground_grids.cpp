@@ -11,9 +11,9 @@
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 #include "antenna/feed_point_disk_cache.h"
+#include "antenna/own_cache_files.h"
 
 namespace levy {
 namespace {
@@ -57,16 +57,6 @@ bool HasGridHeader(const fs::path& file) {
     return std::memcmp(start.data(), kHeaderStart.data(), start.size()) == 0;
 }
 
-// One level only: a missing parent is not made.
-bool MakeOneFolder(const fs::path& folder) {
-    std::error_code error;
-    if (fs::is_directory(folder, error)) {
-        return true;
-    }
-    return fs::is_directory(folder.parent_path(), error) && fs::create_directory(folder, error) &&
-           !error;
-}
-
 }  // namespace
 
 fs::path GroundGridFolderOf(const fs::path& cacheFolder) {
@@ -79,8 +69,8 @@ fs::path GroundGridFolderOf(const fs::path& cacheFolder) {
 }
 
 bool ReadyGroundGridFolder(const fs::path& grids) {
-    if (grids.empty() || !grids.is_absolute() || !MakeOneFolder(grids.parent_path()) ||
-        !MakeOneFolder(grids) || ::access(grids.c_str(), W_OK | X_OK) != 0) {
+    if (grids.empty() || !grids.is_absolute() || !MakeCacheFolder(grids.parent_path()) ||
+        !MakeOwnCacheFolder(grids) || ::access(grids.c_str(), W_OK | X_OK) != 0) {
         return false;
     }
     static std::mutex mutex;
@@ -99,29 +89,7 @@ bool IsGroundGridFile(const fs::path& file) {
 }
 
 void TrimGroundGrids(const fs::path& folder, std::size_t mostFiles) {
-    struct Entry {
-        fs::file_time_type written;
-        fs::path path;
-    };
-    std::vector<Entry> grids;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (IsGroundGridFile(it->path())) {
-            grids.push_back({it->last_write_time(ignored), it->path()});
-        }
-    }
-    if (grids.size() <= mostFiles) {
-        return;
-    }
-    const std::size_t surplus = grids.size() - mostFiles;
-    std::nth_element(grids.begin(), grids.begin() + static_cast<std::ptrdiff_t>(surplus),
-                     grids.end(),
-                     [](const Entry& a, const Entry& b) { return a.written < b.written; });
-    for (std::size_t i = 0; i < surplus; ++i) {
-        std::error_code ignored;
-        fs::remove(grids[i].path, ignored);
-    }
+    TrimOwnCacheFiles(folder, IsGroundGridFile, mostFiles);
 }
 
 std::string ProjectGroundGrids() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -64,6 +65,12 @@ bool IsOwnCacheFile(const fs::path& path, const OwnCacheFileKind& kind) {
 
 void TrimOwnCacheFiles(const fs::path& folder, const OwnCacheFileKind& kind,
                        std::size_t mostFiles) {
+    TrimOwnCacheFiles(
+        folder, [&kind](const fs::path& path) { return IsOwnCacheFile(path, kind); }, mostFiles);
+}
+
+void TrimOwnCacheFiles(const fs::path& folder, const std::function<bool(const fs::path&)>& isOwn,
+                       std::size_t mostFiles) {
     struct Entry {
         fs::file_time_type written;
         fs::path path;
@@ -71,7 +78,7 @@ void TrimOwnCacheFiles(const fs::path& folder, const OwnCacheFileKind& kind,
     std::vector<Entry> entries;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!IsOwnCacheFile(it->path(), kind)) {
+        if (!isOwn(it->path())) {
             continue;
         }
         std::error_code unread;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace levy {
@@ -32,6 +33,12 @@ bool IsOwnCacheFile(const std::filesystem::path& path, const OwnCacheFileKind& k
 // Removes the oldest files of the kind in folder beyond mostFiles, by their last write;
 // every other file, folder and link stays, and counts for nothing. Errors are ignored.
 void TrimOwnCacheFiles(const std::filesystem::path& folder, const OwnCacheFileKind& kind,
+                       std::size_t mostFiles);
+
+// The same for a cache whose files a name pattern of prefix, digits and suffix cannot tell:
+// isOwn says which are its own, and must refuse every file it did not write.
+void TrimOwnCacheFiles(const std::filesystem::path& folder,
+                       const std::function<bool(const std::filesystem::path&)>& isOwn,
                        std::size_t mostFiles);
 
 // Makes the cache's folder itself when it is missing, never a folder above it: its parent
