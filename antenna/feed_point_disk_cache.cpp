@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kFormatLine = "levyline feed points 1\n";
+constexpr std::string_view kFormatLine = "levyline feed points 2\n";
 // Far beyond any file this cache writes: what is longer is not one of its files.
 constexpr std::uintmax_t kLongestFile = 1 << 20;
 constexpr std::size_t kStoresBetweenTrims = 64;
