@@ -41,7 +41,8 @@ namespace {
 
 std::complex<double> Extrapolated(const EngineRun& coarse, const EngineRun& fine, double order) {
     const double ratio = std::pow(1.0 * fine.segments / coarse.segments, order);
-    return (ratio * fine.impedance - coarse.impedance) / (ratio - 1.0);
+    // As the fine run plus its correction, so that two equal runs give their own value.
+    return fine.impedance + (fine.impedance - coarse.impedance) / (ratio - 1.0);
 }
 
 }  // namespace
@@ -49,14 +50,16 @@ std::complex<double> Extrapolated(const EngineRun& coarse, const EngineRun& fine
 FeedPoint ConvergedFeedPoint(std::span<const EngineRun> runs) {
     const EngineRun& fine = runs.back();
     if (runs.size() == 1) {
-        return {fine.impedance, fine.segments, {runs.begin(), runs.end()},
+        return {fine.impedance,
+                fine.segments,
+                {runs.begin(), runs.end()},
                 std::numeric_limits<double>::quiet_NaN()};
     }
     const EngineRun& coarse = runs[runs.size() - 2];
     const std::complex<double> converged = Extrapolated(coarse, fine, kConvergenceOrder);
     const double spread = std::abs(converged - Extrapolated(coarse, fine, 1.0));
-    return {converged, fine.segments, {runs.begin(), runs.end()},
-            100.0 * spread / std::abs(converged)};
+    return {
+        converged, fine.segments, {runs.begin(), runs.end()}, 100.0 * spread / std::abs(converged)};
 }
 
 // Every frequency is checked and cut before any run, so that a refusal comes first.

@@ -51,13 +51,13 @@ ordered_json AntennaJson(const FullModelAnalysis& analysis) {
                             {"x_ohm", run.impedance.imag()}});
         }
         antenna.push_back({{"frequence_khz", analysis.frequencies[i].khz},
-                           {"r_ohm", point.impedance.real()},
-                           {"x_ohm", point.impedance.imag()},
+                           {"r_ohm", RoundedToDecimals(point.impedance.real(), 3)},
+                           {"x_ohm", RoundedToDecimals(point.impedance.imag(), 3)},
                            {"segments", point.segments},
-                           {"ecart_convergence_pct", Optional(std::isfinite(point.convergencePct)
-                                                                  ? std::optional(RoundedToDecimals(
-                                                                        point.convergencePct, 3))
-                                                                  : std::nullopt)},
+                           {"ecart_convergence_pct",
+                            Optional(std::isfinite(point.convergencePct)
+                                         ? std::optional(RoundedToDecimals(point.convergencePct, 3))
+                                         : std::nullopt)},
                            {"calculs", runs}});
     }
     return antenna;

@@ -31,8 +31,7 @@ std::vector<double> FrequenciesKhz(const FullModelRequest& request) {
 
 // The counts FeedPointSolver runs at each frequency, which the disk cache is asked for; a
 // run the solver cut otherwise is kept under its own count.
-std::vector<std::vector<int>> PredictedCounts(const Doublet& doublet,
-                                              std::span<const double> khz) {
+std::vector<std::vector<int>> PredictedCounts(const Doublet& doublet, std::span<const double> khz) {
     std::vector<std::vector<int>> counts;
     for (const double f : khz) {
         CheckFrequency(f);
