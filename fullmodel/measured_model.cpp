@@ -119,6 +119,7 @@ void SweepEachFactorBothWays(const FullModelRequest& request, const MeasuredSour
             analysis.sweeps.emplace_back(line, feed, request.balun);
         }
     }
+    analysis.feedPointSweeps = analysis.sweeps.size();
     std::vector<unsigned char> suits(analysis.lengths.size(), 1);
     for (const LineSweep& sweep : analysis.sweeps) {
         sweep.ClearUnsuitable(analysis.lengths, analysis.limits, suits);
