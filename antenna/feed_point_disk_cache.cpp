@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kFormatLine = "levyline feed points 1\n";
+constexpr std::string_view kFormatLine = "levyline feed points 2\n";
 // The name is the hash of the header, which begins with the format line.
 constexpr OwnCacheFileKind kFileKind{"", 16, ".txt", kFormatLine};
 // Far beyond any file this cache writes: what is longer is not one of its files.

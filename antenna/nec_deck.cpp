@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "antenna/nec_deck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -119,11 +120,29 @@ int SegmentCount(const Doublet& doublet, double khz) {
     return std::min(std::max(needed, kFewestSegments), allowed);
 }
 
+std::vector<int> ConvergenceCounts(const Doublet& doublet, double khz) {
+    const int single = SegmentCount(doublet, khz);
+    const double wire = 2.0 * doublet.armLength;
+    const double longestSegment =
+        kSpeedOfLight / (khz * 1000.0) / kConvergenceSegmentsPerWavelength;
+    const int wanted = std::max(OddAtLeast(std::min(wire / longestSegment, 1.0 * kMostSegments)),
+                                kFewestConvergenceSegments);
+    const int finest = OddAtMost(wire / (kShortestSegmentInRadii * doublet.wireDiameter / 2.0));
+    const int fine = std::min(2 * wanted + 1, finest);
+    const int coarse = fine == 2 * wanted + 1 ? wanted : OddAtMost((fine - 1) / 2.0);
+    if (coarse < kFewestSegments) {
+        return {single};
+    }
+    return {coarse, 2 * coarse + 1};
+}
+
 std::size_t SegmentsToRun(const Doublet& doublet, std::span<const double> frequenciesKhz) {
     std::set<double> distinct(frequenciesKhz.begin(), frequenciesKhz.end());
     std::size_t total = 0;
     for (const double khz : distinct) {
-        total += static_cast<std::size_t>(SegmentCount(doublet, khz));
+        for (const int segments : ConvergenceCounts(doublet, khz)) {
+            total += static_cast<std::size_t>(segments);
+        }
     }
     return total;
 }

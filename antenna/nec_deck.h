@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "antenna/doublet.h"
 
@@ -41,8 +42,20 @@ void CheckFrequency(double khz);
 // 1001 at most. Throws AntennaError when no count meets all of these.
 int SegmentCount(const Doublet& doublet, double khz);
 
-// What the engine will be asked for the frequencies: the sum of their segment counts, each
-// distinct frequency once. Throws as SegmentCount does.
+// The counts one frequency's feed point is run at, coarse then fine: NEC-2 comes to its own
+// answer so slowly with the count (as 1/N^0.75 near antiresonance, measured) that one run at
+// λ/20 is off by tens of percent there, so two runs, m and 2m+1 (both odd, the feed the middle
+// segment), are extrapolated (ConvergedFeedPoint). m cuts the wire into segments of at most
+// λ/80, and is at least 175: below that, the extrapolation itself is a few percent off at the
+// lowest bands. 2m+1 keeps to kMostSegments and to the radius rule, m shrinking to fit; when
+// no pair of at least kFewestSegments fits, one run at SegmentCount's count. Throws as
+// SegmentCount does.
+inline constexpr int kFewestConvergenceSegments = 175;
+inline constexpr double kConvergenceSegmentsPerWavelength = 80.0;
+std::vector<int> ConvergenceCounts(const Doublet& doublet, double khz);
+
+// What the engine will be asked for the frequencies: the sum of their convergence counts,
+// each distinct frequency once. Throws as SegmentCount does.
 std::size_t SegmentsToRun(const Doublet& doublet, std::span<const double> frequenciesKhz);
 
 // The deck: the wire along x, centred, at the height; copper loading; a 1 V source on the

@@ -136,8 +136,8 @@ void BM_SerialNec2c(benchmark::State& timing) {
     timing.counters["frequencies"] = static_cast<double>(khz.size());
 }
 
-// The decks levyline-cli hands the engine, each frequency with its own segment count, run
-// one after the other: the serial reference for the same work.
+// The decks levyline-cli hands the engine, each frequency at each of its own segment counts,
+// run one after the other: the serial reference for the same work.
 void BM_SerialEngineSameDecks(benchmark::State& timing) {
     const levy::FullModelRequest request = AllBandsRequest(20.0);
     const levy::Doublet doublet = levy::DoubletOf(request);
@@ -147,9 +147,10 @@ void BM_SerialEngineSameDecks(benchmark::State& timing) {
     std::vector<std::string> decks;
     for (std::size_t i = 0; i < khz.size(); ++i) {
         const double one[] = {khz[i]};
-        decks.push_back("f" + std::to_string(i) + ".nec");
-        std::ofstream(folder / decks.back())
-            << levy::NecDeck(doublet, levy::SegmentCount(doublet, khz[i]), one);
+        for (const int segments : levy::ConvergenceCounts(doublet, khz[i])) {
+            decks.push_back("f" + std::to_string(i) + "-" + std::to_string(segments) + ".nec");
+            std::ofstream(folder / decks.back()) << levy::NecDeck(doublet, segments, one);
+        }
     }
     for (auto _ : timing) {
         for (const std::string& deck : decks) {

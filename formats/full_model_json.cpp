@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/full_model_json.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "formats/fixed_decimals.h"
@@ -45,10 +47,21 @@ ordered_json AntennaJson(const FullModelAnalysis& analysis) {
     ordered_json antenna = ordered_json::array();
     for (std::size_t i = 0; i < analysis.frequencies.size(); ++i) {
         const FeedPoint& point = analysis.feedPoints[i];
+        ordered_json runs = ordered_json::array();
+        for (const EngineRun& run : point.runs) {
+            runs.push_back({{"segments", run.segments},
+                            {"r_ohm", run.impedance.real()},
+                            {"x_ohm", run.impedance.imag()}});
+        }
         antenna.push_back({{"frequence_khz", analysis.frequencies[i].khz},
-                           {"r_ohm", point.impedance.real()},
-                           {"x_ohm", point.impedance.imag()},
-                           {"segments", point.segments}});
+                           {"r_ohm", RoundedToDecimals(point.impedance.real(), 3)},
+                           {"x_ohm", RoundedToDecimals(point.impedance.imag(), 3)},
+                           {"segments", point.segments},
+                           {"ecart_convergence_pct",
+                            Optional(std::isfinite(point.convergencePct)
+                                         ? std::optional(RoundedToDecimals(point.convergencePct, 3))
+                                         : std::nullopt)},
+                           {"calculs", runs}});
     }
     return antenna;
 }

@@ -120,18 +120,48 @@ std::vector<double> LineFactors(const FullModelRequest& request) {
     return {factor, factor - uncertainty, factor + uncertainty};
 }
 
+// The feed point and the corners of the square its convergence estimate spans (R and X each
+// ± the estimate of |Z|), which a length must suit too, as it must the line factor's ends;
+// the point alone when no frequency has an estimate, and for one that has none.
+std::vector<std::vector<Impedance>> FeedPointCorners(std::span<const FeedPoint> feedPoints) {
+    std::vector<std::vector<Impedance>> corners(1);
+    bool spread = false;
+    for (const FeedPoint& point : feedPoints) {
+        corners[0].push_back(point.impedance);
+        spread = spread || (std::isfinite(point.convergencePct) && point.convergencePct > 0.0);
+    }
+    if (!spread) {
+        return corners;
+    }
+    for (const double r : {-1.0, 1.0}) {
+        for (const double x : {-1.0, 1.0}) {
+            std::vector<Impedance>& corner = corners.emplace_back();
+            for (const FeedPoint& point : feedPoints) {
+                const double pct = std::isfinite(point.convergencePct) ? point.convergencePct : 0.0;
+                const double reach = pct / 100.0 * std::abs(point.impedance);
+                corner.emplace_back(std::max(point.impedance.real() + r * reach, 0.0),
+                                    point.impedance.imag() + x * reach);
+            }
+        }
+    }
+    return corners;
+}
+
 std::vector<LineSweep> SweepsOf(const FullModelRequest& request,
                                 std::span<const EvaluatedFrequency> frequencies,
                                 std::span<const FeedPoint> feedPoints) {
     const LineConstants constants =
         ConstantsOf(request.line.kind, request.line.impedance, request.line.lossAt10Mhz);
+    const std::vector<std::vector<Impedance>> corners = FeedPointCorners(feedPoints);
     std::vector<LineSweep> sweeps;
-    for (const double factor : LineFactors(request)) {
-        for (std::size_t i = 0; i < frequencies.size(); ++i) {
-            const double mhz = frequencies[i].khz / 1000.0;
-            const LineAtFrequency line = LineAt(constants, factor, mhz);
-            sweeps.emplace_back(line, feedPoints[i].impedance, request.balun,
-                                CoreAdmittance(request.balunCore, mhz));
+    for (const std::vector<Impedance>& corner : corners) {
+        for (const double factor : LineFactors(request)) {
+            for (std::size_t i = 0; i < frequencies.size(); ++i) {
+                const double mhz = frequencies[i].khz / 1000.0;
+                const LineAtFrequency line = LineAt(constants, factor, mhz);
+                sweeps.emplace_back(line, corner[i], request.balun,
+                                    CoreAdmittance(request.balunCore, mhz));
+            }
         }
     }
     return sweeps;
@@ -540,6 +570,7 @@ FullModelAnalysis AnalyseAtTuner(const FullModelRequest& request,
     analysis.network = request.network;
     analysis.balunCore = request.balunCore;
     analysis.sweeps = SweepsOf(request, analysis.frequencies, feedPoints);
+    analysis.feedPointSweeps = analysis.frequencies.size() * LineFactors(request).size();
     analysis.maps = MapsOf(analysis);
     analysis.runs = RunsOf(analysis);
     RangeChoice choice =

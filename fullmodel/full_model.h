@@ -113,8 +113,12 @@ struct FullModelAnalysis {
     // A network's map per frequency, filled as lengths need it: one frequency at a time.
     std::vector<std::shared_ptr<MatchMap>> maps;
     // One per frequency at the nominal line factor, then, with an uncertainty, one per
-    // frequency at each end of its span.
+    // frequency at each end of its span; then as many again at each corner of the feed
+    // points' convergence estimate (FeedPoint::convergencePct), when one has an estimate.
     std::vector<LineSweep> sweeps;
+    // How many of the sweeps are at the feed points themselves: those after them are at the
+    // corners of the convergence estimate.
+    std::size_t feedPointSweeps = 0;
 
     // At the nominal velocity factor.
     TunerPoint PointAt(std::size_t frequency, double length) const;

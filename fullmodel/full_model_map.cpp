@@ -29,20 +29,20 @@ std::vector<double> FrequenciesKhz(const FullModelRequest& request) {
     return khz;
 }
 
-// The count FeedPointSolver cuts the wire into at each frequency, which the disk cache is
-// asked for; a point the solver cut otherwise is kept under its own count.
-std::vector<int> PredictedSegments(const Doublet& doublet, std::span<const double> khz) {
-    std::vector<int> segments;
+// The counts FeedPointSolver runs at each frequency, which the disk cache is asked for; a
+// run the solver cut otherwise is kept under its own count.
+std::vector<std::vector<int>> PredictedCounts(const Doublet& doublet, std::span<const double> khz) {
+    std::vector<std::vector<int>> counts;
     for (const double f : khz) {
         CheckFrequency(f);
-        segments.push_back(SegmentCount(doublet, f));
+        counts.push_back(ConvergenceCounts(doublet, f));
     }
-    return segments;
+    return counts;
 }
 
 struct MapArm {
     Doublet doublet;
-    std::vector<int> segments;  // one per frequency
+    std::vector<std::vector<int>> counts;  // one list per frequency
 };
 
 std::vector<MapArm> CheckedArms(const FullModelRequest& request, const ArmSweep& sweep,
@@ -52,11 +52,13 @@ std::vector<MapArm> CheckedArms(const FullModelRequest& request, const ArmSweep&
         const FullModelRequest arm = ArmRequest(request, sweep.ArmLength(index));
         CheckFullModel(arm);
         const Doublet doublet = DoubletOf(arm);
-        arms.push_back({doublet, PredictedSegments(doublet, khz)});
+        arms.push_back({doublet, PredictedCounts(doublet, khz)});
     }
     return arms;
 }
 
+// The disk keeps each engine run, so that the answer is made again from them as the solver
+// makes it.
 std::optional<std::vector<FeedPoint>> FromDisk(const FeedPointDiskCache* disk, const MapArm& arm,
                                                std::span<const double> khz) {
     if (khz.empty()) {
@@ -68,13 +70,18 @@ std::optional<std::vector<FeedPoint>> FromDisk(const FeedPointDiskCache* disk, c
     const std::vector<CachedFeedPoint> kept = disk->Load(arm.doublet);
     std::vector<FeedPoint> points;
     for (std::size_t i = 0; i < khz.size(); ++i) {
-        const auto found = std::find_if(kept.begin(), kept.end(), [&](const CachedFeedPoint& k) {
-            return k.khz == khz[i] && k.point.segments == arm.segments[i];
-        });
-        if (found == kept.end()) {
-            return std::nullopt;
+        std::vector<EngineRun> runs;
+        for (const int segments : arm.counts[i]) {
+            const auto found =
+                std::find_if(kept.begin(), kept.end(), [&](const CachedFeedPoint& k) {
+                    return k.khz == khz[i] && k.point.segments == segments;
+                });
+            if (found == kept.end()) {
+                return std::nullopt;
+            }
+            runs.push_back({segments, found->point.impedance});
         }
-        points.push_back(found->point);
+        points.push_back(ConvergedFeedPoint(runs));
     }
     return points;
 }
@@ -151,7 +158,9 @@ private:
         if (engine_.disk != nullptr) {
             std::vector<CachedFeedPoint> kept;
             for (std::size_t i = 0; i < points.size(); ++i) {
-                kept.push_back({khz_[i], points[i]});
+                for (const EngineRun& run : points[i].runs) {
+                    kept.push_back({khz_[i], {run.impedance, run.segments, {}, 0.0}});
+                }
             }
             engine_.disk->Store(arms_[arm].doublet, kept);
         }

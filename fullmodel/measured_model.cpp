@@ -120,6 +120,7 @@ void SweepEachFactorBothWays(const FullModelRequest& request, const MeasuredSour
                                          CoreAdmittance(request.balunCore, reflections[i].mhz));
         }
     }
+    analysis.feedPointSweeps = analysis.sweeps.size();
     std::vector<unsigned char> suits(analysis.lengths.size(), 1);
     for (const LineSweep& sweep : analysis.sweeps) {
         sweep.ClearUnsuitable(analysis.lengths, analysis.limits, suits);

@@ -9,11 +9,11 @@
 namespace levy::present {
 
 // 1000 frequencies at 1001 segments took 122 s and 204 MB; this bound keeps a request to
-// a tenth of that at most, and lets 1000 frequencies through for a 2 × 20 m doublet up to
-// 29.7 MHz (81 segments each).
+// a tenth of that at most, and lets 190 frequencies through for a 2 × 20 m doublet up to
+// 21 MHz (175 and 351 segments each), 104 up to 29.7 MHz.
 inline constexpr std::size_t kMostEngineSegments = 100'000;
 
-// Throws ChoiceError when the request's frequencies, each at its own segment count, sum to
+// Throws ChoiceError when the request's frequencies, each at its convergence counts, sum to
 // more than the bound; AntennaError as SegmentCount does.
 void CheckEngineSize(const FullModelRequest& request);
 

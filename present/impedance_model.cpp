@@ -244,13 +244,24 @@ std::vector<TunerPoint> PointsAtEveryFactor(const FullModelAnalysis& analysis,
     return points;
 }
 
+// Where a sweep other than the nominal one stands, said after its shortfall.
+std::string SpreadOfSweep(const FullModelAnalysis& analysis, std::size_t sweep) {
+    if (sweep < analysis.frequencies.size()) {
+        return {};
+    }
+    if (sweep < analysis.feedPointSweeps) {
+        return " à un bout de l'écart du coefficient de la ligne";
+    }
+    return " dans l'écart de convergence de NEC-2";
+}
+
 // Empty when every point suits; otherwise what the first that does not falls short of.
-std::string Verdict(const std::vector<TunerPoint>& points, const TunerLimits& limits) {
+std::string Verdict(const FullModelAnalysis& analysis, std::size_t frequency,
+                    const std::vector<TunerPoint>& points) {
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const std::string shortfall = Shortfall(points[i], limits);
+        const std::string shortfall = Shortfall(points[i], analysis.limits);
         if (!shortfall.empty()) {
-            return i == 0 ? shortfall
-                          : shortfall + " à un bout de l'écart du coefficient de la ligne";
+            return shortfall + SpreadOfSweep(analysis, frequency + i * analysis.frequencies.size());
         }
     }
     return {};
@@ -367,9 +378,7 @@ std::string NetworkVerdict(const FullModelAnalysis& analysis, std::size_t freque
         check.limitedBy = check.match ? RatedPart::None : LimitingPart(analysis.network, mhz, load);
         const std::string shortfall = NetworkShortfall(check, analysis.limits);
         if (!shortfall.empty()) {
-            return sweep == frequency
-                       ? shortfall
-                       : shortfall + " à un bout de l'écart du coefficient de la ligne";
+            return shortfall + SpreadOfSweep(analysis, sweep);
         }
     }
     return {};
@@ -818,7 +827,7 @@ std::vector<PointRow> PointRows(const FullModelAnalysis& analysis, std::size_t s
                 check.match ? StressText(*check.match, analysis.network.Power().watts) : "";
             row.shortfall = NetworkVerdict(analysis, f, length);
         } else {
-            row.shortfall = Verdict(points, analysis.limits);
+            row.shortfall = Verdict(analysis, f, points);
         }
         row.verdict = row.shortfall.empty() ? "oui" : "non : " + row.shortfall;
         row.smith = SmithPointOf({nominal.resistance, nominal.reactance});

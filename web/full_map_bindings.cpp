@@ -93,11 +93,13 @@ val DecksOf(const MapAsked& asked) {
         const Doublet doublet = DoubletOf(request);
         for (const EvaluatedFrequency& frequency : asked.frequencies) {
             const double khz = frequency.khz;
-            val deck = val::object();
-            deck.set("bras", static_cast<double>(index));
-            deck.set("sujet", Subject(arm, frequency));
-            deck.set("carte", NecDeck(doublet, SegmentCount(doublet, khz), std::span(&khz, 1)));
-            decks.call<void>("push", deck);
+            for (const int segments : ConvergenceCounts(doublet, khz)) {
+                val deck = val::object();
+                deck.set("bras", static_cast<double>(index));
+                deck.set("sujet", Subject(arm, frequency));
+                deck.set("carte", NecDeck(doublet, segments, std::span(&khz, 1)));
+                decks.call<void>("push", deck);
+            }
         }
     }
     return decks;
@@ -137,13 +139,13 @@ val CarteCompleteDemande(const val& inputs, const val& options, const val& sweep
     }
 }
 
-FeedPoint FeedPointOf(const val& run, const std::string& subject, double khz, int segments) {
+EngineRun EngineRunOf(const val& run, const std::string& subject, double khz, int segments) {
     const int status = run["statut"].as<int>();
     if (status != 0) {
         const std::string reason = Text(run, "erreurs");
         throw NecFailure(EngineFailure(subject, status, reason));
     }
-    return {ReadFeedImpedances(Text(run, "sortie"), std::span(&khz, 1)).front(), segments};
+    return {segments, ReadFeedImpedances(Text(run, "sortie"), std::span(&khz, 1)).front()};
 }
 
 std::vector<std::vector<FeedPoint>> FeedPointsOf(const MapAsked& asked, const val& runs) {
@@ -153,8 +155,12 @@ std::vector<std::vector<FeedPoint>> FeedPointsOf(const MapAsked& asked, const va
         const double arm = asked.sweep.ArmLength(index);
         const Doublet doublet = DoubletOf(ArmRequest(asked.request, arm));
         for (const EvaluatedFrequency& frequency : asked.frequencies) {
-            points[index].push_back(FeedPointOf(runs[run++], Subject(arm, frequency), frequency.khz,
-                                                SegmentCount(doublet, frequency.khz)));
+            std::vector<EngineRun> engineRuns;
+            for (const int segments : ConvergenceCounts(doublet, frequency.khz)) {
+                engineRuns.push_back(
+                    EngineRunOf(runs[run++], Subject(arm, frequency), frequency.khz, segments));
+            }
+            points[index].push_back(ConvergedFeedPoint(engineRuns));
         }
     }
     return points;

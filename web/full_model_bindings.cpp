@@ -162,20 +162,21 @@ present::ImpedanceTexts TextsOf(const val& texts) {
     return read;
 }
 
-// One deck per evaluated frequency, the wire cut for that frequency alone, as the native
-// solver makes them: the same deck gives the same feed point, which the page keeps.
+// One deck per engine run of each evaluated frequency, the wire cut for that frequency
+// alone, as the native solver makes them: the same decks give the same feed point.
 val DecksOf(const FullModelRequest& request) {
     const Doublet doublet = DoubletOf(request);
     val decks = val::array();
     for (const EvaluatedFrequency& frequency : askedFrequencies) {
-        const int segments = SegmentCount(doublet, frequency.khz);
         const double khz = frequency.khz;
-        val deck = val::object();
-        deck.set("khz", khz);
-        deck.set("segments", segments);
-        deck.set("sujet", present::FrequencyTitle(frequency));
-        deck.set("carte", NecDeck(doublet, segments, std::span(&khz, 1)));
-        decks.call<void>("push", deck);
+        for (const int segments : ConvergenceCounts(doublet, khz)) {
+            val deck = val::object();
+            deck.set("khz", khz);
+            deck.set("segments", segments);
+            deck.set("sujet", present::FrequencyTitle(frequency));
+            deck.set("carte", NecDeck(doublet, segments, std::span(&khz, 1)));
+            decks.call<void>("push", deck);
+        }
     }
     return decks;
 }
@@ -308,7 +309,7 @@ std::string LastWords(const std::string& text) {
                        end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
-FeedPoint FeedPointOf(const val& run, const EvaluatedFrequency& frequency, int segments) {
+EngineRun EngineRunOf(const val& run, const EvaluatedFrequency& frequency, int segments) {
     const int status = run["statut"].as<int>();
     const std::string output = Text(run, "sortie");
     const std::string subject = present::FrequencyTitle(frequency);
@@ -320,7 +321,7 @@ FeedPoint FeedPointOf(const val& run, const EvaluatedFrequency& frequency, int s
         throw NecFailure(EngineFailure(subject, status, reason));
     }
     const double khz = frequency.khz;
-    return {ReadFeedImpedances(output, std::span(&khz, 1)).front(), segments};
+    return {segments, ReadFeedImpedances(output, std::span(&khz, 1)).front()};
 }
 
 val Polylines(const std::vector<present::Polyline>& traces) {
@@ -493,10 +494,13 @@ val Analyse(const val& runs, double buckets, double smithPixels) {
     try {
         const Doublet doublet = DoubletOf(*asked);
         feedPoints.clear();
-        for (std::size_t i = 0; i < askedFrequencies.size(); ++i) {
-            const EvaluatedFrequency& frequency = askedFrequencies[i];
-            feedPoints.push_back(FeedPointOf(runs[static_cast<unsigned>(i)], frequency,
-                                             SegmentCount(doublet, frequency.khz)));
+        unsigned next = 0;
+        for (const EvaluatedFrequency& frequency : askedFrequencies) {
+            std::vector<EngineRun> engineRuns;
+            for (const int segments : ConvergenceCounts(doublet, frequency.khz)) {
+                engineRuns.push_back(EngineRunOf(runs[next++], frequency, segments));
+            }
+            feedPoints.push_back(ConvergedFeedPoint(engineRuns));
         }
     } catch (const std::bad_alloc&) {
         return Failure(kOutOfMemory);

@@ -320,8 +320,8 @@ TEST_F(EngineFaults, AMissingProjectEngineNamesThePackage) {
                   ") : réinstallez le paquet levyline (sudo apt install --reinstall levyline)");
 }
 
-// 2 × 20 m: 7100 kHz alone takes 21 segments, and so it does beside 14150 and 29200 kHz,
-// which take 39 and 79.
+// 2 × 20 m: 7100 kHz alone runs at 175 and 351 segments, and so it does beside 14150 and
+// 29200 kHz, which run at 175 and 351, and 313 and 627.
 TEST_F(EngineFaults, ABandsImpedanceIsTheSameAloneAndWithAnyOthers) {
     const Doublet doublet{20.0, 0.002, 10.0, ChoiceOf(GroundPreset::Average).ground};
     const std::vector<std::vector<double>> requests{
@@ -333,12 +333,12 @@ TEST_F(EngineFaults, ABandsImpedanceIsTheSameAloneAndWithAnyOthers) {
         const auto at = std::find(khz.begin(), khz.end(), 7100.0) - khz.begin();
         if (!alone) {
             alone = points[at];
-            EXPECT_EQ(alone->segments, 21);
+            EXPECT_EQ(alone->segments, 351);
         }
         EXPECT_EQ(points[at], *alone) << khz.size() << " frequencies";
         if (khz.size() == 4) {
-            EXPECT_EQ(points[2].segments, 39);
-            EXPECT_EQ(points[3].segments, 79);
+            EXPECT_EQ(points[2].segments, 351);
+            EXPECT_EQ(points[3].segments, 627);
         }
     }
 }

@@ -71,6 +71,36 @@ TEST(NecDeck, SegmentsAreOddAtMostATwentiethOfAWavelengthAndTenRadii) {
     }
 }
 
+// Pairs m, 2m+1 for the extrapolation: λ/80 and at least 175, the fine one within the cap
+// and ten radii; a single count when no pair of at least 21 fits.
+TEST(NecDeck, ConvergenceCountsArePairsWithinTheCapAndTenRadii) {
+    const struct {
+        double arm;
+        double diameter;
+        double khz;
+        std::vector<int> counts;
+    } cases[] = {
+        {20.0, 0.002, 7100.0, {175, 351}},    // λ/80 alone would give 76
+        {20.0, 0.002, 29700.0, {319, 639}},   // 40 m / (10.09 m / 80) = 317.0
+        {100.0, 0.002, 29700.0, {499, 999}},  // the cap of 1001 bounds the fine count
+        {5.0, 0.02, 7100.0, {49, 99}},        // ten radii of 10 mm leave 100 segments
+        {2.0, 0.02, 7100.0, {21}},            // no pair: SegmentCount's count alone
+    };
+    for (const auto& c : cases) {
+        const Doublet doublet = AverageGround(c.arm, c.diameter, 10.0);
+        const std::vector<int> counts = ConvergenceCounts(doublet, c.khz);
+        EXPECT_EQ(counts, c.counts) << c.arm << " m, " << c.diameter << " m at " << c.khz;
+        for (const int segments : counts) {
+            EXPECT_EQ(segments % 2, 1);
+            EXPECT_LE(segments, kMostSegments);
+            EXPECT_GE(2.0 * c.arm / segments, 10.0 * c.diameter / 2.0);
+        }
+    }
+    const Doublet doublet = AverageGround(20.0, 0.002, 10.0);
+    const std::vector<double> khz{7100.0, 29700.0, 7100.0};
+    EXPECT_EQ(SegmentsToRun(doublet, khz), 175u + 351u + 319u + 639u);
+}
+
 struct Refusal {
     std::function<void()> attempt;
     std::string message;

@@ -174,8 +174,8 @@ TEST_F(NecRun, Nec2cGivesTheHalfWaveDipolesImpedance) {
     ASSERT_EQ(points.size(), 1u);
     EXPECT_NEAR(points[0].impedance.real(), 77.0, 4.0);
     EXPECT_NEAR(points[0].impedance.imag(), 44.0, 3.0);
-    EXPECT_EQ(points[0].segments, 21);
-    EXPECT_EQ(totals, (std::vector<std::size_t>{1, 1}));
+    EXPECT_EQ(points[0].segments, 351);
+    EXPECT_EQ(totals, (std::vector<std::size_t>{2, 2, 2}));
 
     // Asked again, with a frequency already known: only the new one runs.
     totals.clear();
@@ -184,8 +184,8 @@ TEST_F(NecRun, Nec2cGivesTheHalfWaveDipolesImpedance) {
     ASSERT_EQ(again.size(), 3u);
     EXPECT_EQ(again[0], points[0]);
     EXPECT_EQ(again[1], points[0]);
-    EXPECT_EQ(totals, (std::vector<std::size_t>{1, 1}));
-    EXPECT_EQ(solver.CachedCount(), 2u);
+    EXPECT_EQ(totals, (std::vector<std::size_t>{2, 2, 2}));
+    EXPECT_EQ(solver.CachedCount(), 4u);
 }
 
 }  // namespace

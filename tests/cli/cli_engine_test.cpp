@@ -92,7 +92,7 @@ TEST_F(CliEngine, TheProjectsEngineIsTheOneBesideTheProgram) {
     Script(engine, "exec '" + RealEngine() + "' \"$@\"");
     const ProcessResult found = RunProcess("/usr/bin/env", args);
     EXPECT_EQ(found.status, 0) << found.err;
-    EXPECT_NE(found.out.find("\"segments\": 21"), std::string::npos) << found.out;
+    EXPECT_NE(found.out.find("\"segments\": 351"), std::string::npos) << found.out;
 }
 
 // The engine here is a wrapper whose own child would outlive it, were the group not killed.
@@ -105,8 +105,9 @@ TEST_F(CliEngine, ASignalWhileTheEngineRunsLeavesNoFolderAndNoProcess) {
         fs::remove(pids);
         const pid_t cli = Start({"LEVYLINE_NEC2C=" + hanging}, kOneBand);
         ASSERT_GT(cli, 0);
-        const std::vector<pid_t> engine = WaitForPids(pids, 2);
-        ASSERT_EQ(engine.size(), 2u) << "the stand-in never started";
+        // The band's two runs at once, a shell and its child each.
+        const std::vector<pid_t> engine = WaitForPids(pids, 4);
+        ASSERT_EQ(engine.size(), 4u) << "the stand-in never started";
         kill(cli, signal);
         int status = 0;
         ASSERT_EQ(waitpid(cli, &status, 0), cli);
@@ -136,7 +137,7 @@ TEST_F(CliEngine, TheEngineStageIsBoundedBeforeItStarts) {
     const ProcessResult refused = RunProcess(LEVYLINE_CLI_PATH, args);
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
-    EXPECT_TRUE(refused.err.starts_with("levyline-cli : calcul NEC-2 trop grand : 1"))
+    EXPECT_TRUE(refused.err.starts_with("levyline-cli : calcul NEC-2 trop grand : 224700 segments"))
         << refused.err;
     EXPECT_NE(refused.err.find("segments en tout (chaque fréquence fois ses segments), 100000 "
                                "au plus\nPour l'aide : levyline-cli --help\n"),

@@ -37,7 +37,7 @@ TEST(CliFullModel, JsonGivesTheAntennaAndTheRanges) {
     ASSERT_EQ(json["antenne"].size(), 1u);
     const nlohmann::json& antenna = json["antenne"][0];
     EXPECT_EQ(antenna["frequence_khz"], 7100.0);
-    EXPECT_EQ(antenna["segments"], 21);
+    EXPECT_EQ(antenna["segments"], 351);
     // A 2 × 10 m dipole, near its resonance at 7100 kHz, 10 m over average ground.
     EXPECT_NEAR(antenna["r_ohm"].get<double>(), 77.0, 10.0);
     EXPECT_NEAR(antenna["x_ohm"].get<double>(), -25.0, 15.0);
@@ -114,7 +114,7 @@ TEST(CliFullModel, MapsArmsInTheProxyMapsLayout) {
         const std::vector<std::string> lines = LinesOf(map.out);
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[0], "bras_m,conseil_m,tolerance_m,longueurs_ok");
-        EXPECT_EQ(engine.Runs(), 3u);
+        EXPECT_EQ(engine.Runs(), 6u);  // two per arm
 
         const ProcessResult single =
             Cli(Full({"--bras", "10", "--bande", "7100", "--format", "json"}));

@@ -57,7 +57,7 @@ TEST(CliTuner, TheBoxGivesTodaysAnswerAndTheNetworksTheirOwnColumns) {
     ASSERT_EQ(box.status, 0) << box.err;
     const nlohmann::json json = nlohmann::json::parse(box.out);
     EXPECT_FALSE(json.contains("regle_recommandation"));
-    EXPECT_EQ(json["recommandation"], 25.0);
+    EXPECT_EQ(json["recommandation"], 24.8);
     EXPECT_EQ(json["entrees"]["coupleur"],
               (nlohmann::json{{"r_min_ohm", 10.0}, {"r_max_ohm", 1500.0}, {"x_max_ohm", 1500.0}}));
     for (const char* kind : {"t", "l"}) {

@@ -392,6 +392,12 @@ TEST(ManualPages, TellTheSegmentsAsTheDeckCutsThem) {
         "(2 \\(mu 5 m de fil de 100 mm : un bras de 5,25 m au moins ou un fil de 95,2 mm au "
         "plus)";
     EXPECT_NE(text.find(told), std::string::npos) << told;
+    const Doublet arm{20.0, 0.002, 10.0, {}};
+    EXPECT_EQ(ConvergenceCounts(arm, 3650.0), (std::vector<int>{175, 351}));
+    EXPECT_EQ(ConvergenceCounts(arm, 29700.0), (std::vector<int>{319, 639}));
+    EXPECT_NE(text.find("Un bras de 20 m est calculé à 175 et 351 segments sur 3650 kHz, à 319 "
+                        "et 639 sur 29700 kHz"),
+              std::string::npos);
 }
 
 // "  2  option …" in --help, ".TP / .B 2" in the page: the same statuses as exit_status.h.

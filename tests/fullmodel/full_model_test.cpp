@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <functional>
 
@@ -117,6 +119,29 @@ TEST(FullModel, RangesAreWhereTheTunersLimitsHold) {
     ASSERT_EQ(narrow.ranges.size(), 1u);
     EXPECT_GT(narrow.lengths[narrow.ranges[0].first], 0.5);
     EXPECT_LT(narrow.lengths[narrow.ranges[0].last], 19.0);
+}
+
+// Each frequency is swept too at the four corners of its feed point's convergence estimate,
+// at every line factor: a length must suit them all.
+TEST(FullModel, AConvergenceEstimateOnlyNarrowsTheRanges) {
+    FullModelRequest request = LosslessRequest(ColumnsOf({k7100}));
+    const FullModelAnalysis exact = AnalyseAtTuner(request, Loads({1600.0}));
+    std::vector<FeedPoint> estimated = Loads({1600.0});
+    estimated[0].convergencePct = 5.0;
+    const FullModelAnalysis uncertain = AnalyseAtTuner(request, estimated);
+    EXPECT_EQ(uncertain.sweeps.size(), 5u);
+    EXPECT_EQ(uncertain.feedPointSweeps, 1u);
+    std::size_t fewer = 0;
+    for (std::size_t i = 0; i < exact.sampleCount; ++i) {
+        EXPECT_TRUE(!uncertain.SampleMatches(i) || exact.SampleMatches(i)) << i;
+        fewer += exact.SampleMatches(i) && !uncertain.SampleMatches(i);
+    }
+    EXPECT_GT(fewer, 0u);
+    request.lineFactorUncertainty = 0.02;
+    EXPECT_EQ(AnalyseAtTuner(request, estimated).sweeps.size(), 15u);
+    // A single run's unknown distance adds no sweep.
+    estimated[0].convergencePct = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(AnalyseAtTuner(request, estimated).sweeps.size(), 3u);
 }
 
 TEST(FullModel, AnUncertainLineFactorOnlyNarrowsTheRanges) {

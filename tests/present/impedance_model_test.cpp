@@ -532,6 +532,20 @@ TEST(ImpedanceResult, AnArmTooShortForTheFewestSegmentsIsRefusedInASentence) {
 
 // The Courbes options' spread of the line's factor, which the simple model's tabs take
 // whole, keeps the tab's line within the factor's own span at both ends.
+// 1450 Ω at the end of no line suits the box up to 1500 Ω; 5 % of it more does not.
+TEST(ImpedanceResult, TheReadoutNamesTheConvergenceEstimateThatRefusesALength) {
+    const FullModelRequest request = RequestOf(Inputs({k7100}), LosslessLine(450.0));
+    std::vector<FeedPoint> points = Loads({{1450.0, 0.0}});
+    EXPECT_EQ(PointRows(*ComputeImpedance(request, points).analysis, 0)[0].verdict, "oui");
+    points[0].convergencePct = 5.0;
+    const ImpedanceResult result = ComputeImpedance(request, points);
+    ASSERT_TRUE(result.analysis) << result.error;
+    const std::string verdict = PointRows(*result.analysis, 0)[0].verdict;
+    EXPECT_EQ(verdict.rfind("non : R 1522", 0), 0u) << verdict;
+    EXPECT_TRUE(verdict.ends_with(" au-dessus de 1500 Ω dans l'écart de convergence de NEC-2"))
+        << verdict;
+}
+
 TEST(ImpedanceResult, TheLinesSpreadKeepsItsFactorWithinItsSpan) {
     struct Case {
         const char* factor;

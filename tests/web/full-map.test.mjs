@@ -64,7 +64,8 @@ test('each arm\'s row of the page\'s full-model map is the command line\'s, byte
     const page = await pageMap(c);
     assert.equal(page.map.erreur, null, `${expected.what}: ${page.map.erreur}`);
     assert.equal(page.csv, expected.out, expected.what);
-    assert.equal(page.demand.cartes.length, page.demand.bras * c.bandes.length);
+    // Two engine runs per arm and band, for the extrapolation.
+    assert.equal(page.demand.cartes.length, 2 * page.demand.bras * c.bandes.length);
     // The recommended arm is the one whose range is the widest, the first on a tie.
     const rows = expected.out.trim().split('\n').slice(1).map((line) => line.split(','))
       .filter((row) => row[1] !== '');

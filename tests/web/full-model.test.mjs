@@ -77,8 +77,13 @@ async function expectSame(c, label) {
   assert.equal(page.erreur, undefined, `${what}: ${page.erreur}`);
   assert.equal(page.json, native.out, what);
   const expected = JSON.parse(native.out);
-  assert.deepEqual(page.view.antenne.map((z) => [z.r.toFixed(1), z.x.toFixed(1)]),
-    expected.antenne.map((z) => [z.r_ohm.toFixed(1), z.x_ohm.toFixed(1)]), what);
+  // The JSON rounds the converged feed point to the milliohm; the view keeps it whole.
+  assert.equal(page.view.antenne.length, expected.antenne.length, what);
+  page.view.antenne.forEach((z, i) => {
+    const shown = expected.antenne[i];
+    assert.ok(Math.abs(z.r - shown.r_ohm) <= 0.0005 && Math.abs(z.x - shown.x_ohm) <= 0.0005,
+      `${what}: ${z.r} ${z.x} against ${shown.r_ohm} ${shown.x_ohm}`);
+  });
   return page;
 }
 
@@ -168,7 +173,7 @@ test('a line already cut is judged at the length typed, beyond the chart too, fr
   assert.equal(page.erreur, undefined);
   const cases = [
     [5.6, /^À 5,6 m, le coupleur accorde 7100 kHz\.\n5,6 m convient à toutes les fréquences/],
-    [25, /^À 25,0 m, le coupleur accorde 7100 kHz\.\n25,0 m convient à toutes les fréquences \(plage de 20,9 m/],
+    [25, /^À 25,0 m, le coupleur accorde 7100 kHz\.\n25,0 m convient à toutes les fréquences \(plage de 20,7 m/],
     [10001, /^Au-delà de 10000 m, une ligne n'est pas jugée\.$/],
   ];
   for (const [length, expected] of cases) assert.match(core.completVerifier(length).texte, expected, String(length));

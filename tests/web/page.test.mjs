@@ -654,7 +654,8 @@ test('the full model keeps each answer for the page\'s life, and a newer input d
   const { context, page, requests } = await openPage(SINGLE_FILE);
   const loaded = requests.filter((url) => !url.startsWith('blob:')).length;
   await typeFullModel(page, { bras: '20', coefLigne: '0,92', max: '20', bandes: ['7100', '14150'] });
-  assert.equal(await page.textContent('#progresImpedanceTexte'), 'Calcul de l\'antenne… 2/2');
+  // Two engine runs per band.
+  assert.equal(await page.textContent('#progresImpedanceTexte'), 'Calcul de l\'antenne… 4/4');
   // Typing on: only the last height is shown, and going back asks the engine nothing.
   for (const height of ['11', '12', '10']) await page.fill('#hauteur', height);
   await page.waitForTimeout(400);

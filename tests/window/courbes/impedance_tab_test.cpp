@@ -226,7 +226,7 @@ void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
 
     Courbes()->Tabs().setCurrentIndex(2);
     QVERIFY(WaitForResult());
-    QCOMPARE(NecRuns(), 1);
+    QCOMPARE(NecRuns(), 2);  // two runs per frequency
     levy::FullModelAnalysis expected = Expected();
     QCOMPARE(Shown("impedanceRecommendation"),
              QString::fromStdString(levy::present::ImpedanceRecommendationText(expected)));
@@ -237,14 +237,14 @@ void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
 
     In<QLineEdit>(form.get(), "Text4")->setText(QStringLiteral("12"));
     QVERIFY(WaitForResult());
-    QCOMPARE(NecRuns(), 2);
+    QCOMPARE(NecRuns(), 4);
     expected = Expected();
     QCOMPARE(TableRows("impedanceRanges"), RowsOf(levy::present::ImpedanceRangeRows(expected)));
 
     // A whole band is its two edges and its centre.
     In<QCheckBox>(Courbes(), "wholeBand")->click();
     QVERIFY(WaitForResult());
-    QCOMPARE(NecRuns(), 4);  // 7100 kHz is known, the wire cut as before
+    QCOMPARE(NecRuns(), 8);  // 7100 kHz is known, the wire cut as before
     QCOMPARE(FrequencyGraphs().size(), 3);
     QCOMPARE(LegendNames().first(), QString("7000-7200 kHz"));
     levy::present::CourbesOptions courbes;
@@ -255,7 +255,7 @@ void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
     // The line's uncertainty is the tuner's stage alone.
     In<QLineEdit>(Courbes(), "lineUncertainty")->setText(QStringLiteral("0,02"));
     QVERIFY(WaitForResult());
-    QCOMPARE(NecRuns(), 4);
+    QCOMPARE(NecRuns(), 8);
     courbes.uncertainty.line = 0.02;
     QCOMPARE(TableRows("impedanceRanges"),
              RowsOf(levy::present::ImpedanceRangeRows(Expected(courbes))));
@@ -264,10 +264,10 @@ void ImpedanceTabTest::calculatesOnlyWhileShownAndFollowsTheInputs() {
     Courbes()->Tabs().setCurrentIndex(0);
     In<QLineEdit>(form.get(), "Text4")->setText(QStringLiteral("11"));
     QVERIFY(WaitForResult());
-    QCOMPARE(NecRuns(), 4);
+    QCOMPARE(NecRuns(), 8);
     Courbes()->Tabs().setCurrentIndex(2);
     QVERIFY(WaitForResult());
-    QCOMPARE(NecRuns(), 7);
+    QCOMPARE(NecRuns(), 14);
     QCOMPARE(TableRows("impedanceRanges"),
              RowsOf(levy::present::ImpedanceRangeRows(Expected(courbes))));
     QVERIFY(reporter->messages.isEmpty());
@@ -278,7 +278,7 @@ void ImpedanceTabTest::lineBalunTunerAndAxisOnlyRedraw() {
     OpenTabAndWait();
     const int runs = NecRuns();
     const unsigned stages = Tab().AntennaStages();
-    QCOMPARE(runs, 2);
+    QCOMPARE(runs, 4);
     const auto magnitudesOf = [this] {
         QList<double> values;
         for (auto it = FrequencyGraphs().first()->data()->begin();
@@ -343,7 +343,7 @@ void ImpedanceTabTest::aNewerAntennaMakesTheRunningCalculationStale() {
     qputenv("LEVY_NEC_DELAY", "3");
     Field("antennaHeight")->setText(QStringLiteral("12"));
     // The count appears once nec2c has its frequencies.
-    const QRegularExpression progress(QString::fromUtf8("^Calcul de l'antenne… 0/1$"));
+    const QRegularExpression progress(QString::fromUtf8("^Calcul de l'antenne… 0/2$"));
     QTRY_VERIFY_WITH_TIMEOUT(progress.match(Shown("impedanceProgress")).hasMatch(), 5000);
     QVERIFY(Courbes()->IsCalculating());
 
