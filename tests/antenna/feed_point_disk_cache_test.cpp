@@ -104,7 +104,7 @@ TEST_F(DiskCache, ADamagedFileIsForgottenAndWrittenAnew) {
         whole + "7200 79 abc 1\n",
         whole + "7200 0 1 1\n",
         whole + "7200 79 1\n",
-        "levyline feed points 1\nengine engine-b\n",
+        "levyline feed points 2\nengine engine-b\n",
         std::string(3 << 20, 'x'),
     };
     for (const std::string& text : damaged) {
@@ -176,11 +176,11 @@ TEST_F(DiskCache, TrimmingLeavesEveryFileThatIsNotTheCaches) {
         {"IMG_0001.jpg", "\xff\xd8\xff\xe0 JFIF"},
         {"IMG_0002.jpg", "\xff\xd8\xff\xe0 JFIF"},
         {"0123456789abcdef.txt", "\xff\xd8 a photo under a cache's name"},
-        {"89abcdef01234567.txt", "levyline feed points 2\nengine x\n"},  // another format
-        {"0123456789ABCDEF.txt", "levyline feed points 1\n"},
-        {"0123456789abcde.txt", "levyline feed points 1\n"},
-        {"0123456789abcdef.txt.old", "levyline feed points 1\n"},
-        {"notes.txt", "levyline feed points 1\n"},
+        {"89abcdef01234567.txt", "levyline feed points 3\nengine x\n"},  // another format
+        {"0123456789ABCDEF.txt", "levyline feed points 2\n"},
+        {"0123456789abcde.txt", "levyline feed points 2\n"},
+        {"0123456789abcdef.txt.old", "levyline feed points 2\n"},
+        {"notes.txt", "levyline feed points 2\n"},
         {"fedcba9876543210.txt", ""},
     };
     for (const auto& [name, text] : foreign) {
@@ -199,7 +199,7 @@ TEST_F(DiskCache, TrimmingLeavesEveryFileThatIsNotTheCaches) {
         cache.Store(doublet, std::span(&point, 1));
         for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
             if (!entry.is_directory() && entry.path().extension() == ".txt" &&
-                TextOf(entry.path()).starts_with("levyline feed points 1\nengine engine-a") &&
+                TextOf(entry.path()).starts_with("levyline feed points 2\nengine engine-a") &&
                 std::find(own.begin(), own.end(), entry.path()) == own.end()) {
                 own.push_back(entry.path());
                 dated(entry.path(), 10 - arm);

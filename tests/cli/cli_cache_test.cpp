@@ -70,7 +70,14 @@ TEST_F(CliCache, APoisonedLineIsComputedAgainAndRewritten) {
     const std::string expected = Uncached();
     const fs::path cache = folder_ / "cache";
     ASSERT_EQ(Map(cache.c_str(), nullptr).out, expected);
-    const fs::path file = fs::directory_iterator(cache)->path();
+    // The arm's file, beside the engine's folder of ground grids.
+    fs::path file;
+    for (const fs::directory_entry& entry : fs::directory_iterator(cache)) {
+        if (entry.is_regular_file()) {
+            file = entry.path();
+        }
+    }
+    ASSERT_FALSE(file.empty());
     const std::string whole = TextOf(file);
     const std::size_t line = whole.rfind('\n', whole.size() - 2) + 1;  // the last: a point
     const std::size_t values = whole.find(' ', whole.find(' ', line) + 1) + 1;
