@@ -82,8 +82,8 @@ bool RunNec2c(const fs::path& folder, const std::string& deck) {
            WEXITSTATUS(status) == 0;
 }
 
-// The decks the map's solver hands the engine: one per arm and frequency, each wire cut as
-// FeedPointSolver cuts it for the map's frequencies.
+// The decks the map's solver hands the engine: one per arm, frequency and convergence count,
+// each wire cut as FeedPointSolver cuts it.
 std::vector<std::string> WriteMapDecks(const fs::path& folder) {
     const levy::FullModelRequest request = MapRequest();
     std::vector<double> khz;
@@ -94,10 +94,11 @@ std::vector<std::string> WriteMapDecks(const fs::path& folder) {
     for (std::size_t arm = 0; arm < kSweep.ArmCount(); ++arm) {
         const levy::Doublet doublet =
             levy::DoubletOf(levy::ArmRequest(request, kSweep.ArmLength(arm)));
-        const int segments = levy::SegmentCount(doublet, *std::max_element(khz.begin(), khz.end()));
         for (const double f : khz) {
-            names.push_back("d" + std::to_string(names.size()) + ".nec");
-            std::ofstream(folder / names.back()) << levy::NecDeck(doublet, segments, {&f, 1});
+            for (const int segments : levy::ConvergenceCounts(doublet, f)) {
+                names.push_back("d" + std::to_string(names.size()) + ".nec");
+                std::ofstream(folder / names.back()) << levy::NecDeck(doublet, segments, {&f, 1});
+            }
         }
     }
     return names;
@@ -156,7 +157,8 @@ void BM_MapAtTunerOnly(benchmark::State& timing) {
     }
 }
 
-// One 2 × 20 m antenna's decks over the map's 13 frequencies, at a height, over a ground.
+// One 2 × 20 m antenna's decks over the map's 13 frequencies, both convergence counts each, at
+// a height, over a ground.
 std::vector<levy::NecJob> AntennaJobs(double height, levy::GroundPreset ground) {
     const levy::FullModelRequest request = MapRequest();
     levy::Doublet doublet = levy::DoubletOf(levy::ArmRequest(request, 20.0));
@@ -165,7 +167,9 @@ std::vector<levy::NecJob> AntennaJobs(double height, levy::GroundPreset ground) 
     std::vector<levy::NecJob> jobs;
     for (const levy::EvaluatedFrequency& f : levy::EvaluatedFrequencies(request.columns)) {
         const double khz[] = {f.khz};
-        jobs.push_back({levy::NecDeck(doublet, levy::SegmentCount(doublet, f.khz), khz), ""});
+        for (const int segments : levy::ConvergenceCounts(doublet, f.khz)) {
+            jobs.push_back({levy::NecDeck(doublet, segments, khz), ""});
+        }
     }
     return jobs;
 }

@@ -121,8 +121,9 @@ std::vector<double> LineFactors(const FullModelRequest& request) {
 }
 
 // The feed point and the corners of the square its convergence estimate spans (R and X each
-// ± the estimate of |Z|), which a length must suit too, as it must the line factor's ends;
-// the point alone when no frequency has an estimate, and for one that has none.
+// ± the estimate of |Z|, R never below half of itself), which a length must suit too, as it must
+// the line factor's ends; the point alone when no frequency has an estimate, and for one that has
+// none.
 std::vector<std::vector<Impedance>> FeedPointCorners(std::span<const FeedPoint> feedPoints) {
     std::vector<std::vector<Impedance>> corners(1);
     bool spread = false;
@@ -139,7 +140,10 @@ std::vector<std::vector<Impedance>> FeedPointCorners(std::span<const FeedPoint> 
             for (const FeedPoint& point : feedPoints) {
                 const double pct = std::isfinite(point.convergencePct) ? point.convergencePct : 0.0;
                 const double reach = pct / 100.0 * std::abs(point.impedance);
-                corner.emplace_back(std::max(point.impedance.real() + r * reach, 0.0),
+                // A passive antenna's resistance stays positive: where the reach of a short
+                // wire's large |Z| would take R below half of itself, half it is.
+                const double resistance = point.impedance.real();
+                corner.emplace_back(std::max(resistance + r * reach, 0.5 * resistance),
                                     point.impedance.imag() + x * reach);
             }
         }

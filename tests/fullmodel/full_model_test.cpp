@@ -16,6 +16,7 @@
 namespace levy::test {
 namespace {
 
+constexpr std::size_t k1840 = 0;
 constexpr std::size_t k3650 = 2;
 constexpr std::size_t k7100 = 4;
 
@@ -142,6 +143,16 @@ TEST(FullModel, AConvergenceEstimateOnlyNarrowsTheRanges) {
     // A single run's unknown distance adds no sweep.
     estimated[0].convergencePct = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(AnalyseAtTuner(request, estimated).sweeps.size(), 3u);
+}
+
+// A short wire's |Z| is nearly all reactance: its estimate's reach would take R through zero,
+// and the box's SWR at no line to infinity. 2 × 5 m on 1840 kHz, as the engine gives it.
+TEST(FullModel, AShortWiresEstimateKeepsItsResistancePositive) {
+    const FullModelRequest request = LosslessRequest(ColumnsOf({k1840}));
+    std::vector<FeedPoint> shortWire{FeedPoint({0.719, -4541.318}, 351)};
+    shortWire[0].convergencePct = 0.167;
+    const FullModelAnalysis analysis = AnalyseAtTuner(request, shortWire);
+    ASSERT_EQ(analysis.sweeps.size(), 5u);
 }
 
 TEST(FullModel, AnUncertainLineFactorOnlyNarrowsTheRanges) {

@@ -15,7 +15,7 @@ import { ROOT, WEB_BUILD, BAND_TEXTS, RandomSource, loadCore, nativeCli } from '
 const core = await loadCore();
 const cli = nativeCli();
 const ENGINE_FOLDER = join(WEB_BUILD, 'core', 'engine');
-const { createNec2cEngine } = await import(pathToFileURL(join(ENGINE_FOLDER, 'nec2c-engine.mjs')).href);
+const { createNec2cEngine, feedPointPart } = await import(pathToFileURL(join(ENGINE_FOLDER, 'nec2c-engine.mjs')).href);
 const engine = await createNec2cEngine({ wasmBinary: readFileSync(join(ENGINE_FOLDER, 'levyline-nec2c.wasm')) });
 const NATIVE_ENGINE = resolve(ROOT, process.env.LEVYLINE_NEC2C || 'build/default/lib/levyline/levyline-nec2c');
 if (!existsSync(NATIVE_ENGINE)) throw new Error(`${NATIVE_ENGINE} manque : construisez levyline-nec2c`);
@@ -46,7 +46,7 @@ function runNative(args) {
 }
 
 // As the page does it: the core's decks, each on the engine, then the core's analysis.
-async function pageResult(c) {
+async function pageResult(c, keep = (output) => output) {
   const inputs = { bras: c.bras, coefFil: '0.95', coefLigne: c.coefLigne, max: c.max, bandes: c.bandes, moyenne: false };
   const options = {
     ecartFil: 0, ecartLigne: c.ecartLigne ? Number(c.ecartLigne.replace(',', '.')) : 0,
@@ -59,7 +59,7 @@ async function pageResult(c) {
   const runs = [];
   for (const deck of demand.cartes) {
     const { status, output, stderr } = await engine.run(deck.carte);
-    runs.push({ statut: status, sortie: output, erreurs: stderr });
+    runs.push({ statut: status, sortie: keep(output), erreurs: stderr });
   }
   const view = core.completAnalyse(runs, 1000, 400);
   if (view.erreur !== null) return { erreur: view.erreur };
@@ -183,4 +183,25 @@ test('a line already cut is judged at the length typed, beyond the chart too, fr
   const far = core.completVerifier(25).texte;
   await pageResult(base);
   assert.equal(core.completVerifier(25).texte, far);
+});
+
+// The page's workers hand back only the part of each output that the core reads: the same
+// answers, and the same fault where an output is cut anywhere.
+test('the part of each output the page keeps gives the whole output\'s answers and faults', async () => {
+  const c = { bras: '20', coefLigne: '0.92', max: '30', bandes: [2, 4, 6] };
+  assert.deepEqual(await pageResult(c, feedPointPart), await pageResult(c));
+  const demand = core.completDemande({ bras: '20', coefFil: '0.95', coefLigne: '0.92', max: '30', bandes: [4], moyenne: false },
+    { ecartFil: 0, ecartLigne: 0, frequences: [], bandeEntiere: false, plan: 'france' },
+    FIELD_ORDER.map((name) => DEFAULTS[name]), { sol: 'moyen', ligne: 'echelle', balun: '1' });
+  const outputs = [];
+  for (const deck of demand.cartes) outputs.push((await engine.run(deck.carte)).output);
+  const analysed = (first) => core.completAnalyse([{ statut: 0, sortie: first, erreurs: '' },
+    ...outputs.slice(1).map((output) => ({ statut: 0, sortie: output, erreurs: '' }))], 1000, 400).erreur;
+  const whole = outputs[0];
+  assert.ok(feedPointPart(whole).length * 20 < whole.length, 'the part kept is small');
+  const title = whole.indexOf('ANTENNA INPUT PARAMETERS');
+  for (const cut of [0, 1, title - 1, title + 30, title + 200, title + 330, title + 400, whole.length - 5, whole.length - 1]) {
+    const output = whole.slice(0, cut);
+    assert.equal(analysed(feedPointPart(output)), analysed(output), `cut at ${cut}`);
+  }
 });

@@ -125,3 +125,32 @@ function withoutGlueListeners(create) {
   }
   return created;
 }
+
+// What the core reads of an output, and nothing more: each "ANTENNA INPUT PARAMETERS" block,
+// its title to the line that ends its rows as the reader ends them, then the output's last
+// line, the proof that nothing was cut. The rest (the geometry, every segment's current) is
+// most of an output, 200 KB at 1001 segments, that the page would otherwise keep and pass
+// between its threads; the reader gives the same answer, or the same fault, from this.
+export function feedPointPart(output) {
+  if (output === '') return output;
+  const lines = output.split('\n');
+  const kept = new Set();
+  const fields = (line) => line.split(/[ \t\r]+/).filter((field) => field !== '');
+  const isDataRow = (words) => words.length > 0 && /^[0-9]+$/.test(words[0]);
+  for (let i = 0; i < lines.length; ++i) {
+    if (!lines[i].includes('ANTENNA INPUT PARAMETERS')) continue;
+    kept.add(i);
+    let rows = 0;
+    for (++i; i < lines.length; ++i) {
+      kept.add(i);
+      const words = fields(lines[i]);
+      if (isDataRow(words)) ++rows;
+      else if (rows > 0 || words.length === 0) break;
+    }
+  }
+  // The last line with more than blanks, and the blanks after it.
+  let last = lines.length - 1;
+  while (last > 0 && /^[ \t\r]*$/.test(lines[last])) --last;
+  for (let i = last; i < lines.length; ++i) kept.add(i);
+  return [...kept].sort((a, b) => a - b).map((i) => lines[i]).join('\n');
+}

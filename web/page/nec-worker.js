@@ -2,8 +2,8 @@
 // A worker of the NEC-2 engine: each deck on a fresh instance of the module the page compiled
 // once (nec2c keeps its state in globals that no run resets). The ground grids that its runs
 // made, and those the page passes on from the other workers, are kept in the worker's memory
-// for the session.
-import { keepGrid, runDeck } from 'levyline-nec2c-engine';
+// for the session. Of each output, it gives back only what the core reads of it.
+import { feedPointPart, keepGrid, runDeck } from 'levyline-nec2c-engine';
 
 let compiled = null;
 const grids = new Map();
@@ -15,7 +15,7 @@ self.onmessage = async ({ data }) => {
   const { id, deck } = data;
   try {
     const { status, output, stderr, made } = await runDeck(deck, compiled, grids);
-    self.postMessage({ id, result: { statut: status, sortie: output, erreurs: stderr }, grids: made });
+    self.postMessage({ id, result: { statut: status, sortie: feedPointPart(output), erreurs: stderr }, grids: made });
   } catch (error) {
     self.postMessage({ id, result: { statut: 1, sortie: '', erreurs: String(error?.message ?? error) } });
   }
