@@ -619,9 +619,9 @@ void ImpedanceTabTest::everyControlIsNamedAndNoMnemonicShownTwice() {
     QStringList distinct = shown;
     distinct.removeDuplicates();
     QCOMPARE(shown.size(), distinct.size());
-    // The T by default: its parts, Q and power for the box's R and |X|; and the antenna's
-    // source.
-    QCOMPARE(shown.size(), 26);
+    // The T by default: its parts, Q, power and ratings' presets for the box's R and |X|; and
+    // the antenna's source.
+    QCOMPARE(shown.size(), 27);
 }
 
 // A file measured at the shack end of 20 m: no run of nec2c, the measured model's ranges, the
