@@ -18,16 +18,10 @@ double PositiveNumber(std::string_view what, const std::string& text, std::strin
     return *value;
 }
 
-// The typical ratings of the two common tuners: a manual T's air variables spaced for
-// about 1 kV, an automatic L's relays of about 500 V across their contacts.
+// The presets' ratings, as tuner/lossy_parts.h holds them.
 std::optional<PartRatings> PresetOf(std::string_view key) {
-    if (key == "t-air") {
-        return PartRatings{1000.0, {}, {}};
-    }
-    if (key == "l-relais") {
-        return PartRatings{500.0, 500.0, {}};
-    }
-    return std::nullopt;
+    const RatingsPreset* preset = FindRatingsPreset(key);
+    return preset == nullptr ? std::nullopt : std::optional<PartRatings>(preset->ratings);
 }
 
 }  // namespace

@@ -386,6 +386,80 @@ std::string NetworkVerdict(const FullModelAnalysis& analysis, std::size_t freque
 
 }  // namespace
 
+std::vector<RatingsChoice> RatingsChoices() {
+    std::vector<RatingsChoice> choices;
+    for (const RatingsPreset& preset : kRatingsPresets) {
+        const auto text = [](const std::optional<double>& rating) {
+            return rating ? ShortNumber(*rating) : std::string();
+        };
+        const PartRatings& ratings = preset.ratings;
+        choices.push_back(
+            {preset.key,
+             preset.key == "t-air" ? "T à condensateurs à air : 1000 V" : "L à relais : 500 V",
+             {text(ratings.capacitorVolts), text(ratings.coilVolts), text(ratings.coilAmps)}});
+    }
+    return choices;
+}
+
+namespace {
+
+constexpr std::array<NetworkField, 3> kRatingFields = {
+    NetworkField::CapacitorVolts, NetworkField::CoilVolts, NetworkField::CoilAmps};
+
+}  // namespace
+
+void WriteRatingsPreset(std::string_view key, NetworkTexts& texts) {
+    for (const RatingsChoice& choice : RatingsChoices()) {
+        if (choice.key == key) {
+            for (std::size_t i = 0; i < kRatingFields.size(); ++i) {
+                texts[IndexOf(kRatingFields[i])] = choice.texts[i];
+            }
+        }
+    }
+}
+
+// The same values count, however written: "1000", " 1000,0 ".
+std::string_view RatingsPresetKey(const NetworkTexts& texts) {
+    for (const RatingsChoice& choice : RatingsChoices()) {
+        bool same = true;
+        for (std::size_t i = 0; i < kRatingFields.size(); ++i) {
+            const std::string_view typed = Trimmed(texts[IndexOf(kRatingFields[i])]);
+            const std::optional<double> value = ReadStrictNumber(typed);
+            same = same && (choice.texts[i].empty()
+                                ? typed.empty()
+                                : value && *value == *ReadStrictNumber(choice.texts[i]));
+        }
+        if (same) {
+            return choice.key;
+        }
+    }
+    return {};
+}
+
+std::span<const BalunChoice> BalunChoices() {
+    static const std::array<BalunChoice, 4> kChoices = [] {
+        const BalunPreset& current = *FindBalunPreset("courant-1-1");
+        const BalunPreset& voltage = *FindBalunPreset("tension-4-1");
+        return std::array<BalunChoice, 4>{{
+            {"1", "1:1", Balun::OneToOne, {}},
+            {"4", "4:1", Balun::FourToOne, {}},
+            {current.key, "1:1 courant (ferrite)", current.ratio, current.core},
+            {voltage.key, "4:1 tension (ferrite)", voltage.ratio, voltage.core},
+        }};
+    }();
+    return kChoices;
+}
+
+std::size_t BalunChoiceIndex(std::string_view key) {
+    const std::span<const BalunChoice> choices = BalunChoices();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].key == key) {
+            return i;
+        }
+    }
+    return 0;
+}
+
 NetworkTexts NetworkPresetTexts(TunerKind kind) {
     if (kind == TunerKind::L) {
         return {"0", "1300", "0", "8,5", "100", "1000", "100", "", "", ""};
@@ -557,6 +631,7 @@ ImpedanceRequestOrError ImpedanceRequest(const MainInputs& inputs, const Courbes
         request.antenna = own.antenna;
         request.line = own.line;
         request.balun = own.balun;
+        request.balunCore = own.balunCore;
         request.tuner = own.tuner;
         request.network = own.network;
         made.request = std::move(request);
@@ -818,6 +893,11 @@ std::vector<PointRow> PointRows(const FullModelAnalysis& analysis, std::size_t s
         row.impedance = ImpedanceText(nominal.resistance, nominal.reactance);
         row.swr = SwrText(nominal.swr);
         row.loss = FrenchDecimal(nominal.lossDb, 2);
+        const bool realBalun = !analysis.balunCore.IsIdeal();
+        if (realBalun) {
+            row.balunLoss = FrenchDecimal(nominal.balunLossDb, 2);
+            row.totalLoss = FrenchDecimal(nominal.LossBeforeTunerDb(), 2);
+        }
         if (analysis.network.IsNetwork()) {
             const TunerCheck check = analysis.CheckAt(f, length);
             row.tunerLoss = check.match ? FrenchDecimal(check.tunerLossDb, 2) : "—";

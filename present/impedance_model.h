@@ -77,11 +77,45 @@ NetworkTexts NetworkPresetTexts(TunerKind kind);
 // read keeping the value before; for an L, the minima are not read.
 NetworkHints ReadNetworkTexts(const NetworkTexts& texts, TunerChoice& network);
 
+// The three ratings' texts a preset writes in their fields (CapacitorVolts, CoilVolts,
+// CoilAmps), the command line's --tenues: "t-air" and "l-relais".
+struct RatingsChoice {
+    std::string_view key;
+    std::string_view title;  // "T à condensateurs à air : 1000 V"
+    std::array<std::string, 3> texts;
+};
+
+std::vector<RatingsChoice> RatingsChoices();
+
+// The three ratings' fields written as the preset of that key has them; an unknown key
+// leaves them.
+void WriteRatingsPreset(std::string_view key, NetworkTexts& texts);
+
+// The preset whose ratings the three fields hold, empty when they hold another's or the
+// user's own, so that a choice beside them shows what they are.
+std::string_view RatingsPresetKey(const NetworkTexts& texts);
+
+// The balun's choices, the ideal ones first and the default: "1:1", "4:1", then the command
+// line's real baluns on a ferrite core (--balun-modele). The key is what the settings and the
+// page's link keep: "1", "4", "courant-1-1", "tension-4-1".
+struct BalunChoice {
+    std::string_view key;
+    std::string_view title;
+    Balun ratio;
+    BalunCore core;
+};
+
+std::span<const BalunChoice> BalunChoices();
+
+// The index of the choice of that key: the first, the ideal 1:1, for one unknown.
+std::size_t BalunChoiceIndex(std::string_view key);
+
 // The tab's own options, as read from its fields and choices.
 struct ImpedanceOptions {
     AntennaOptions antenna;
     LineOptions line;
     Balun balun = Balun::OneToOne;
+    BalunCore balunCore;  // the ideal balun unless a real one is chosen
     TunerLimits tuner;
     TunerChoice network;  // the box unless the tab's selector says otherwise
 
@@ -222,7 +256,10 @@ struct PointRow {
     std::string frequency;  // "7100 kHz"
     std::string impedance;  // "245,3 + j120,5"
     std::string swr;        // "5,21"
-    std::string loss;       // "0,31"
+    std::string loss;       // "0,31", the line's
+    // A real balun's own loss, "0,08", empty for the ideal one; with a real balun the box too
+    // has a total, the line's and the balun's.
+    std::string balunLoss;
     // With a network: its loss and the total ("0,12", "0,43", "—" where it cannot match),
     // and its setting, "C1 250 pF · L 1,25 µH · C2 88,1 pF · 546 V"; empty for the box.
     std::string tunerLoss;

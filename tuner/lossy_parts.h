@@ -3,8 +3,10 @@
 // series resistance of its Q, and the power that a network of them lets through.
 #pragma once
 
+#include <array>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "feedline/line_model.h"
 
@@ -37,6 +39,27 @@ struct PartRatings {
 
     friend bool operator==(const PartRatings&, const PartRatings&) = default;
 };
+
+// The typical ratings of the two common tuners: a manual T's air variables spaced for
+// about 1 kV, an automatic L's relays of about 500 V across their contacts.
+struct RatingsPreset {
+    std::string_view key;  // as the command line names it
+    PartRatings ratings;
+};
+
+inline constexpr std::array<RatingsPreset, 2> kRatingsPresets = {{
+    {"t-air", {1000.0, {}, {}}},
+    {"l-relais", {500.0, 500.0, {}}},
+}};
+
+inline const RatingsPreset* FindRatingsPreset(std::string_view key) {
+    for (const RatingsPreset& preset : kRatingsPresets) {
+        if (preset.key == key) {
+            return &preset;
+        }
+    }
+    return nullptr;
+}
 
 // The power sent and the ratings it is held to.
 struct PowerSent {

@@ -109,6 +109,20 @@ val Choix() {
         presets.set(key, texts);
     }
     choices.set("reseaux", presets);
+    // The ratings' presets, written out in their three fields when one is chosen.
+    val ratings = val::array();
+    for (const present::RatingsChoice& choice : present::RatingsChoices()) {
+        val item = val::object();
+        item.set("cle", std::string(choice.key));
+        item.set("titre", std::string(choice.title));
+        val texts = val::array();
+        for (const std::string& text : choice.texts) {
+            texts.call<void>("push", text);
+        }
+        item.set("textes", texts);
+        ratings.call<void>("push", item);
+    }
+    choices.set("tenues", ratings);
     return choices;
 }
 
@@ -121,7 +135,10 @@ void ReadChoices(const val& chosen) {
     if (const auto kind = LineKindOfKey(Text(chosen, "ligne"))) {
         own.line.kind = *kind;
     }
-    own.balun = Text(chosen, "balun") == "4" ? Balun::FourToOne : Balun::OneToOne;
+    const present::BalunChoice& balun =
+        present::BalunChoices()[present::BalunChoiceIndex(Text(chosen, "balun"))];
+    own.balun = balun.ratio;
+    own.balunCore = balun.core;
 }
 
 // The tuner's kind, "t", "l" or "rx" (the box, also when none is named); another kind starts
@@ -539,6 +556,7 @@ val Lecture(double length) {
         item.set("impedance", row.impedance);
         item.set("ros", row.swr);
         item.set("pertes", row.loss);
+        item.set("pertesBalun", row.balunLoss);
         item.set("pertesReseau", row.tunerLoss);
         item.set("pertesTotales", row.totalLoss);
         item.set("reglage", row.setting);

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "formats/full_model_json.h"
+#include "present/full_model_output.h"
 
 namespace levy::present {
 namespace {
@@ -198,6 +202,133 @@ TEST(NetworkReadout, ThePartsPeaksAtThePowerAndTheRatingThatRefuses) {
     EXPECT_EQ(rated.analysis, nullptr);
     EXPECT_NE(rated.error.find("sans dépasser les tenues de ses pièces à 400 W"), std::string::npos)
         << rated.error;
+}
+
+// A real balun chosen in the tab, with a ratings' preset: the request is the command line's
+// with --balun-modele and --tenues, and the readout's line, balun, network and total losses
+// are the figures of its JSON's check at that length, the total counting the balun's.
+TEST(NetworkReadout, ARealBalunsLossIsItsOwnFigureAsInTheCommandLinesJson) {
+    struct Case {
+        const char* balun;
+        TunerKind kind;
+        const char* ratings;  // --tenues, "" for none
+    };
+    const Case cases[] = {
+        {"tension-4-1", TunerKind::T, "t-air"},
+        {"courant-1-1", TunerKind::L, "l-relais"},
+        {"tension-4-1", TunerKind::Box, ""},
+    };
+    const std::vector<FeedPoint> loads = {{Impedance(60.0, -300.0), 21},
+                                          {Impedance(2900.0, -1735.0), 21}};
+    for (const Case& c : cases) {
+        const BalunChoice& chosen = BalunChoices()[BalunChoiceIndex(c.balun)];
+        ASSERT_EQ(chosen.key, c.balun);
+        ImpedanceOptions own;
+        own.balun = chosen.ratio;
+        own.balunCore = chosen.core;
+        own.network.kind = c.kind;
+        if (c.kind != TunerKind::Box) {
+            NetworkTexts texts = NetworkPresetTexts(c.kind);
+            WriteRatingsPreset(c.ratings, texts);
+            EXPECT_EQ(RatingsPresetKey(texts), c.ratings);
+            ReadNetworkTexts(texts, own.network);
+        }
+        MainInputs inputs;
+        inputs.texts = {"0.95", "10", "0.92", "20"};
+        inputs.bands.set(4);  // 7100 kHz
+        inputs.bands.set(8);  // 18110 kHz
+        const ImpedanceRequestOrError made = ImpedanceRequest(inputs, {}, own);
+        ASSERT_TRUE(made.request) << made.error;
+
+        // As the command line reads --balun-modele, --tenues and --coupleur.
+        cli::CliRequest line;
+        line.model = cli::Model::Full;
+        line.wireVelocityFactor = "0.95";
+        line.armLength = "10";
+        line.lineVelocityFactor = "0.92";
+        line.maxLineLength = "20";
+        line.bands = inputs.bands;
+        const BalunPreset& preset = *FindBalunPreset(c.balun);
+        line.balun = preset.ratio;
+        line.balunCore = preset.core;
+        line.network = {};
+        line.network.kind = c.kind;
+        if (const RatingsPreset* ratings = FindRatingsPreset(c.ratings)) {
+            line.network.t.power.ratings = line.network.l.power.ratings = ratings->ratings;
+        }
+        FullModelRequest full = cli::FullModelRequestOf(line);
+        EXPECT_EQ(made.request->balun, full.balun) << c.balun;
+        EXPECT_EQ(made.request->balunCore, full.balunCore) << c.balun;
+        EXPECT_EQ(made.request->network, full.network) << c.balun;
+
+        const ImpedanceResult result = ComputeImpedance(*made.request, loads);
+        ASSERT_TRUE(result.analysis) << result.error;
+        std::size_t compared = 0;
+        for (std::size_t sample = 0; sample < result.analysis->sampleCount; sample += 97) {
+            full.cutLength = result.analysis->lengths[sample];
+            const nlohmann::json json =
+                nlohmann::json::parse(FullModelJson(full, *result.analysis, std::nullopt));
+            const std::vector<PointRow> rows = PointRows(*result.analysis, sample);
+            const nlohmann::json& checked = json["verification"]["frequences"];
+            ASSERT_EQ(checked.size(), rows.size());
+            for (std::size_t f = 0; f < rows.size(); ++f) {
+                const auto figure = [&](const char* key) {
+                    return checked[f][key].is_null()
+                               ? std::string("—")
+                               : FrenchDecimal(checked[f][key].get<double>(), 2);
+                };
+                EXPECT_EQ(rows[f].loss, figure("pertes_ligne_db")) << c.balun;
+                EXPECT_EQ(rows[f].balunLoss, figure("pertes_balun_db")) << c.balun;
+                EXPECT_EQ(rows[f].totalLoss, figure("pertes_db")) << c.balun;
+                if (c.kind != TunerKind::Box) {
+                    EXPECT_EQ(rows[f].tunerLoss, figure("pertes_coupleur_db")) << c.balun;
+                }
+                compared += rows[f].balunLoss != "0,00" ? 1 : 0;
+            }
+        }
+        EXPECT_GT(compared, 0u) << c.balun << ": the balun loses nothing anywhere";
+    }
+    // The ideal balun has no balun figure, and the box then no total.
+    ImpedanceOptions ideal;
+    ideal.network.kind = TunerKind::Box;
+    MainInputs inputs;
+    inputs.texts = {"0.95", "10", "0.92", "20"};
+    inputs.bands.set(4);
+    const ImpedanceResult result =
+        ComputeImpedance(*ImpedanceRequest(inputs, {}, ideal).request, std::span(loads).first(1));
+    ASSERT_TRUE(result.analysis) << result.error;
+    const PointRow row = PointRows(*result.analysis, 0)[0];
+    EXPECT_EQ(row.balunLoss, "");
+    EXPECT_EQ(row.totalLoss, "");
+}
+
+// The ratings' presets are the command line's --tenues, and the choice shows which one the
+// fields hold, whatever the way its numbers are written.
+TEST(NetworkFields, ARatingsPresetWritesItsFieldsAndIsRecognisedInThem) {
+    for (const RatingsChoice& choice : RatingsChoices()) {
+        NetworkTexts texts = NetworkPresetTexts(TunerKind::T);
+        WriteRatingsPreset(choice.key, texts);
+        TunerChoice network;
+        network.kind = TunerKind::T;
+        ReadNetworkTexts(texts, network);
+        EXPECT_EQ(network.t.power.ratings, FindRatingsPreset(choice.key)->ratings) << choice.key;
+        EXPECT_EQ(RatingsPresetKey(texts), choice.key);
+    }
+    NetworkTexts texts = NetworkPresetTexts(TunerKind::T);
+    EXPECT_EQ(RatingsPresetKey(texts), "");  // no rating at all: none of the presets
+    texts[IndexOf(NetworkField::CapacitorVolts)] = " 1000,0 ";
+    EXPECT_EQ(RatingsPresetKey(texts), "t-air");
+    texts[IndexOf(NetworkField::CoilAmps)] = "12";
+    EXPECT_EQ(RatingsPresetKey(texts), "");
+    texts[IndexOf(NetworkField::CoilAmps)] = "douze";
+    EXPECT_EQ(RatingsPresetKey(texts), "");
+    // The balun's choices: the ideal ones first, an unknown key the ideal 1:1.
+    EXPECT_TRUE(BalunChoices()[0].core.IsIdeal());
+    EXPECT_TRUE(BalunChoices()[1].core.IsIdeal());
+    EXPECT_EQ(BalunChoices()[1].ratio, Balun::FourToOne);
+    EXPECT_EQ(BalunChoiceIndex("4"), 1u);
+    EXPECT_EQ(BalunChoiceIndex("5:1"), 0u);
+    EXPECT_EQ(BalunChoices().size(), BalunPresets().size() + 2);
 }
 
 // The region holds the loads the network matches and none that it does not; a loss limit on

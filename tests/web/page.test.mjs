@@ -689,8 +689,10 @@ test('the T network by default: its parts typed, its setting and losses read, it
   // The readout rests at the recommended length: the JSON's settings there.
   const readout = await page.$$eval('#pointsImpedance tbody tr', (trs) => trs.map((tr) => Array.from(tr.cells, (td) => td.textContent)));
   json.verification_recommandation.frequences.forEach((f, index) => {
-    assert.equal(readout[index][5], f.accordable ? comma(f.pertes_db, 2) : '—');
-    if (f.accordable) assert.match(readout[index][6], new RegExp(`^C1 .* pF · L .* µH · C2 .* pF · ${Math.round(f.reglage.tension_c2_v)} V$`));
+    // After the line's loss, the balun's (hidden with the ideal one) and the network's.
+    assert.equal(readout[index][4], '');
+    assert.equal(readout[index][6], f.accordable ? comma(f.pertes_db, 2) : '—');
+    if (f.accordable) assert.match(readout[index][7], new RegExp(`^C1 .* pF · L .* µH · C2 .* pF · ${Math.round(f.reglage.tension_c2_v)} V$`));
   });
   assert.match(await page.textContent('#regionAbaque'), /ce que le réseau accorde à 7100 kHz/);
   const csv = await download(page, '#exporterCsvImpedance');
@@ -704,6 +706,47 @@ test('the T network by default: its parts typed, its setting and losses read, it
   assert.equal(await page.isVisible('#reseauCMax'), false);
   await page.waitForFunction(() => document.getElementById('titreMarge').textContent === 'Marge');
   assert.deepEqual(await page.evaluate(() => window.longTasks), []);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// The choices the command line's --balun-modele and --tenues are: the preset writes its fields,
+// the balun's own loss is read beside the line's as the command line's JSON gives it, and the
+// address keeps both.
+test('a real balun and a ratings preset: the fields written, the balun\'s loss the command line\'s, the link keeps them', async () => {
+  const { context, page, problems } = await openPage(SINGLE_FILE);
+  const c = { bras: '20', coefLigne: '0,92', max: '20', bandes: ['3650', '7100'], choix: { balun: 'tension-4-1' } };
+  await typeFullModel(page, c);
+  assert.equal(await page.inputValue('#tenues'), '');
+  assert.equal(await page.isVisible('#pointsImpedance th.balun'), true);
+  await page.selectOption('#tenues', 't-air');
+  await page.waitForTimeout(400);
+  await page.waitForFunction(() => document.getElementById('panneauImpedance').dataset.etat === 'affiche');
+  assert.deepEqual(await Promise.all(['#tenueCondensateurs', '#tenueSelf', '#courantSelf'].map((field) => page.inputValue(field))), ['1000', '', '']);
+  const args = [...fullArgs({ ...c, choix: {} }), '--coupleur=t', '--tenues=t-air', '--balun-modele=tension-4-1', '--format', 'json'];
+  const json = JSON.parse(nativeFull(args).out);
+  const readout = await page.$$eval('#pointsImpedance tbody tr', (trs) => trs.map((tr) => Array.from(tr.cells, (td) => td.textContent)));
+  json.verification_recommandation.frequences.forEach((f, index) => {
+    assert.equal(readout[index][3], comma(f.pertes_ligne_db, 2));
+    assert.equal(readout[index][4], comma(f.pertes_balun_db, 2));
+    assert.equal(readout[index][6], f.accordable ? comma(f.pertes_db, 2) : '—');
+  });
+  assert.ok(json.verification_recommandation.frequences.some((f) => f.pertes_balun_db > 0.1));
+  await page.screenshot({ path: join(SCREENSHOTS, 'web-balun-reel.png'), fullPage: true });
+  // A ratings' field typed otherwise is the user's own.
+  await page.fill('#tenueCondensateurs', '900');
+  await page.waitForFunction(() => document.getElementById('tenues').value === '');
+  await page.fill('#tenueCondensateurs', '1000');
+  await page.waitForTimeout(400);
+  const address = await page.evaluate(() => location.hash);
+  assert.match(address, /balun=tension-4-1/);
+  assert.match(address, /tension-max-condensateurs=1000/);
+  const again = await context.newPage();
+  await again.goto(`${SINGLE_FILE}${address}`);
+  await again.click('#ongletImpedance');
+  await again.waitForFunction(() => document.getElementById('panneauImpedance').dataset.etat === 'affiche');
+  assert.equal(await again.inputValue('#balun'), 'tension-4-1');
+  assert.equal(await again.inputValue('#tenues'), 't-air');
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -877,6 +920,7 @@ test('in one file, the links open the manual\'s sections the page holds, and the
   assert.deepEqual(part.headings, MANUAL_SECTIONS.map(([, title]) => title));
   // The limits' first paragraph, word for word as the manual has it.
   const markdown = readFileSync(join(ROOT, 'docs', 'manuel', 'modele-complet.md'), 'utf8');
+  // The page shows the manual's code and bold without their marks.
   const limits = /## Ses limites\n\n([\s\S]*?)\n\n/.exec(markdown)[1].replace(/\s+/g, ' ')
     .replace(/`([^`]*)`/g, '$1').replace(/\*\*([^*]*)\*\*/g, '$1');
   assert.ok(part.text.includes(limits), 'the limits are there in full');

@@ -24,18 +24,24 @@ const T_PRESET = ['20', '250', '0,2', '25', '100', '1000'];
 const L_PRESET = ['0', '1300', '0', '8,5', '100', '1000'];
 
 // The command line's tuner options for the tab's choice and parts.
-function tunerArgs({ coupleur, reseau, champs }) {
-  if (coupleur === 'rx') return [`--coupleur=${champs[4]}:${champs[5]}:${champs[6]}`];
+function tunerArgs({ coupleur, reseau, champs, balun, tenues }) {
+  // The page's ideal baluns are the command line's default; its real ones, its presets.
+  const balunArgs = balun === 'courant-1-1' || balun === 'tension-4-1' ? [`--balun-modele=${balun}`] : [];
+  if (coupleur === 'rx') return [`--coupleur=${champs[4]}:${champs[5]}:${champs[6]}`, ...balunArgs];
   const dot = (text) => text.replace(',', '.');
   const args = [`--coupleur=${coupleur}`, `--condensateurs=${dot(reseau[0])}:${dot(reseau[1])}`,
     `--self=${dot(reseau[2])}:${dot(reseau[3])}`, `--q-self=${dot(reseau[4])}`, `--q-condensateurs=${dot(reseau[5])}`];
   if (reseau[6]) args.push(`--puissance=${dot(reseau[6])}`);
-  if (reseau[7]) args.push(`--tension-max-condensateurs=${dot(reseau[7])}`);
-  if (reseau[8]) args.push(`--tension-max-self=${dot(reseau[8])}`);
-  if (reseau[9]) args.push(`--courant-max-self=${dot(reseau[9])}`);
+  if (tenues) {
+    args.push(`--tenues=${tenues}`);
+  } else {
+    if (reseau[7]) args.push(`--tension-max-condensateurs=${dot(reseau[7])}`);
+    if (reseau[8]) args.push(`--tension-max-self=${dot(reseau[8])}`);
+    if (reseau[9]) args.push(`--courant-max-self=${dot(reseau[9])}`);
+  }
   if (champs[7]) args.push(`--ros-max=${dot(champs[7])}`);
   if (champs[8]) args.push(`--pertes-max=${dot(champs[8])}`);
-  return args;
+  return [...args, ...balunArgs];
 }
 
 function argumentsOf(c, format) {
@@ -51,7 +57,7 @@ function runNative(args) {
 async function pageResult(c) {
   const inputs = { bras: c.bras, coefFil: '0.95', coefLigne: '0.92', max: c.max, bandes: c.bandIndices, moyenne: false };
   const options = { ecartFil: 0, ecartLigne: 0, frequences: [], bandeEntiere: false, plan: 'france' };
-  const demand = core.completDemande(inputs, options, c.champs, { sol: 'moyen', ligne: 'echelle', balun: '1', coupleur: c.coupleur, reseau: c.reseau });
+  const demand = core.completDemande(inputs, options, c.champs, { sol: 'moyen', ligne: 'echelle', balun: c.balun ?? '1', coupleur: c.coupleur, reseau: c.reseau });
   if (demand.erreur !== null) return { erreur: demand.erreur, demand };
   const runs = [];
   for (const deck of demand.cartes) {
@@ -68,7 +74,15 @@ const kase = (coupleur, reseau, extra = {}) => {
   return { bras: '20', max: '25', coupleur, reseau, champs: BOX, ...extra, bandes, bandIndices: bandes.map((khz) => BAND_TEXTS.indexOf(khz)) };
 };
 
+// A ratings' preset as the page's choice writes it in the three fields.
+const RATINGS = Object.fromEntries(core.completChoix().tenues.map((preset) => [preset.cle, preset.textes]));
+
 const TABLE = [
+  ['T within t-air behind a 4:1 voltage balun', kase('t', [...T_PRESET, '400', ...RATINGS['t-air']],
+    { bandes: ['3650', '7100'], balun: 'tension-4-1', tenues: 't-air' })],
+  ['L within l-relais behind a 1:1 current balun', kase('l', [...L_PRESET, '100', ...RATINGS['l-relais']],
+    { bandes: ['3650', '7100'], balun: 'courant-1-1', tenues: 'l-relais' })],
+  ['the R/X box behind a 4:1 voltage balun', kase('rx', T_PRESET, { balun: 'tension-4-1' })],
   ['T, its preset', kase('t', T_PRESET)],
   ['T at 400 W', kase('t', [...T_PRESET, '400'], { bandes: ['3650', '7100'] })],
   ['T at 400 W within ratings', kase('t', [...T_PRESET, '400', '1200', '', '6'], { bandes: ['7100', '14150'] })],
@@ -106,6 +120,9 @@ test('the readout at the recommended length shows the network\'s setting and los
       const row = reading.lignes[index];
       assert.equal(row.pertesReseau, f.accordable ? comma(f.pertes_coupleur_db, 2) : '—', label);
       assert.equal(row.pertesTotales, f.accordable ? comma(f.pertes_db, 2) : '—', label);
+      assert.equal(row.pertesLigne ?? row.pertes, comma(f.pertes_ligne_db, 2), label);
+      // A real balun's own loss beside the line's, as the JSON's; none for the ideal one.
+      assert.equal(row.pertesBalun, f.pertes_balun_db === undefined ? '' : comma(f.pertes_balun_db, 2), label);
       const parts = c.coupleur === 't' ? /^C1 .* pF · L .* µH · C2 .* pF · \d+ V$/ : /^L .* µH · C .* pF/;
       if (f.accordable) assert.match(row.reglage, parts, label);
       // The parts' peaks at the network's power, the JSON's own figures.

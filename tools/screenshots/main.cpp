@@ -80,8 +80,22 @@ void SaveSmallAndWholeBand(levy::window::Form1& form, levy::window::CourbesWindo
     WaitForResult(courbes);
 }
 
-// Only to look at: the L network and the R/X box, then the T again.
+// Only to look at: the L network and the R/X box, then the T again; the T within the air
+// variables' ratings behind a real 4:1 balun, then the ideal 1:1 again.
 void SaveOtherTuners(levy::window::CourbesWindow& courbes, const QDir& folder) {
+    auto* balun = courbes.findChild<QComboBox*>(QStringLiteral("balun"));
+    auto* ratings = courbes.findChild<QComboBox*>(QStringLiteral("ratingsPreset"));
+    balun->setCurrentIndex(3);
+    ratings->setCurrentIndex(1);
+    emit ratings->activated(1);
+    WaitForResult(courbes);
+    Save(courbes, folder, "courbes-impedance-balun-reel.png");
+    balun->setCurrentIndex(0);
+    ratings->setCurrentIndex(0);
+    for (const char* name : {"capacitorRating", "coilVoltageRating", "coilCurrentRating"}) {
+        courbes.findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
+    }
+    WaitForResult(courbes);
     auto* kind = courbes.findChild<QComboBox*>(QStringLiteral("tunerKind"));
     kind->setCurrentIndex(1);
     WaitForResult(courbes);

@@ -26,6 +26,7 @@ export const NETWORK_FIELDS = ['reseauCMin', 'reseauCMax', 'reseauLMin', 'reseau
   'tenueCondensateurs', 'tenueSelf', 'courantSelf'];
 const NETWORK_NAMES = ['C min', 'C max', 'L min', 'L max', 'Q de la self', 'Q des condensateurs', 'Puissance',
   'Tenue des condensateurs', 'Tenue de la self', 'Courant de la self'];
+const RATING_FIELDS = ['tenueCondensateurs', 'tenueSelf', 'courantSelf'];
 const LOSS_LIMIT_TITLES = {
   reseau: 'Les pertes de la ligne et du réseau ensemble, admises sur chaque fréquence. Vide : aucune limite.',
   plage: 'Les pertes de la ligne admises sur chaque fréquence. Vide : aucune limite.',
@@ -60,6 +61,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     });
     showPresetPlaceholders();
     showTunerFields();
+    showRatingsPreset();
   }
 
   // Another network: its preset's parts written out in its fields, as the desktop does.
@@ -69,6 +71,20 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
   }
 
   // The box's fields for the box, the network's for a network; an L's minima stand at 0.
+  // A preset's ratings written out in their three fields, as the desktop's choice does.
+  function writeRatingsPreset() {
+    const preset = choices.tenues.find((item) => item.cle === $('tenues').value);
+    if (preset) RATING_FIELDS.forEach((field, index) => { $(field).value = preset.textes[index]; });
+  }
+
+  // The preset the three fields hold, however written ("1000", "1000,0"), or « vos valeurs ».
+  function showRatingsPreset() {
+    const number = (text) => Number(text.trim().replace(',', '.'));
+    const same = (preset, typed) => (preset === '' ? typed.trim() === '' : typed.trim() !== '' && number(typed) === number(preset));
+    const found = choices.tenues.find((item) => item.textes.every((text, index) => same(text, $(RATING_FIELDS[index]).value)));
+    $('tenues').value = found?.cle ?? '';
+  }
+
   function showTunerFields() {
     const kind = $('coupleur').value;
     $('champsComplet').dataset.coupleur = kind;
@@ -159,6 +175,7 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     setState('calcul');
     const options = courbesOptions();
     showTunerFields();
+    showRatingsPreset();
     $('noteEcartFil').hidden = !options.ecartFil;
     try {
       const demand = await channels.complet.call('completDemande', [mainInputs(), options, texts(), chosen()], { group: 'complet' });
@@ -590,12 +607,13 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
     $('longueurLue').textContent = reading.longueurTexte;
     const table = $('pointsImpedance');
     table.toggleAttribute('data-reseau', view.reseau);
+    table.toggleAttribute('data-balun', reading.lignes.some((row) => row.pertesBalun !== ''));
     const body = table.tBodies[0];
     body.replaceChildren();
     for (const row of reading.lignes) {
       const tr = document.createElement('tr');
-      const cells = [[row.frequence, ''], [row.impedance, 'nombre'], [row.ros, 'nombre'], [row.pertes, 'nombre'],
-        [row.pertesReseau, 'nombre reseau'], [row.pertesTotales, 'nombre reseau'], [row.reglage, 'reseau reglage'], [row.accordable, ''],
+      const cells = [[row.frequence, ''], [row.impedance, 'nombre'], [row.ros, 'nombre'], [row.pertes, 'nombre'], [row.pertesBalun, 'nombre balun'],
+        [row.pertesReseau, 'nombre reseau'], [row.pertesTotales, 'nombre total'], [row.reglage, 'reseau reglage'], [row.accordable, ''],
         [row.cretes, 'reseau reglage']];
       for (const [text, kind] of cells) {
         const td = document.createElement('td');
@@ -647,6 +665,10 @@ export function createImpedancePart({ channels, pool, mainInputs, courbesOptions
         onChange(false);
       });
     }
+    $('tenues').addEventListener('change', () => {
+      writeRatingsPreset();
+      onChange(false);
+    });
     $('axeImpedance').addEventListener('change', () => { if (view) drawChart(); });
     $('graphiqueImpedance').addEventListener('click', (event) => { if (view) readUnderPointer(event); });
     $('graphiqueImpedance').addEventListener('pointermove', (event) => {

@@ -109,8 +109,12 @@ ImpedanceFields::ImpedanceFields(QWidget* parent) : QWidget(parent) {
                 [this, antenna] { OptionChanged(antenna, true); });
     }
     for (QLineEdit* field : networkFields_) {
-        connect(field, &QLineEdit::textChanged, this, [this] { OptionChanged(false, true); });
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            ShowRatingsPreset();
+            OptionChanged(false, true);
+        });
     }
+    connect(ratingsPreset_, &QComboBox::activated, this, &ImpedanceFields::RatingsPresetChosen);
     connect(tunerKind_, &QComboBox::currentIndexChanged, this, &ImpedanceFields::TunerKindChosen);
     connect(ground_, &QComboBox::currentIndexChanged, this, [this] { OptionChanged(true, false); });
     connect(line_, &QComboBox::currentIndexChanged, this, [this] {
@@ -163,7 +167,12 @@ QWidget* ImpedanceFields::CreateFields() {
     AddField(*line, present::ImpedanceField::LineLoss, "Pertes à &10 MHz (dB/100 m)",
              "Pertes de la ligne à 10 MHz (dB par 100 m)");
     balun_ = AddChoice(*line, "Balu&n", "Balun", "balun");
-    balun_->addItems({QStringLiteral("1:1"), QStringLiteral("4:1")});
+    for (const present::BalunChoice& choice : present::BalunChoices()) {
+        balun_->addItem(Utf8(std::string(choice.title)));
+    }
+    balun_->setToolTip(QString::fromUtf8(
+        "1:1 et 4:1 : idéaux, sans pertes ; ferrite : un balun réel (1:1 courant, 2000 µH, Q 1 ; "
+        "4:1 tension, 200 µH, Q 1,5), dont les pertes propres s'ajoutent à celles de la ligne."));
 
     auto* tuner = new FlowLayout;
     tunerKind_ = AddChoice(*tuner, "T&ype de coupleur", "Type de coupleur", "tunerKind");
@@ -478,6 +487,15 @@ void ImpedanceFields::AddNetworkParts(FlowLayout& row) {
           {"cond."});
     group("Puissance (&W)", true,
           {{present::NetworkField::Power, "Puissance entrant dans le réseau (W)"}}, {});
+    ratingsPreset_ = AddChoice(row, "Tenues des pi&èces", "Tenues des pièces", "ratingsPreset");
+    ratingsPreset_->addItem(QString::fromUtf8("vos valeurs"), QString());
+    for (const present::RatingsChoice& choice : present::RatingsChoices()) {
+        ratingsPreset_->addItem(Utf8(std::string(choice.title)), Utf8(std::string(choice.key)));
+    }
+    ratingsPreset_->setToolTip(QString::fromUtf8(
+        "Écrit dans les trois champs de tenue les valeurs typiques d'un T manuel à condensateurs "
+        "à air ou d'une boîte en L à relais ; « vos valeurs » : celles que vous tapez."));
+    networkWidgets_.push_back(ratingsPreset_->parentWidget());
     group("Tenues crête : cond.", false,
           {{present::NetworkField::CapacitorVolts, "Tension crête maximale des condensateurs (V)"},
            {present::NetworkField::CoilVolts, "Tension crête maximale de la self (V)"},
@@ -509,6 +527,34 @@ void ImpedanceFields::ShowTunerFields() {
                 : "Les pertes de la ligne admises sur chaque fréquence. Vide : aucune limite."));
 }
 
+// A preset's ratings written out in their three fields, then a redraw.
+void ImpedanceFields::RatingsPresetChosen() {
+    const std::string key = ratingsPreset_->currentData().toString().toStdString();
+    if (key.empty()) {
+        return;
+    }
+    present::NetworkTexts texts;
+    present::WriteRatingsPreset(key, texts);
+    for (const present::NetworkField rating :
+         {present::NetworkField::CapacitorVolts, present::NetworkField::CoilVolts,
+          present::NetworkField::CoilAmps}) {
+        const QSignalBlocker quiet(networkFields_[present::IndexOf(rating)]);
+        networkFields_[present::IndexOf(rating)]->setText(Utf8(texts[present::IndexOf(rating)]));
+    }
+    OptionChanged(false, false);
+}
+
+// The preset the ratings' fields hold, or "vos valeurs".
+void ImpedanceFields::ShowRatingsPreset() {
+    present::NetworkTexts texts;
+    for (std::size_t i = 0; i < present::kNetworkFieldCount; ++i) {
+        texts[i] = networkFields_[i]->text().toStdString();
+    }
+    const int found = ratingsPreset_->findData(Utf8(std::string(present::RatingsPresetKey(texts))));
+    const QSignalBlocker quiet(ratingsPreset_);
+    ratingsPreset_->setCurrentIndex(std::max(found, 0));
+}
+
 // Another tuner: its preset's parts written out in the fields, then a redraw.
 void ImpedanceFields::TunerKindChosen() {
     const TunerKind kind = kTunerKinds[std::size_t(std::max(tunerKind_->currentIndex(), 0))];
@@ -521,6 +567,7 @@ void ImpedanceFields::TunerKindChosen() {
             const QSignalBlocker quiet(networkFields_[i]);
             networkFields_[i]->setText(Utf8(preset[i]));
         }
+        ShowRatingsPreset();
     }
     ShowTunerFields();
     OptionChanged(false, false);
@@ -590,7 +637,8 @@ void ImpedanceFields::LoadOptions() {
             line_->setCurrentIndex(int(i));
         }
     }
-    balun_->setCurrentIndex(settings.value(kBalunKey).toString() == QStringLiteral("4") ? 1 : 0);
+    balun_->setCurrentIndex(
+        int(present::BalunChoiceIndex(settings.value(kBalunKey).toString().toStdString())));
     const present::MeasuredTexts measured;
     measurementPath_->setText(settings.value(kMeasurementKey).toString());
     measuredThrough_->setText(settings.value(kThroughKey, Utf8(measured.through)).toString());
@@ -614,6 +662,7 @@ void ImpedanceFields::LoadOptions() {
     for (std::size_t i = 0; i < present::kNetworkFieldCount; ++i) {
         networkFields_[i]->setText(settings.value(kNetworkKeys[i], Utf8(parts[i])).toString());
     }
+    ShowRatingsPreset();
     ShowTunerFields();
 }
 
@@ -627,7 +676,9 @@ SavedValues ImpedanceFields::SavedFields() const {
     const std::string_view kind = PresetOf(options_.line.kind).key;
     values.emplace_back(kLineKey, QString::fromUtf8(kind.data(), qsizetype(kind.size())));
     values.emplace_back(
-        kBalunKey, options_.balun == Balun::FourToOne ? QStringLiteral("4") : QStringLiteral("1"));
+        kBalunKey,
+        Utf8(std::string(
+            present::BalunChoices()[std::size_t(std::max(balun_->currentIndex(), 0))].key)));
     values.emplace_back(kSourceKey,
                         UsesMeasurement() ? QStringLiteral("mesure") : QStringLiteral("nec2"));
     values.emplace_back(kMeasurementKey, measurementPath_->text());
@@ -658,7 +709,10 @@ void ImpedanceFields::ReadFields() {
     options_.antenna.ground =
         GroundChoices()[std::size_t(std::max(ground_->currentIndex(), 0))].preset;
     options_.line.kind = LinePresets()[std::size_t(std::max(line_->currentIndex(), 0))].kind;
-    options_.balun = balun_->currentIndex() == 1 ? Balun::FourToOne : Balun::OneToOne;
+    const present::BalunChoice& balun =
+        present::BalunChoices()[std::size_t(std::max(balun_->currentIndex(), 0))];
+    options_.balun = balun.ratio;
+    options_.balunCore = balun.core;
     if (tunerKind_ == nullptr || !options_.network.IsNetwork()) {
         for (QLabel* hint : networkHints_) {
             if (hint != nullptr) {

@@ -67,6 +67,8 @@ private:
     void AddNetworkParts(FlowLayout& row);
     QLineEdit* NetworkNumberField(present::NetworkField field, const char* accessibleName);
     void ShowTunerFields();
+    void RatingsPresetChosen();
+    void ShowRatingsPreset();
     void TunerKindChosen();
     QComboBox* AddChoice(FlowLayout& row, const char* caption, const char* accessibleName,
                          const char* name);
@@ -87,6 +89,7 @@ private:
     QComboBox* ground_ = nullptr;
     QComboBox* line_ = nullptr;
     QComboBox* balun_ = nullptr;
+    QComboBox* ratingsPreset_ = nullptr;  // shows the preset the ratings' fields hold
 
     QComboBox* source_ = nullptr;
     std::vector<QWidget*> measurementControls_;

@@ -8,17 +8,6 @@
 namespace levy::window {
 namespace {
 
-constexpr std::array<const char*, 5> kHeaders = {
-    "Fréquence", "R + jX (Ω)", "ROS", "Pertes (dB)", "Accordable",
-};
-
-// With a network, its loss, the total and its setting before the verdict, and after it what
-// its parts bear at the power sent.
-constexpr std::array<const char*, 9> kNetworkHeaders = {
-    "Fréquence",  "R + jX (Ω)", "ROS",        "Ligne (dB)",        "Réseau (dB)",
-    "Total (dB)", "Réglage",    "Accordable", "Crêtes des pièces",
-};
-
 const std::string& Cell(const present::PointRow& row, int column) {
     switch (column) {
         case 0:
@@ -29,42 +18,53 @@ const std::string& Cell(const present::PointRow& row, int column) {
             return row.swr;
         case 3:
             return row.loss;
-        default:
-            return row.verdict;
-    }
-}
-
-const std::string& NetworkCell(const present::PointRow& row, int column) {
-    switch (column) {
         case 4:
-            return row.tunerLoss;
+            return row.balunLoss;
         case 5:
-            return row.totalLoss;
+            return row.tunerLoss;
         case 6:
-            return row.setting;
+            return row.totalLoss;
         case 7:
-            return row.verdict;
+            return row.setting;
         case 8:
-            return row.stress;
+            return row.verdict;
         default:
-            return Cell(row, column);  // the first four, as without a network
+            return row.stress;
     }
 }
 
 }  // namespace
 
 void PointTableModel::SetRows(std::vector<present::PointRow> rows) {
+    const bool network = !rows.empty() && !rows.front().tunerLoss.empty();
+    const bool balun = !rows.empty() && !rows.front().balunLoss.empty();
+    std::vector<Column> columns = {Column::Frequency, Column::Impedance, Column::Swr, Column::Loss};
+    if (balun) {
+        columns.push_back(Column::Balun);
+    }
+    if (network) {
+        columns.push_back(Column::Network);
+    }
+    if (network || balun) {
+        columns.push_back(Column::Total);
+    }
+    if (network) {
+        columns.push_back(Column::Setting);
+    }
+    columns.push_back(Column::Verdict);
+    if (network) {
+        columns.push_back(Column::Stress);
+    }
     // Row by row when only the values change, which the pointer does at every move: the
     // view keeps its scroll position and lays nothing out again.
-    const bool network = !rows.empty() && !rows.front().tunerLoss.empty();
-    if (rows.size() == rows_.size() && !rows.empty() && network == network_) {
+    if (rows.size() == rows_.size() && !rows.empty() && columns == columns_) {
         rows_ = std::move(rows);
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         return;
     }
     beginResetModel();
     rows_ = std::move(rows);
-    network_ = network;
+    columns_ = std::move(columns);
     endResetModel();
 }
 
@@ -76,7 +76,7 @@ int PointTableModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid()) {
         return 0;
     }
-    return static_cast<int>(network_ ? kNetworkHeaders.size() : kHeaders.size());
+    return static_cast<int>(columns_.size());
 }
 
 QVariant PointTableModel::data(const QModelIndex& index, int role) const {
@@ -84,15 +84,14 @@ QVariant PointTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const present::PointRow& row = rows_[static_cast<std::size_t>(index.row())];
+    const Column column = columns_[static_cast<std::size_t>(index.column())];
     switch (role) {
         case Qt::DisplayRole:
-            return QString::fromStdString(network_ ? NetworkCell(row, index.column())
-                                                   : Cell(row, index.column()));
+            return QString::fromStdString(Cell(row, static_cast<int>(column)));
         case Qt::TextAlignmentRole: {
-            const int last = columnCount() - 1;
-            // Texts to the left: with a network, its setting, the verdict and the peaks.
-            const bool left = index.column() == 0 || index.column() == last ||
-                              (network_ && index.column() >= last - 2);
+            // Texts to the left, numbers to the right.
+            const bool left = column == Column::Frequency || column == Column::Setting ||
+                              column == Column::Verdict || column == Column::Stress;
             return left ? int(Qt::AlignLeft | Qt::AlignVCenter)
                         : int(Qt::AlignRight | Qt::AlignVCenter);
         }
@@ -108,8 +107,16 @@ QVariant PointTableModel::headerData(int section, Qt::Orientation orientation, i
         section >= columnCount()) {
         return {};
     }
-    const auto at = static_cast<std::size_t>(section);
-    return QString::fromUtf8(network_ ? kNetworkHeaders[at] : kHeaders[at]);
+    // The line's loss is "Pertes" alone when nothing else loses.
+    constexpr std::array<const char*, 10> kHeaders = {
+        "Fréquence",   "R + jX (Ω)", "ROS",     "Ligne (dB)", "Balun (dB)",
+        "Réseau (dB)", "Total (dB)", "Réglage", "Accordable", "Crêtes des pièces",
+    };
+    const Column column = columns_[static_cast<std::size_t>(section)];
+    if (column == Column::Loss && columns_.size() == 5) {
+        return QString::fromUtf8("Pertes (dB)");
+    }
+    return QString::fromUtf8(kHeaders[static_cast<std::size_t>(column)]);
 }
 
 }  // namespace levy::window

@@ -24,8 +24,22 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    enum class Column {
+        Frequency,
+        Impedance,
+        Swr,
+        Loss,
+        Balun,
+        Network,
+        Total,
+        Setting,
+        Verdict,
+        Stress
+    };
+
     std::vector<present::PointRow> rows_;
-    bool network_ = false;  // the columns of a network's readout
+    // A network's readout has its loss, total, setting and peaks; a real balun its loss.
+    std::vector<Column> columns_;
 };
 
 }  // namespace levy::window

@@ -209,6 +209,7 @@ private slots:
     void failuresShowInFrenchInPlaceOfTheChart();
     void closingTheWindowStopsItsRunsAtOnce();
     void fieldsHintKeepTheirValueAndAreRemembered();
+    void aRealBalunAndARatingsPresetAreShownAndRemembered();
     void hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks();
     void savesTheImageOfBothChartsAndTheCsv();
     void everyControlIsNamedAndNoMnemonicShownTwice();
@@ -482,6 +483,74 @@ void ImpedanceTabTest::fieldsHintKeepTheirValueAndAreRemembered() {
     QVERIFY(Tab().Options() == options);
 }
 
+// A real balun redraws without NEC-2 and puts its own loss beside the line's, the readout's
+// figures the core's; a ratings' preset writes the three fields, and the choice follows what
+// they hold. Both come back with the window.
+void ImpedanceTabTest::aRealBalunAndARatingsPresetAreShownAndRemembered() {
+    SelectBands({k7100, k14150});
+    OpenTabAndWait();
+    const int runs = NecRuns();
+    QCOMPARE(Choice("balun")->count(), 4);
+    QCOMPARE(Choice("balun")->currentText(), QString("1:1"));
+    Choice("balun")->setCurrentIndex(3);
+    QVERIFY(WaitForResult());
+    QCOMPARE(NecRuns(), runs);
+    QCOMPARE(Choice("balun")->currentText(), QString::fromUtf8("4:1 tension (ferrite)"));
+    const levy::BalunPreset& preset = *levy::FindBalunPreset("tension-4-1");
+    QCOMPARE(Tab().Options().balun, preset.ratio);
+    QVERIFY(Tab().Options().balunCore == preset.core);
+
+    const levy::FullModelAnalysis expected = Expected();
+    const std::size_t centre = expected.ranges[expected.recommended.value()].centre;
+    Rows rows;
+    for (const levy::present::PointRow& row : levy::present::PointRows(expected, centre)) {
+        QStringList cells;
+        for (const std::string* cell :
+             {&row.frequency, &row.impedance, &row.swr, &row.loss, &row.balunLoss, &row.tunerLoss,
+              &row.totalLoss, &row.setting, &row.verdict, &row.stress}) {
+            cells << QString::fromStdString(*cell);
+        }
+        rows << cells;
+    }
+    QCOMPARE(TableRows("impedancePoints"), rows);
+    const QAbstractItemModel* points = In<QTableView>(Courbes(), "impedancePoints")->model();
+    QCOMPARE(points->headerData(4, Qt::Horizontal).toString(), QString("Balun (dB)"));
+    QCOMPARE(points->headerData(6, Qt::Horizontal).toString(), QString("Total (dB)"));
+
+    // The box too has the balun's loss and a total, and the line's loss its own name.
+    Choice("tunerKind")->setCurrentIndex(2);
+    QVERIFY(WaitForResult());
+    QCOMPARE(points->columnCount(), 7);
+    QCOMPARE(points->headerData(3, Qt::Horizontal).toString(), QString("Ligne (dB)"));
+    QCOMPARE(points->headerData(5, Qt::Horizontal).toString(), QString("Total (dB)"));
+    Choice("tunerKind")->setCurrentIndex(0);
+    QVERIFY(WaitForResult());
+
+    QComboBox* ratings = Choice("ratingsPreset");
+    QCOMPARE(ratings->currentText(), QString::fromUtf8("vos valeurs"));
+    ratings->setCurrentIndex(2);
+    emit ratings->activated(2);  // as the user's choice
+    QVERIFY(WaitForResult());
+    QCOMPARE(Field("capacitorRating")->text(), QString("500"));
+    QCOMPARE(Field("coilVoltageRating")->text(), QString("500"));
+    QCOMPARE(Field("coilCurrentRating")->text(), QString());
+    QVERIFY(Tab().Options().network.t.power.ratings ==
+            levy::FindRatingsPreset("l-relais")->ratings);
+    Field("coilVoltageRating")->setText(QStringLiteral("600"));
+    QCOMPARE(ratings->currentIndex(), 0);
+    Field("coilVoltageRating")->clear();
+    Field("capacitorRating")->setText(QStringLiteral("1000,0"));
+    QCOMPARE(ratings->currentText(), QString::fromUtf8("T à condensateurs à air : 1000 V"));
+    QVERIFY(WaitForResult());
+    const levy::present::ImpedanceOptions options = Tab().Options();
+
+    Restart();
+    OpenTabAndWait();
+    QCOMPARE(Choice("balun")->currentText(), QString::fromUtf8("4:1 tension (ferrite)"));
+    QCOMPARE(Choice("ratingsPreset")->currentIndex(), 1);
+    QVERIFY(Tab().Options() == options);
+}
+
 void ImpedanceTabTest::hoverReadsEveryFrequencyWithoutReplottingAndAClickChecks() {
     SelectBands({k7100, k14150});
     OpenTabAndWait();
@@ -619,9 +688,9 @@ void ImpedanceTabTest::everyControlIsNamedAndNoMnemonicShownTwice() {
     QStringList distinct = shown;
     distinct.removeDuplicates();
     QCOMPARE(shown.size(), distinct.size());
-    // The T by default: its parts, Q and power for the box's R and |X|; and the antenna's
-    // source.
-    QCOMPARE(shown.size(), 26);
+    // The T by default: its parts, Q, power and ratings' presets for the box's R and |X|; and
+    // the antenna's source.
+    QCOMPARE(shown.size(), 27);
 }
 
 // A file measured at the shack end of 20 m: no run of nec2c, the measured model's ranges, the
