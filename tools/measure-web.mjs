@@ -76,7 +76,7 @@ for (const [field, text] of [['#brasDe', '5'], ['#brasA', '45'], ['#brasPas', '0
 await page.waitForTimeout(2000);
 const mapDone = () => page.waitForFunction(() => document.getElementById('resumeCarte').textContent.startsWith('Conseil')
   || !document.getElementById('erreurCarte').hidden, null, { timeout: 240000 });
-await timed('la carte du modèle complet (81 bras × 13 bandes, 1053 calculs NEC-2)', () => page.selectOption('#modeleCarte', 'complet'), mapDone);
+await timed('la carte du modèle complet (81 bras × 13 bandes, 2106 calculs NEC-2)', () => page.selectOption('#modeleCarte', 'complet'), mapDone);
 console.log(`  ${await page.textContent('#progresCarteTexte')} ; ${await page.textContent('#resumeCarte')}`);
 await page.click('#ongletImpedance');
 await page.selectOption('#coupleur', 'l');

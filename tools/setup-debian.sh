@@ -28,6 +28,8 @@ packages=(
     # the web edition: the WebAssembly compiler, node for the bundler and the tests, and the
     # browser the page is tested in
     emscripten nodejs chromium
+    # the one-file page's modules, packed tighter than zlib does
+    zopfli
     # the builtins that Debian's node loads from /usr/share/nodejs, for the web tests under
     # Debian 12's own node where the machine carries another (tools/debian-node.sh)
     node-acorn node-cjs-module-lexer node-undici

@@ -5,6 +5,7 @@
 //   OUT_DIR/levyline.html  the same page in one file, the core inside it and the manual's
 //                          chapter that the page names, that opens from disk
 //   node web/build-page.mjs CORE_DIR OUT_DIR
+import { spawnSync } from 'node:child_process';
 import { build, transform } from 'esbuild';
 import { copyFileSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -80,8 +81,21 @@ const inline = (code) => code.replace(/<\/(script)/gi, '<\\/$1');
 const coreGlue = (await transform(readFileSync(join(coreDir, 'levyline-core.js'), 'utf8'),
   { minify: true, target: ['es2020'], legalComments: 'none' })).code;
 // Each WebAssembly module gzipped, then in base64: a third smaller than base64 alone, and
-// the browser's DecompressionStream opens it.
-const packedModule = (path) => gzipSync(readFileSync(path), { level: 9 }).toString('base64');
+// the browser's DecompressionStream opens it. Debian's zopfli packs it 5 % tighter than zlib
+// at -9, and the same bytes whatever node runs the build.
+const fail = (message) => {
+  console.error(`build-page : ${message}`);
+  process.exit(1);
+};
+function zopfli(path) {
+  const run = spawnSync('zopfli', ['--gzip', '-c', path], { maxBuffer: 64 << 20, timeout: 120000 });
+  if (run.error?.code === 'ENOENT') fail('zopfli manque : lancez d\'abord tools/setup-debian.sh');
+  if (run.error || run.status !== 0) fail(`zopfli a échoué sur ${path} : ${run.error?.message ?? run.stderr}`);
+  // A gzip member begins with 1f 8b; anything else is not what the page can open.
+  if (run.stdout.length < 18 || run.stdout[0] !== 0x1f || run.stdout[1] !== 0x8b) fail(`zopfli n'a pas écrit de gzip pour ${path}`);
+  return run.stdout;
+}
+const packedModule = (path) => zopfli(path).toString('base64');
 const single = join(outDir, 'levyline.html');
 writeFileSync(single, page(
   `<style>${styles.replace(/<\/(style)/gi, '<\\/$1')}</style>`,
