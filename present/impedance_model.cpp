@@ -13,6 +13,7 @@
 #include "antenna/antenna_error.h"
 #include "antenna/nec_deck.h"
 #include "calc/calculation_error.h"
+#include "present/full_model_output.h"
 #include "present/measured_source.h"
 #include "problems/problem.h"
 
@@ -331,22 +332,9 @@ std::string StressText(const NetworkMatch& match, double watts) {
            " · ligne " + FrenchDecimal(s.linePeakVolts, 0) + " V";
 }
 
+// The rating that refuses a point, or, with none, that the network does not reach it.
 std::string LimitShortfall(RatedPart part) {
-    switch (part) {
-        case RatedPart::C1:
-            return "tenue de C1 dépassée";
-        case RatedPart::C2:
-            return "tenue de C2 dépassée";
-        case RatedPart::Capacitor:
-            return "tenue du condensateur dépassée";
-        case RatedPart::CoilVoltage:
-            return "tension de la self dépassée";
-        case RatedPart::CoilCurrent:
-            return "courant de la self dépassé";
-        case RatedPart::None:
-            break;
-    }
-    return "le réseau ne l'accorde pas";
+    return part == RatedPart::None ? "le réseau ne l'accorde pas" : cli::LimitText(part);
 }
 
 // What a network falls short of at one factor's point: empty when it matches.
