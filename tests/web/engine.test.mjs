@@ -98,6 +98,24 @@ test('a deck run twice gives the same output but for the run times', async () =>
   assert.equal(withoutTimes(second.output), withoutTimes(first.output));
 });
 
+// As natively: every known answer gives the same bytes with no grid store, with a store that
+// each grid is written to, and with that store read back, but for the run times.
+test('every known answer gives the same output with no grid, its grid made, and its grid read', async () => {
+  const withoutTimes = (output) => output.replace(/[0-9]+ msec/g, 'msec');
+  const compiled = await WebAssembly.compile(readFileSync(join(ENGINE_FOLDER, 'levyline-nec2c.wasm')));
+  const store = new Map();
+  for (const { line, deck } of knownAnswers()) {
+    const alone = await runDeck(deck, compiled);
+    const made = await runDeck(deck, compiled, store);
+    const read = await runDeck(deck, compiled, store);
+    assert.equal(alone.status, 0, line);
+    assert.equal(withoutTimes(made.output), withoutTimes(alone.output), `${line}: grid made`);
+    assert.equal(withoutTimes(read.output), withoutTimes(alone.output), `${line}: grid read`);
+    assert.deepEqual(read.made ?? [], [], `${line}: a grid kept is not made again`);
+  }
+  assert.ok(store.size > 0, 'the grounds over real soil made their grids');
+});
+
 // The grid's values start after its 128-byte header; its checksum, FNV-1a of the values, is
 // the header's last 8 bytes.
 function withValuesAltered(grid) {
