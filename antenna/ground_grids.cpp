@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -48,15 +46,6 @@ bool IsGridName(std::string_view name) {
     return true;
 }
 
-bool HasGridHeader(const fs::path& file) {
-    std::ifstream bytes(file, std::ios::binary);
-    std::array<char, kHeaderStart.size()> start{};
-    if (!bytes.read(start.data(), static_cast<std::streamsize>(start.size()))) {
-        return false;
-    }
-    return std::memcmp(start.data(), kHeaderStart.data(), start.size()) == 0;
-}
-
 }  // namespace
 
 fs::path GroundGridFolderOf(const fs::path& cacheFolder) {
@@ -83,9 +72,11 @@ bool ReadyGroundGridFolder(const fs::path& grids) {
 }
 
 bool IsGroundGridFile(const fs::path& file) {
+    const std::string_view header(reinterpret_cast<const char*>(kHeaderStart.data()),
+                                  kHeaderStart.size());
     std::error_code error;
-    return IsGridName(file.filename().string()) && fs::is_regular_file(fs::symlink_status(file)) &&
-           fs::file_size(file, error) == kGroundGridFileBytes && !error && HasGridHeader(file);
+    return IsGridName(file.filename().string()) && IsOwnFileBeginningWith(file, header) &&
+           fs::file_size(file, error) == kGroundGridFileBytes && !error;
 }
 
 void TrimGroundGrids(const fs::path& folder, std::size_t mostFiles) {

@@ -51,16 +51,18 @@ bool HasOwnCacheFileName(std::string_view name, const OwnCacheFileKind& kind) {
     return std::all_of(digits.begin(), digits.end(), IsLowerHex);
 }
 
-bool IsOwnCacheFile(const fs::path& path, const OwnCacheFileKind& kind) {
-    if (!HasOwnCacheFileName(path.filename().native(), kind)) {
-        return false;
-    }
+bool IsOwnFileBeginningWith(const fs::path& path, std::string_view header) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
         status.st_uid != ::geteuid()) {
         return false;
     }
-    return BeginsWith(path, kind.header);
+    return BeginsWith(path, header);
+}
+
+bool IsOwnCacheFile(const fs::path& path, const OwnCacheFileKind& kind) {
+    return HasOwnCacheFileName(path.filename().native(), kind) &&
+           IsOwnFileBeginningWith(path, kind.header);
 }
 
 void TrimOwnCacheFiles(const fs::path& folder, const OwnCacheFileKind& kind,

@@ -26,6 +26,10 @@ struct OwnCacheFileKind {
 // The name alone: "0123456789abcdef.txt" for {"", 16, ".txt", …}.
 bool HasOwnCacheFileName(std::string_view name, const OwnCacheFileKind& kind);
 
+// Whether path is a regular file, not a link, of this user, whose first bytes are header:
+// what a cache whose names are not of a kind checks beside its own name.
+bool IsOwnFileBeginningWith(const std::filesystem::path& path, std::string_view header);
+
 // Whether path is a file of the kind: a regular file, not a link, of this user, of the
 // kind's name, whose first bytes are its header. Whatever cannot be read is another's.
 bool IsOwnCacheFile(const std::filesystem::path& path, const OwnCacheFileKind& kind);
