@@ -40,4 +40,8 @@ struct Reading {
 // An argument within a message: « as typed », its stray bytes written \xHH.
 std::string Quoted(std::string_view text);
 
+// A number above 0 written strictly, else a refusal: "<refusal> : « text » (<what> plus grand
+// que 0)", with refusal "Q de la self incorrect" and what "un nombre", say.
+double PositiveNumber(std::string_view refusal, const std::string& text, std::string_view what);
+
 }  // namespace levy::cli

@@ -7,18 +7,6 @@
 #include "cli/argument_reading.h"
 
 namespace levy::cli {
-namespace {
-
-double PositiveNumber(std::string_view what, const std::string& text, std::string_view unit) {
-    const std::optional<double> value = ReadStrictNumber(text);
-    if (!value || !(*value > 0.0) || !std::isfinite(*value)) {
-        throw UsageError(std::string(what) + " : " + Quoted(text) + " (" + std::string(unit) +
-                         " plus grand que 0)");
-    }
-    return *value;
-}
-
-}  // namespace
 
 void SetBalunSelf(Reading& reading, const std::string& text) {
     reading.balunSelfUh = PositiveNumber("self du balun incorrecte", text, "un nombre de µH");

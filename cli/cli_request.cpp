@@ -288,6 +288,15 @@ std::string Quoted(std::string_view text) {
     return "« " + ShownArgument(text) + " »";
 }
 
+double PositiveNumber(std::string_view refusal, const std::string& text, std::string_view what) {
+    const std::optional<double> value = ReadStrictNumber(text);
+    if (!value || !(*value > 0.0)) {
+        throw UsageError(std::string(refusal) + " : " + Quoted(text) + " (" + std::string(what) +
+                         " plus grand que 0)");
+    }
+    return *value;
+}
+
 std::vector<std::string_view> OptionNames() {
     std::vector<std::string_view> names;
     for (const CliOption& option : CliOptions()) {

@@ -324,15 +324,6 @@ void SetCoil(Reading& reading, const std::string& text) {
     }
 }
 
-double ReadQ(const std::string& text, std::string_view what) {
-    const std::optional<double> q = ReadStrictNumber(text);
-    if (!q || !(*q > 0.0)) {
-        throw UsageError(std::string(what) + " incorrect : " + Quoted(text) +
-                         " (un nombre plus grand que 0)");
-    }
-    return *q;
-}
-
 void SetCutLength(Reading& reading, const std::string& text) {
     reading.request.cutLength = NumberInSpan("longueur de ligne coupée incorrecte", text, 0.0,
                                              kMaxAdmittedLineLength, true, "un nombre de mètres");
@@ -657,13 +648,18 @@ const std::array<CliOption, 45> kOptions = {{
      .valueLabel = "Q",
      .help = "Complet : Q de la self",
      .defaultText = CoilQDefault,
-     .apply = [](Reading& r, const std::string& v) { r.coilQ = ReadQ(v, "Q de la self"); }},
+     .apply =
+         [](Reading& r, const std::string& v) {
+             r.coilQ = PositiveNumber("Q de la self incorrect", v, "un nombre");
+         }},
     {.names = "--q-condensateurs",
      .valueLabel = "Q",
      .help = "Complet : Q des condensateurs",
      .defaultText = CapacitorQDefault,
-     .apply = [](Reading& r,
-                 const std::string& v) { r.capacitorQ = ReadQ(v, "Q des condensateurs"); }},
+     .apply =
+         [](Reading& r, const std::string& v) {
+             r.capacitorQ = PositiveNumber("Q des condensateurs incorrect", v, "un nombre");
+         }},
     {.names = "--ligne-coupee",
      .valueLabel = "M",
      .help = "Complet : vérifie une ligne déjà coupée, fréquence par fréquence",

@@ -8,16 +8,6 @@
 namespace levy::cli {
 namespace {
 
-// A number above 0; none of the parts' ratings has an upper bound.
-double PositiveNumber(std::string_view what, const std::string& text, std::string_view unit) {
-    const std::optional<double> value = ReadStrictNumber(text);
-    if (!value || !(*value > 0.0)) {
-        throw UsageError(std::string(what) + " incorrecte : " + Quoted(text) + " (un nombre de " +
-                         std::string(unit) + " plus grand que 0)");
-    }
-    return *value;
-}
-
 // The presets' ratings, as tuner/lossy_parts.h holds them.
 std::optional<PartRatings> PresetOf(std::string_view key) {
     const RatingsPreset* preset = FindRatingsPreset(key);
@@ -36,16 +26,18 @@ void SetPower(Reading& reading, const std::string& text) {
 }
 
 void SetCapacitorRating(Reading& reading, const std::string& text) {
-    reading.ratings.capacitorVolts =
-        PositiveNumber("tension maximale des condensateurs", text, "V crête");
+    reading.ratings.capacitorVolts = PositiveNumber("tension maximale des condensateurs incorrecte",
+                                                    text, "un nombre de V crête");
 }
 
 void SetCoilVoltageRating(Reading& reading, const std::string& text) {
-    reading.ratings.coilVolts = PositiveNumber("tension maximale de la self", text, "V crête");
+    reading.ratings.coilVolts =
+        PositiveNumber("tension maximale de la self incorrecte", text, "un nombre de V crête");
 }
 
 void SetCoilCurrentRating(Reading& reading, const std::string& text) {
-    reading.ratings.coilAmps = PositiveNumber("intensité maximale de la self", text, "A crête");
+    reading.ratings.coilAmps =
+        PositiveNumber("intensité maximale de la self incorrecte", text, "un nombre de A crête");
 }
 
 void SetRatingsPreset(Reading& reading, const std::string& text) {
