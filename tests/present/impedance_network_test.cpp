@@ -110,9 +110,8 @@ TEST(NetworkFields, TextsReadIntoTheChosenNetworkOrKeepTheValueBefore) {
     }
 }
 
-// A lossless line whose load the T matches at every length: the readout gives every
-// frequency's setting, and the setting is the one the network itself reports.
-TEST(NetworkReadout, EachFrequencyShowsItsLossesAndItsSetting) {
+// 5 m of lossless 400 Ω line on 7100 kHz into the default T.
+FullModelRequest LosslessTAt7100() {
     FullModelRequest request;
     request.inputs = ReadLineInputs({"0.95", "10", "0.92", "5"});
     ColumnChoice choice;
@@ -120,6 +119,13 @@ TEST(NetworkReadout, EachFrequencyShowsItsLossesAndItsSetting) {
     request.columns = ChooseColumns(choice);
     request.line = {LineKind::Ladder, 400.0, 0.0};
     request.network.kind = TunerKind::T;
+    return request;
+}
+
+// A lossless line whose load the T matches at every length: the readout gives every
+// frequency's setting, and the setting is the one the network itself reports.
+TEST(NetworkReadout, EachFrequencyShowsItsLossesAndItsSetting) {
+    FullModelRequest request = LosslessTAt7100();
     const std::vector<FeedPoint> loads = {{Impedance(300.0, 100.0), 21}};
     const ImpedanceResult result = ComputeImpedance(request, loads);
     ASSERT_TRUE(result.analysis) << result.error;
@@ -139,13 +145,7 @@ TEST(NetworkReadout, EachFrequencyShowsItsLossesAndItsSetting) {
 // At the network's power the readout gives every part's peak as the command line's check
 // does, from the same setting; a rating below them names the part that refuses the point.
 TEST(NetworkReadout, ThePartsPeaksAtThePowerAndTheRatingThatRefuses) {
-    FullModelRequest request;
-    request.inputs = ReadLineInputs({"0.95", "10", "0.92", "5"});
-    ColumnChoice choice;
-    choice.listItems.set(4);
-    request.columns = ChooseColumns(choice);
-    request.line = {LineKind::Ladder, 400.0, 0.0};
-    request.network.kind = TunerKind::T;
+    FullModelRequest request = LosslessTAt7100();
     request.network.t.power.watts = 400.0;
     const Impedance load(300.0, 100.0);
     const std::vector<FeedPoint> loads = {{load, 21}};
