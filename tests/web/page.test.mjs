@@ -751,12 +751,17 @@ test('a real balun and a ratings preset: the fields written, the balun\'s loss t
   await context.close();
 });
 
-test('the full model\'s map: its progress in arms, the command line\'s recommended pair, another tuner without the engine', async () => {
-  const { context, page, problems } = await openPage(SINGLE_FILE);
+// A 2 × 20 m doublet on 20 m of line, typed as a person types it, calculated on these bands.
+async function calculate2x20(page, bands) {
   for (const [field, text] of [['#bras', '20'], ['#coefLigne', '0,92'], ['#max', '20']]) await page.fill(field, text);
-  for (const khz of ['7100', '14150']) await page.check(`#bande${khz}`);
+  for (const khz of bands) await page.check(`#bande${khz}`);
   await page.click('#calculer');
   await page.waitForSelector('#graphique canvas');
+}
+
+test('the full model\'s map: its progress in arms, the command line\'s recommended pair, another tuner without the engine', async () => {
+  const { context, page, problems } = await openPage(SINGLE_FILE);
+  await calculate2x20(page, ['7100', '14150']);
   await page.click('#ongletCarte');
   for (const [field, text] of [['#brasDe', '15'], ['#brasA', '17'], ['#brasPas', '0,5']]) {
     await page.fill(field, '');
@@ -792,10 +797,7 @@ test('the full model\'s map: its progress in arms, the command line\'s recommend
 test('a measurement file picked in the page is read there: its summary, its points, a bad one told with its line', async () => {
   const { context, page, requests, problems } = await openPage(SINGLE_FILE);
   const loaded = requests.filter((url) => !url.startsWith('blob:')).length;
-  for (const [field, text] of [['#bras', '20'], ['#coefLigne', '0,92'], ['#max', '20']]) await page.fill(field, text);
-  await page.check('#bande3650');
-  await page.click('#calculer');
-  await page.waitForSelector('#graphique canvas');
+  await calculate2x20(page, ['3650']);
   await page.click('#ongletImpedance');
   await page.selectOption('#sourceAntenne', 'mesure');
   await page.waitForFunction(() => document.getElementById('etatMesure').textContent.startsWith('Choisissez le fichier'));
@@ -813,10 +815,7 @@ test('a measurement file picked in the page is read there: its summary, its poin
 
 test('a newer sweep overtakes a full-model map still running: only the newer one is drawn', async () => {
   const { context, page, problems } = await openPage(SINGLE_FILE);
-  for (const [field, text] of [['#bras', '20'], ['#coefLigne', '0,92'], ['#max', '20']]) await page.fill(field, text);
-  await page.check('#bande7100');
-  await page.click('#calculer');
-  await page.waitForSelector('#graphique canvas');
+  await calculate2x20(page, ['7100']);
   await page.click('#ongletCarte');
   await page.selectOption('#modeleCarte', 'complet');
   for (const [field, text] of [['#brasDe', '5'], ['#brasA', '45'], ['#brasPas', '0,25']]) await page.fill(field, text);
@@ -938,10 +937,7 @@ test('in one file, the links open the manual\'s sections the page holds, and the
 // before is marked as being replaced, until the new one is drawn.
 test('a measurement file picked says at once that it is read, over the result it replaces', async () => {
   const { context, page, problems } = await openPage(SINGLE_FILE);
-  for (const [field, text] of [['#bras', '20'], ['#coefLigne', '0,92'], ['#max', '20']]) await page.fill(field, text);
-  await page.check('#bande3650');
-  await page.click('#calculer');
-  await page.waitForSelector('#graphique canvas');
+  await calculate2x20(page, ['3650']);
   await page.click('#ongletImpedance');
   await page.selectOption('#sourceAntenne', 'mesure');
   const file = (name, count) => {
